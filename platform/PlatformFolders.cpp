@@ -1,0 +1,39 @@
+#include "PlatformFolders.h"
+
+namespace brivane::platform
+{
+namespace
+{
+    juce::File home()
+    {
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    }
+
+    // XDG says relative values are invalid and must be ignored.
+    juce::File fromVariable (const char* name, const juce::File& fallback)
+    {
+        const auto value = juce::SystemStats::getEnvironmentVariable (name, {});
+        if (value.isNotEmpty() && juce::File::isAbsolutePath (value))
+            return juce::File (value);
+        return fallback;
+    }
+}
+
+juce::File userDataFolder()   { return fromVariable ("XDG_DATA_HOME", home().getChildFile (".local/share")); }
+juce::File userConfigFolder() { return fromVariable ("XDG_CONFIG_HOME", home().getChildFile (".config")); }
+
+juce::File systemConfigFolder()
+{
+    const auto dirs = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_DIRS", {});
+    for (const auto& entry : juce::StringArray::fromTokens (dirs, ":", {}))
+        if (entry.isNotEmpty() && juce::File::isAbsolutePath (entry))
+            return juce::File (entry);
+    return juce::File ("/etc/xdg");
+}
+
+juce::File audioPresetsFolder() { return userDataFolder().getChildFile ("Audio").getChildFile ("Presets"); }
+
+juce::File userVst3Folder() { return home().getChildFile (".vst3"); }
+juce::File userVst2Folder() { return home().getChildFile (".vst"); }
+juce::File userLv2Folder()  { return home().getChildFile (".lv2"); }
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <platform/SafeXml.h>
+#include <support/TestFolders.h>
+
+using namespace brivane;
+
+namespace
+{
+    juce::String nested (int depth, const juce::String& inner = {})
+    {
+        juce::String open, close;
+        for (int i = 0; i < depth; ++i)
+        {
+            open << "<a>";
+            close << "</a>";
+        }
+        return open + inner + close;
+    }
+}
+
+TEST (SafeXml, MeasuresNestingDepth)
+{
+    struct Case { juce::String text; int limit; bool within; };
+    const Case cases[] {
+        { nested (3), 3, true },
+        { nested (4), 3, false },
+        { "<a><b/><b/><b/><b/></a>", 2, true },                      // siblings do not nest
+        { "<a x=\"<b><c><d>\"><e/></a>", 2, true },                  // tags inside values
+        { "<a x='/>'><b><c/></b></a>", 2, true },                    // '/>' inside a value
+        { "<?xml version=\"1.0\"?><!-- <a><a><a> --><a/>", 1, true },
+        { "<a><![CDATA[<b><c><d>]]></a>", 1, true },
+        { "<!DOCTYPE a [<!ENTITY e \"x\">]><a><b/></a>", 2, true },
+        { "<a><b></b><b><c></c></b></a>", 2, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (xml::nestingWithin (c.text, c.limit), c.within) << c.text;
+}
+
+TEST (SafeXml, ParsesOrdinaryDocuments)
+{
+    auto xml = xml::parse (juce::String ("<?xml version=\"1.0\"?>\n<Root a=\"1\"><Child/></Root>"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Root");
+    EXPECT_EQ (xml->getIntAttribute ("a"), 1);
+
+    EXPECT_NE (xml::parse (nested (xml::maxNestingDepth)), nullptr);
+}
+
+TEST (SafeXml, RefusesDeepOrBrokenDocumentsWithoutCrashing)
+{
+    EXPECT_EQ (xml::parse (nested (xml::maxNestingDepth + 1)), nullptr);
+    EXPECT_EQ (xml::parse (nested (100000)), nullptr);
+    EXPECT_EQ (xml::parse (juce::String ("<a><b></a>")), nullptr);
+    EXPECT_EQ (xml::parse (juce::String ("not xml at all")), nullptr);
+    EXPECT_EQ (xml::parse (juce::String()), nullptr);
+
+    // Unclosed opening tags, as a truncated chunk might hold.
+    juce::String opens;
+    for (int i = 0; i < 100000; ++i)
+        opens << "<a>";
+    EXPECT_EQ (xml::parse (opens), nullptr);
+}
+
+TEST (SafeXml, FilesThatAreMissingOrFoldersGiveNothing)
+{
+    test::ScopedXdgFolders folders;
+    EXPECT_EQ (xml::parse (folders.root().getChildFile ("missing.xml")), nullptr);
+    EXPECT_EQ (xml::parse (folders.root()), nullptr);
+
+    auto file = folders.root().getChildFile ("ok.xml");
+    ASSERT_TRUE (file.replaceWithText ("<Ok/>"));
+    auto xml = xml::parse (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Ok");
+}
+
+TEST (SafeXml, ReadsJuceBinaryFormAndRefusesMalformedChunks)
+{
+    juce::MemoryBlock block;
+    juce::XmlElement element ("State");
+    element.setAttribute ("x", 5);
+    {
+        // The layout JUCE writes: magic, length, text, zero byte.
+        const auto text = element.toString (juce::XmlElement::TextFormat().singleLine());
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt (0);
+        out << text;
+        out.writeByte (0);
+        out.flush();
+        const auto length = (juce::uint32) (block.getSize() - 9);
+        std::memcpy (static_cast<char*> (block.getData()) + 4, &length, 4);
+    }
+
+    auto parsed = xml::parseBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_EQ (parsed->getIntAttribute ("x"), 5);
+
+    EXPECT_EQ (xml::parseBinary (block.getData(), 8), nullptr);
+    EXPECT_EQ (xml::parseBinary (nullptr, 100), nullptr);
+
+    auto wrongMagic = block;
+    static_cast<char*> (wrongMagic.getData())[0] ^= 1;
+    EXPECT_EQ (xml::parseBinary (wrongMagic.getData(), (int) wrongMagic.getSize()), nullptr);
+
+    auto zeroLength = block;
+    std::memset (static_cast<char*> (zeroLength.getData()) + 4, 0, 4);
+    EXPECT_EQ (xml::parseBinary (zeroLength.getData(), (int) zeroLength.getSize()), nullptr);
+
+    auto hugeLength = block;
+    std::memset (static_cast<char*> (hugeLength.getData()) + 4, 0xff, 4);
+    EXPECT_EQ (xml::parseBinary (hugeLength.getData(), (int) hugeLength.getSize()), nullptr);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+
+// Counts heap allocations (malloc, calloc, realloc, aligned forms, and so operator new)
+// and mutex locks made by the calling thread while a scope is open. The hooks are
+// linked into each test executable, so they also see code in plug-ins it loads.
+namespace brivane::test
+{
+    class RealtimeScope
+    {
+    public:
+        RealtimeScope();
+        ~RealtimeScope();
+
+        RealtimeScope (const RealtimeScope&) = delete;
+        RealtimeScope& operator= (const RealtimeScope&) = delete;
+
+        std::size_t allocations() const;
+        std::size_t frees() const;
+        std::size_t locks() const;
+
+    private:
+        std::size_t startAllocations, startFrees, startLocks;
+    };
+
+    // Counts since the calling thread started (only while some scope was open).
+    std::size_t threadAllocations();
+    std::size_t threadFrees();
+    std::size_t threadLocks();
+}

@@ -1,0 +1,119 @@
+// Interposes the C allocator and pthread mutex locking for the whole process.
+// glibc exports its own implementations under __libc_* / __pthread_* names, which
+// these forward to without any lookup that could itself allocate.
+#include "RealtimeCheck.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <pthread.h>
+
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void __libc_free (void*);
+    void* __libc_memalign (size_t, size_t);
+}
+
+namespace
+{
+    // Plain thread-locals in the executable: no allocation on first use.
+    thread_local int armed = 0;
+    thread_local std::size_t allocationCount = 0;
+    thread_local std::size_t freeCount = 0;
+    thread_local std::size_t lockCount = 0;
+
+    inline void countAllocation() { if (armed > 0) ++allocationCount; }
+    inline void countFree (void* p) { if (armed > 0 && p != nullptr) ++freeCount; }
+
+    using MutexLock = int (*) (pthread_mutex_t*);
+
+    MutexLock realMutexLock()
+    {
+        // Resolved once; dlsym takes the loader's own lock, not a pthread mutex.
+        static MutexLock real = reinterpret_cast<MutexLock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+        return real;
+    }
+
+    [[maybe_unused]] const MutexLock resolvedAtStartup = realMutexLock();
+}
+
+extern "C"
+{
+    void* malloc (size_t size)
+    {
+        countAllocation();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (size_t n, size_t size)
+    {
+        countAllocation();
+        return __libc_calloc (n, size);
+    }
+
+    void* realloc (void* p, size_t size)
+    {
+        countAllocation();
+        return __libc_realloc (p, size);
+    }
+
+    void free (void* p)
+    {
+        countFree (p);
+        __libc_free (p);
+    }
+
+    void* memalign (size_t alignment, size_t size)
+    {
+        countAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* aligned_alloc (size_t alignment, size_t size)
+    {
+        countAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    int posix_memalign (void** result, size_t alignment, size_t size)
+    {
+        if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
+            return EINVAL;
+        countAllocation();
+        void* p = __libc_memalign (alignment, size);
+        if (p == nullptr)
+            return ENOMEM;
+        *result = p;
+        return 0;
+    }
+
+    int pthread_mutex_lock (pthread_mutex_t* mutex)
+    {
+        if (armed > 0)
+            ++lockCount;
+        return realMutexLock() (mutex);
+    }
+}
+
+namespace brivane::test
+{
+RealtimeScope::RealtimeScope()
+    : startAllocations (allocationCount), startFrees (freeCount), startLocks (lockCount)
+{
+    ++armed;
+}
+
+RealtimeScope::~RealtimeScope() { --armed; }
+
+std::size_t RealtimeScope::allocations() const { return allocationCount - startAllocations; }
+std::size_t RealtimeScope::frees() const       { return freeCount - startFrees; }
+std::size_t RealtimeScope::locks() const       { return lockCount - startLocks; }
+
+std::size_t threadAllocations() { return allocationCount; }
+std::size_t threadFrees()       { return freeCount; }
+std::size_t threadLocks()       { return lockCount; }
+}

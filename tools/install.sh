@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the system packages, builds in Release and installs the plug-ins
+# into the user's plug-in folders (~/.vst3, ~/.vst, ~/.lv2).
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+brivane_install_packages
+brivane_build -DBRIVANE_BUILD_TESTS=OFF -DBRIVANE_BUILD_BENCH=OFF
+
+installed=0
+shopt -s nullglob
+for artefacts in "$BRIVANE_BUILD"/products/*/*_artefacts/Release; do
+    for bundle in "$artefacts"/VST3/*.vst3; do
+        mkdir -p "$HOME/.vst3"; rm -rf "$HOME/.vst3/$(basename "$bundle")"
+        cp -r "$bundle" "$HOME/.vst3/"; echo "Installed $HOME/.vst3/$(basename "$bundle")"; installed=$((installed + 1))
+    done
+    for bundle in "$artefacts"/LV2/*.lv2; do
+        mkdir -p "$HOME/.lv2"; rm -rf "$HOME/.lv2/$(basename "$bundle")"
+        cp -r "$bundle" "$HOME/.lv2/"; echo "Installed $HOME/.lv2/$(basename "$bundle")"; installed=$((installed + 1))
+    done
+    for plugin in "$artefacts"/VST/*.so; do
+        mkdir -p "$HOME/.vst"; cp "$plugin" "$HOME/.vst/"
+        echo "Installed $HOME/.vst/$(basename "$plugin")"; installed=$((installed + 1))
+    done
+done
+
+# Factory presets that the products ship, into the user's preset folders.
+if [ -x "$BRIVANE_BUILD/tools/brivane_install_presets" ]; then
+    "$BRIVANE_BUILD/tools/brivane_install_presets"
+fi
+
+if [ "$installed" -eq 0 ]; then
+    echo "Build finished; no plug-in exists yet to install."
+fi
