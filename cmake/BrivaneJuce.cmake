@@ -108,7 +108,10 @@ function(brivane_add_plugin target)
         ${ARG_JUCE_ARGS})
     target_sources(${target} PRIVATE ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE brivane_juce ${ARG_LIBS})
-    target_compile_definitions(${target} PUBLIC JucePlugin_LV2URI="${ARG_LV2_URI}")
+    # The free VST2 header has no fxb/fxp store, which a VST3 that replaces a VST2 needs.
+    target_compile_definitions(${target} PUBLIC
+        JucePlugin_LV2URI="${ARG_LV2_URI}"
+        JUCE_VST3_CAN_REPLACE_VST2=0)
     if(TARGET ${target}_VST3)
         target_include_directories(${target}_VST3 BEFORE PRIVATE "${BRIVANE_VST3_FIX_DIR}")
     endif()
