@@ -112,6 +112,8 @@ function(brivane_add_plugin target)
     target_compile_definitions(${target} PUBLIC
         JucePlugin_LV2URI="${ARG_LV2_URI}"
         JUCE_VST3_CAN_REPLACE_VST2=0)
+    set_target_properties(${target} PROPERTIES BRIVANE_LV2_URI "${ARG_LV2_URI}")
+    set_property(GLOBAL APPEND PROPERTY BRIVANE_PLUGIN_TARGETS ${target})
     if(TARGET ${target}_VST3)
         target_include_directories(${target}_VST3 BEFORE PRIVATE "${BRIVANE_VST3_FIX_DIR}")
     endif()

@@ -3,6 +3,7 @@
 
 #include <juce_core/juce_core.h>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -37,10 +38,26 @@ TEST (RealtimeCheck, SeesAllocationsAndLocksOfThisThreadOnly)
     { const juce::ScopedLock lock (section); }
     const auto locks = scope.locks();
 
+    std::mutex held;
+    std::atomic<int> step { 0 };
+    std::thread holder ([&] {
+        std::lock_guard<std::mutex> lock (held);
+        step = 1;
+        while (step.load() != 2) std::this_thread::yield();
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    });
+    while (step.load() != 1) std::this_thread::yield();
+    const auto waitsBefore = scope.lockWaits();
+    step = 2;
+    { std::lock_guard<std::mutex> lock (held); }
+    const auto waits = scope.lockWaits() - waitsBefore;
+    holder.join();
+
     // Read before asserting: a failing assertion allocates and locks itself.
     EXPECT_EQ (allocations, 3u);
     EXPECT_EQ (frees, 3u);
     EXPECT_EQ (locks, 2u);
+    EXPECT_EQ (waits, 1u);
 
 }
 

@@ -3,7 +3,8 @@
 #include <cstddef>
 
 // Counts heap allocations (malloc, calloc, realloc, aligned forms, and so operator new)
-// and mutex locks made by the calling thread while a scope is open. The hooks are
+// and mutex locks made by the calling thread while a scope is open, and how many of
+// those locks had to wait for another thread. The hooks are
 // linked into each test executable, so they also see code in plug-ins it loads.
 namespace brivane::test
 {
@@ -18,10 +19,11 @@ namespace brivane::test
 
         std::size_t allocations() const;
         std::size_t frees() const;
-        std::size_t locks() const;
+        std::size_t locks() const;      // every mutex lock taken
+        std::size_t lockWaits() const;  // locks that were held by another thread when asked for
 
     private:
-        std::size_t startAllocations, startFrees, startLocks;
+        std::size_t startAllocations, startFrees, startLocks, startLockWaits;
     };
 
     // Counts since the calling thread started (only while some scope was open).

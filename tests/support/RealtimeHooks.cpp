@@ -25,6 +25,7 @@ namespace
     thread_local std::size_t allocationCount = 0;
     thread_local std::size_t freeCount = 0;
     thread_local std::size_t lockCount = 0;
+    thread_local std::size_t lockWaitCount = 0;
 
     inline void countAllocation() { if (armed > 0) ++allocationCount; }
     inline void countFree (void* p) { if (armed > 0 && p != nullptr) ++freeCount; }
@@ -94,7 +95,13 @@ extern "C"
     int pthread_mutex_lock (pthread_mutex_t* mutex)
     {
         if (armed > 0)
+        {
             ++lockCount;
+            // A lock that is free costs little; one held by another thread makes this one wait.
+            if (pthread_mutex_trylock (mutex) == 0)
+                return 0;
+            ++lockWaitCount;
+        }
         return realMutexLock() (mutex);
     }
 }
@@ -102,7 +109,7 @@ extern "C"
 namespace brivane::test
 {
 RealtimeScope::RealtimeScope()
-    : startAllocations (allocationCount), startFrees (freeCount), startLocks (lockCount)
+    : startAllocations (allocationCount), startFrees (freeCount), startLocks (lockCount), startLockWaits (lockWaitCount)
 {
     ++armed;
 }
@@ -112,6 +119,7 @@ RealtimeScope::~RealtimeScope() { --armed; }
 std::size_t RealtimeScope::allocations() const { return allocationCount - startAllocations; }
 std::size_t RealtimeScope::frees() const       { return freeCount - startFrees; }
 std::size_t RealtimeScope::locks() const       { return lockCount - startLocks; }
+std::size_t RealtimeScope::lockWaits() const   { return lockWaitCount - startLockWaits; }
 
 std::size_t threadAllocations() { return allocationCount; }
 std::size_t threadFrees()       { return freeCount; }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The built plug-in binaries, loaded through JUCE's own VST3, VST and LV2 hosting,
+// and the checks every product's host-level test makes of them.
+namespace brivane::test
+{
+    enum class Format { vst3, vst2, lv2 };
+
+    const char* formatName (Format);
+
+    struct PluginBinary
+    {
+        const char* target;          // CMake target of the plug-in, e.g. "BrivaneFennrow"
+        Format format;
+        juce::String fileOrIdentifier; // VST3: the binary's folder inside the bundle; VST2: the library; LV2: the URI
+        juce::String lv2Bundle;        // LV2: the bundle folder
+    };
+
+    // Every binary of that plug-in target that the build made.
+    std::vector<PluginBinary> builtBinaries (const juce::String& target);
+
+    // A fresh instance, prepared for the rate and block size; nullptr with the reason on failure.
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (const PluginBinary&, double sampleRate, int blockSize,
+                                                               juce::String* error = nullptr);
+
+    juce::StringArray parameterNames (juce::AudioProcessor&);
+
+    // Asks the plug-in to take the layout (it must not be prepared); true when accepted.
+    bool acceptsLayout (juce::AudioProcessor&, const juce::AudioChannelSet& input, const juce::AudioChannelSet& output);
+
+    juce::MemoryBlock saveState (juce::AudioProcessor&);
+
+    struct RunOptions
+    {
+        double sampleRate = 44100.0;
+        int blockSize = 512;
+        int numBlocks = 64;
+        bool automateEveryParameter = false; // a new random value for every parameter each block
+        unsigned seed = 1;
+        // Fills the input of block n (channels x samples already sized); defaults to a 440 Hz sine at -12 dB.
+        std::function<void (juce::AudioBuffer<float>&, int blockIndex)> input;
+    };
+
+    struct RunResult
+    {
+        bool allFinite = true;
+        std::size_t allocations = 0; // on the processing thread, after the first block
+        std::size_t locks = 0;       // includes the format wrappers' own callback locks
+        std::size_t lockWaits = 0;
+        juce::AudioBuffer<float> output; // all blocks, concatenated
+    };
+
+    // Prepares the instance for the options' rate and block size (after which parameters
+    // may be set: an LV2 host re-creates its instance on prepare), then processes.
+    RunResult run (juce::AudioPluginInstance&, const RunOptions&,
+                   const std::function<void (juce::AudioPluginInstance&)>& afterPrepare = {});
+}
