@@ -1,0 +1,14 @@
+#include "ImageManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace brivane
+{
+bool ImageManager::mainDisplayIsHighResolution()
+{
+    // A headless host (or a scan without a display) reports no main display.
+    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        return display->scale == 2.0;
+    return false;
+}
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <map>
+
+namespace brivane
+{
+    // Decoded images by id, loaded once by an editor and shared by its controls.
+    class IImageManager
+    {
+    public:
+        virtual ~IImageManager() = default;
+        virtual bool isHighResolution() = 0;
+        virtual juce::Image& getImage (int id) = 0;
+        virtual void setImage (int id, juce::Image image) = 0;
+    };
+
+    // Used on the message thread only, so it has no lock.
+    class ImageManager : public IImageManager
+    {
+    public:
+        explicit ImageManager (bool highResolution) : highResolutionFlag (highResolution) {}
+
+        // True exactly when the main display's scale factor is 2; false without a display.
+        static bool mainDisplayIsHighResolution();
+
+        bool isHighResolution() override { return highResolutionFlag; }
+
+        // An id never stored gives an invalid (null) image.
+        juce::Image& getImage (int id) override { return images[id]; }
+        void setImage (int id, juce::Image image) override { images[id] = std::move (image); }
+
+    private:
+        std::map<int, juce::Image> images;
+        const bool highResolutionFlag;
+    };
+}

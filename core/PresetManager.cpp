@@ -1,0 +1,173 @@
+#include "PresetManager.h"
+
+#include <platform/PlatformFolders.h>
+#include <platform/SafeXml.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace brivane
+{
+namespace
+{
+    // Paths come from preference and host-state text; a relative one would otherwise be
+    // resolved against the host's working folder.
+    juce::File fileFromPath (const juce::String& path)
+    {
+        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    }
+
+    void showWarningBox (const juce::String& title, const juce::String& message)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    }
+}
+
+PresetManager::PresetManager (const ProductInfo& info, IPreferenceManager& preferenceManager)
+    : productInfo (info), preferences (preferenceManager), warningPresenter (showWarningBox)
+{
+}
+
+PresetManager::~PresetManager() = default;
+
+void PresetManager::addListener (PresetManagerListener* listener)
+{
+    if (listener != nullptr)
+        listeners.addIfNotAlreadyThere (listener);
+}
+
+void PresetManager::removeListener (PresetManagerListener* listener)
+{
+    listeners.removeAllInstancesOf (listener);
+}
+
+template <typename Call>
+void PresetManager::callListeners (Call&& call)
+{
+    // Last registered first; a listener may remove itself or others during its call.
+    for (int i = listeners.size(); --i >= 0;)
+    {
+        call (*listeners.getUnchecked (i));
+        i = juce::jmin (i, listeners.size());
+    }
+}
+
+bool PresetManager::applyPresetFile (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty() || ! file.exists() || file.isDirectory())
+        return false;
+
+    auto root = xml::parse (file);
+    if (root == nullptr
+        || root->getTagName() != productInfo.company
+        || root->getStringAttribute ("product") != productInfo.product)
+        return false;
+
+    callListeners ([&root] (PresetManagerListener& l) { l.handlePresetLoad (root.get(), false); });
+    return true;
+}
+
+void PresetManager::loadPreset (juce::File file)
+{
+    if (applyPresetFile (file))
+        setPresetPath (file.getFullPathName());
+}
+
+void PresetManager::savePreset (juce::File file)
+{
+    juce::XmlElement element (productInfo.company);
+    element.setAttribute ("product", productInfo.product);
+    element.setAttribute ("version", productInfo.version);
+
+    callListeners ([&element] (PresetManagerListener& l) { l.handlePresetSave (&element, false); });
+
+    // JUCE's standard text form: declaration, blank line, two-blank indent, attributes
+    // wrapped at 60 characters, CR LF; written beside the target, then moved over it.
+    if (file != juce::File() && element.writeTo (file, {}))
+        setPresetPath (file.getFullPathName());
+    else if (warningPresenter)
+        warningPresenter (productInfo.qualifiedProductName() + ".", kPresetSaveFailedMessage);
+}
+
+void PresetManager::loadDefaultPreset()
+{
+    // The factory default stays current even when the load below is refused.
+    currentPreset = getFactoryPresetDirectory().getChildFile (productInfo.defaultPresetName + "." + productInfo.shortCode);
+
+    const auto path = preferences.getPreference (kDefaultPresetPreference, currentPreset.getFullPathName());
+    loadPreset (fileFromPath (path));
+}
+
+void PresetManager::loadResetPreset()
+{
+    loadPreset (getFactoryPresetDirectory().getChildFile (kResetPresetName + "." + productInfo.shortCode));
+}
+
+void PresetManager::setCurrentPresetAsDefault()
+{
+    preferences.setPreference (kDefaultPresetPreference, currentPreset.getFullPathName());
+}
+
+void PresetManager::stepToNextPreset (StepDirection direction)
+{
+    if (currentPreset == juce::File())
+        return;
+
+    // Letter case is ignored throughout, as on the file systems the products ship for.
+    const auto wildcard = "*." + productInfo.shortCode;
+    juce::Array<juce::File> presets;
+    for (const auto& entry : juce::RangedDirectoryIterator (currentPreset.getParentDirectory(), false, "*",
+                                                           juce::File::findFiles))
+        if (entry.getFile().getFileName().matchesWildcard (wildcard, true))
+            presets.add (entry.getFile());
+
+    std::stable_sort (presets.begin(), presets.end(), [] (const juce::File& a, const juce::File& b) {
+        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+    });
+
+    const auto currentPath = currentPreset.getFullPathName();
+    int index = -1;
+    for (int i = 0; i < presets.size() && index < 0; ++i)
+        if (presets.getReference (i).getFullPathName().equalsIgnoreCase (currentPath))
+            index = i;
+
+    if (index < 0)
+        return;
+
+    const int n = presets.size();
+    const int chosen = direction == StepDirection::previous ? (index == 0 ? n - 1 : index - 1)
+                                                            : (index + 1 == n ? 0 : index + 1);
+    loadPreset (presets.getReference (chosen));
+}
+
+juce::String PresetManager::getPresetPath()
+{
+    return currentPreset.getFullPathName();
+}
+
+void PresetManager::setPresetPath (juce::String path)
+{
+    currentPreset = fileFromPath (path);
+    sendChangeMessage();
+}
+
+juce::String PresetManager::getPresetName()
+{
+    return currentPreset.getFileNameWithoutExtension();
+}
+
+juce::File PresetManager::getRootPresetDirectory()
+{
+    return platform::audioPresetsFolder().getChildFile (productInfo.company)
+                                         .getChildFile (productInfo.qualifiedProductName());
+}
+
+juce::File PresetManager::getFactoryPresetDirectory()
+{
+    return getRootPresetDirectory().getChildFile ("Factory");
+}
+
+juce::File PresetManager::getUserPresetDirectory()
+{
+    return getRootPresetDirectory().getChildFile ("User");
+}
+}
