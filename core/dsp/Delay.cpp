@@ -1,0 +1,106 @@
+#include "Delay.h"
+
+#include <algorithm>
+
+namespace brivane
+{
+namespace
+{
+    // Smallest power of two not below n (n >= 1).
+    std::int32_t nextPowerOfTwo (std::int32_t n) noexcept
+    {
+        auto v = (std::uint32_t) std::max (1, n) - 1u;
+        v |= v >> 1;
+        v |= v >> 2;
+        v |= v >> 4;
+        v |= v >> 8;
+        v |= v >> 16;
+        return (std::int32_t) (v + 1u);
+    }
+}
+
+void Delay::prepare (RenderSpec& spec)
+{
+    bufferLength = nextPowerOfTwo ((std::int32_t) ((double) maximumDelay * spec.sampleRate));
+    writeIndex = 0;
+
+    delayBuffer.setSize (std::max (0, spec.numChannels), bufferLength);
+    delayBuffer.clear();
+    modulationBuffer.setSize (1, std::max (0, spec.maximumBlockSize));
+    modulationBuffer.clear();
+
+    sampleRate = spec.sampleRate;
+    for (auto* ramp : { &delayTime, &feedback, &depth, &mix })
+        ramp->prepare (sampleRate);
+}
+
+void Delay::reset() noexcept
+{
+    delayBuffer.clear();
+    for (auto* ramp : { &delayTime, &feedback, &depth, &mix })
+        ramp->reset();
+    writeIndex = 0;
+}
+
+void Delay::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
+{
+    const int n = std::min (info.numSamples, modulationBuffer.getNumSamples());
+    if (n <= 0 || bufferLength == 0)
+        return;
+
+    const int numChannels = std::min (buffer.getNumChannels(), delayBuffer.getNumChannels());
+    const std::int32_t mask = bufferLength - 1;
+    float* const modulation = modulationBuffer.getWritePointer (0);
+
+    // The oscillator's [-1, 1] becomes [0, 1].
+    for (int i = 0; i < n; ++i)
+        modulation[i] = (modulation[i] + 1.0f) * 0.5f;
+
+    float* const* io = buffer.getArrayOfWritePointers();
+    float* const* line = delayBuffer.getArrayOfWritePointers();
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float fb = feedback.next();
+        const float wet = mix.next();
+        const float dep = depth.next();
+        float l = modulation[i];
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            if (mirrorRightChannel && ch == 1)
+                l = 1.0f - l;
+
+            // Advanced once per channel: with two channels a glide ends in half its time.
+            const float base = delayTime.next();
+            const double d = std::max (1.0, (double) (dep * l + base) * sampleRate);
+
+            double p = (double) writeIndex - d;
+            if (p < 0.0)
+                p += (double) bufferLength;
+
+            const auto k = (std::int32_t) p;
+            const auto t = (float) (p - (double) k);
+
+            const float* x = line[ch];
+            const float xm1 = x[(k - 1) & mask];
+            const float x0 = x[k & mask];
+            const float x1 = x[(k + 1) & mask];
+            const float x2 = x[(k + 2) & mask];
+
+            const float c1 = 0.5f * (x1 - xm1);
+            const float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
+            const float c3 = 1.5f * (x0 - x1) + 0.5f * (x2 - xm1);
+            const float y = ((c3 * t + c2) * t + c1) * t + x0;
+
+            const float in = io[ch][i];
+            line[ch][writeIndex] = fb * y + in;
+            io[ch][i] = (float) ((double) (wet * y) + (double) (1.0f - wet) * (double) in);
+        }
+
+        writeIndex = (writeIndex + 1) & mask;
+    }
+
+    std::fill (modulation, modulation + n, 0.0f);
+}
+}

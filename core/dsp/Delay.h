@@ -1,0 +1,44 @@
+#pragma once
+
+#include <core/LinearRamp.h>
+#include <core/ModuleInterfaces.h>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+
+namespace brivane
+{
+    // Fractional delay line whose time follows a per-sample modulation signal, with
+    // feedback, a dry/wet mix and optionally mirrored modulation on the right channel.
+    //
+    // Per block the owner lets its ModOsc render into getModulationBuffer(), sets the
+    // ramp targets and the mirror flag, then calls render on the audio block. The owner
+    // keeps delayTime + depth below the maximum delay of one second.
+    class Delay
+    {
+    public:
+        Delay() = default;
+
+        void prepare (RenderSpec& spec);
+        void reset() noexcept;
+        void render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept;
+
+        juce::AudioBuffer<float>& getModulationBuffer() noexcept { return modulationBuffer; }
+        std::int32_t getBufferLength() const noexcept { return bufferLength; }
+
+        LinearRamp delayTime { 0.025f }; // base delay, seconds
+        LinearRamp feedback { 0.015f };
+        LinearRamp depth { 0.015f };     // modulation depth, seconds
+        LinearRamp mix { 0.015f };       // wet share 0..1
+        bool mirrorRightChannel = true;  // channel 1 reads the modulation as 1 - m
+
+    private:
+        double sampleRate = 44100.0;
+        const float maximumDelay = 1.0f;
+        std::int32_t bufferLength = 0;
+        std::int32_t writeIndex = 0;
+        juce::AudioBuffer<float> modulationBuffer;
+        juce::AudioBuffer<float> delayBuffer;
+    };
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <core/LinearRamp.h>
+#include <core/ModuleInterfaces.h>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace brivane
+{
+    // Steep high-order IIR low-pass for two channels. A worker thread of its own
+    // watches the design settings and designs a new cascade of sections when they
+    // change; the audio thread installs it into the bank that is silent and
+    // crossfades to it over 0.05 s, never waiting and never allocating.
+    //
+    // Owners store the settings at any time (they are atomics).
+    class IIRFilter : public juce::Thread
+    {
+    public:
+        enum DesignType : std::int32_t
+        {
+            elliptic = 0,
+            chebyshev1 = 1,
+            chebyshev2 = 2
+        };
+
+        static constexpr std::int32_t sectionCapacity = 8;
+
+        // The design is only valid with both band edges below half the rate; with the
+        // transition band as wide as the frequency that means below a third of it.
+        static constexpr double maximumDesignFrequency = 0.33;
+
+        IIRFilter();
+        ~IIRFilter() override;
+
+        void prepare (RenderSpec& spec);
+        void reset() noexcept;
+        void render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept;
+
+        void run() override;
+
+        // One design from the current settings; raises ready only for a usable design.
+        void calculateImpulseResponse();
+
+        std::atomic<std::int32_t> type { elliptic };
+        std::atomic<float> frequency { 1000.0f };       // Hz
+        std::atomic<float> transitionWidth { 1.0f };    // relative to the normalised frequency
+        std::atomic<float> passbandAmplitude { -3.0f }; // dB
+        std::atomic<float> stopbandAmplitude { -60.0f };
+
+        // Audio-thread view: the bank the crossfade heads for and its section count.
+        std::int32_t getActiveBank() const noexcept { return activeBank; }
+        std::int32_t getSectionsInUse() const noexcept { return activeBank == 0 ? sectionsInUseA : sectionsInUseB; }
+
+        // Designs finished so far (usable or not), from any thread.
+        int getDesignCount() const noexcept { return designCount.load(); }
+
+    private:
+        using Section = juce::dsp::IIR::Filter<float>;
+        using Coefficients = juce::dsp::IIR::Coefficients<float>;
+        using Bank = std::vector<std::unique_ptr<Section>>;
+
+        void design();
+        bool settingsApplied() const noexcept;
+        void applySettings() noexcept;
+        void handOver() noexcept;
+        void runBank (Bank& left, Bank& right, std::int32_t sectionsInUse,
+                      juce::AudioBuffer<float>& bankBuffer, int numSamples) noexcept;
+        void zeroAllSections() noexcept;
+
+        double sampleRate = 44100.0;
+        juce::AudioBuffer<float> bankBufferA, bankBufferB;
+        std::int32_t sectionsInUseA = 0, sectionsInUseB = 0;
+        std::int32_t activeBank = 0;
+        LinearRamp crossfade { 0.05f };
+
+        Bank bankALeft, bankARight, bankBLeft, bankBRight;
+
+        // Read and written only by the holder of busy.
+        juce::ReferenceCountedArray<Coefficients> designedSections;
+        // Coefficients a hand-over replaced; released by the next design, off the audio thread.
+        std::array<Coefficients::Ptr, 2 * sectionCapacity> retiredSections;
+
+        std::atomic<std::int32_t> appliedType { elliptic };
+        std::atomic<float> appliedFrequency { 1000.0f };
+        std::atomic<float> appliedWidth { 1.0f };
+        std::atomic<float> appliedPassband { -3.0f };
+        std::atomic<float> appliedStopband { -60.0f };
+
+        const int waitTimeMs = 10;
+        std::atomic<bool> busy { false };
+        std::atomic<bool> ready { false };
+        std::atomic<int> designCount { 0 };
+    };
+}

@@ -1,0 +1,116 @@
+#include "SVFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace brivane
+{
+namespace
+{
+    struct Weights
+    {
+        double notch, bandPass, highPass, lowPass;
+    };
+
+    Weights weightsFor (std::int32_t mode) noexcept
+    {
+        switch (mode)
+        {
+            case SVFilter::lowPass:  return { 0.0, 0.0, 0.0, 1.0 };
+            case SVFilter::highPass: return { 0.0, 0.0, 1.0, 0.0 };
+            case SVFilter::bandPass: return { 0.0, 1.0, 0.0, 0.0 };
+            case SVFilter::notch:    return { 1.0, 0.0, 0.0, 0.0 };
+            default:                 return { 0.0, 0.0, 0.0, 0.0 };
+        }
+    }
+
+    // A ramp counts as changed while it glides, or at rest when its first target
+    // has just been taken; next() clears that flag at rest.
+    bool advance (LinearRamp& ramp, float& value) noexcept
+    {
+        const bool changed = ramp.stepsLeft != 0 || ramp.isChanging;
+        value = ramp.next();
+        return changed;
+    }
+
+    // Keeps denormals and blown-up values out of the state between blocks.
+    void flush (double& s) noexcept
+    {
+        const auto m = std::abs (s);
+        if (! (m > 1e-15 && m < 1e15))
+            s = 0.0;
+    }
+}
+
+SVFilter::SVFilter (CoreRevision r) noexcept : revision (r) {}
+
+void SVFilter::prepare (RenderSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+    cutoff.prepare (sampleRate);
+    resonance.prepare (sampleRate);
+    state1.assign ((size_t) std::max (0, spec.numChannels), 0.0);
+    state2.assign ((size_t) std::max (0, spec.numChannels), 0.0);
+}
+
+void SVFilter::reset() noexcept
+{
+    cutoff.reset();
+    resonance.reset();
+    std::fill (state1.begin(), state1.end(), 0.0);
+    std::fill (state2.begin(), state2.end(), 0.0);
+}
+
+void SVFilter::updateCoefficients (float fc, float r) noexcept
+{
+    g = std::tan (juce::MathConstants<double>::pi * (double) fc / sampleRate);
+    R = 1.0 - (double) r;
+    twoR = 2.0 * R;
+    h = 1.0 / (g * g + twoR * g + 1.0);
+}
+
+void SVFilter::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
+{
+    const int n = info.numSamples;
+    const int numChannels = std::min (buffer.getNumChannels(), (int) state1.size());
+    const auto w = weightsFor (mode);
+
+    float* const* channels = buffer.getArrayOfWritePointers();
+
+    for (int i = 0; i < n; ++i)
+    {
+        float fc = 0.0f, r = 0.0f;
+        const bool cutoffChanged = advance (cutoff, fc);
+        const bool resonanceChanged = advance (resonance, r);
+
+        if (cutoffChanged || resonanceChanged)
+            updateCoefficients (fc, r);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const double x = channels[c][i];
+            double& s1 = state1[(size_t) c];
+            double& s2 = state2[(size_t) c];
+
+            const double hp = (x - twoR * s1 - g * s1 - s2) * h;
+            const double bp = g * hp + s1;
+            const double lp = g * bp + s2;
+
+            channels[c][i] = (float) (w.notch * (x - twoR * bp) + w.bandPass * bp
+                                      + w.highPass * hp + w.lowPass * lp);
+
+            s1 = g * hp + bp;
+            s2 = g * bp + lp;
+        }
+    }
+
+    if (revision == CoreRevision::vintage)
+    {
+        for (int c = 0; c < numChannels; ++c)
+        {
+            flush (state1[(size_t) c]);
+            flush (state2[(size_t) c]);
+        }
+    }
+}
+}

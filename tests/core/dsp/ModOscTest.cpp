@@ -1,0 +1,148 @@
+#include "DspTestUtil.h"
+
+#include <core/dsp/ModOsc.h>
+#include <support/Signals.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace brivane;
+using brivane::test::Channels;
+
+namespace
+{
+    constexpr int blockSize = 256;
+    constexpr double twoPi = juce::MathConstants<double>::twoPi;
+
+    struct OscRig
+    {
+        ModOsc osc;
+
+        OscRig (double rate, int waveform, float rate1, float rate2, float blend, float shape = 0.0f)
+        {
+            auto spec = test::makeSpec (rate, 2, blockSize);
+            osc.prepare (spec);
+            osc.waveform = waveform;
+            osc.shape = shape;
+            osc.rate1.setTarget (rate1);
+            osc.rate2.setTarget (rate2);
+            osc.blend.setTarget (blend);
+        }
+
+        std::vector<float> run (int numSamples, int numChannels = 1)
+        {
+            Channels out ((size_t) numChannels, std::vector<float> ((size_t) numSamples, 0.0f));
+            test::renderInBlocks (out, blockSize, [this] (auto& buffer, auto& info) { osc.render (buffer, info); });
+            for (int c = 1; c < numChannels; ++c)
+                EXPECT_EQ (out[(size_t) c], out[0]);
+            return out[0];
+        }
+    };
+
+    // The phase wraps after the value is taken, so a value may see up to one step past 2 pi.
+    double triangleAt (double phase, double step)
+    {
+        phase = std::fmod (phase, twoPi);
+        if (phase < step * 0.999)
+            phase += twoPi;
+        const double tri = phase <= juce::MathConstants<double>::pi ? phase / juce::MathConstants<double>::pi
+                                                                    : 2.0 - phase / juce::MathConstants<double>::pi;
+        return 2.0 * tri - 1.0;
+    }
+
+    // With shape 0 each glide settles long before its segment ends, so the output is
+    // flat until the next segment moves it, one sample after that segment starts.
+    std::vector<int> segmentStarts (const std::vector<float>& out)
+    {
+        constexpr int flat = 1000;
+        constexpr float tolerance = 1e-6f; // above rounding flips of values in [-1, 1]
+        std::vector<int> starts;
+        int flatRun = 0;
+        for (size_t i = 1; i + 1 < out.size(); ++i)
+        {
+            flatRun = std::abs (out[i] - out[i - 1]) < tolerance ? flatRun + 1 : 0;
+            if (flatRun >= flat && std::abs (out[i + 1] - out[i]) >= tolerance)
+            {
+                starts.push_back ((int) i);
+                flatRun = 0;
+            }
+        }
+        return starts;
+    }
+}
+
+TEST (ModOsc, SineAndTriangleFollowTheBlendedOscillators)
+{
+    constexpr double rate = 48000.0;
+    struct Case { int waveform; float blend; };
+    for (const auto& c : { Case { ModOsc::sine, 0.0f }, Case { ModOsc::sine, 1.0f }, Case { ModOsc::sine, 0.25f },
+                           Case { ModOsc::triangle, 0.0f }, Case { ModOsc::triangle, 1.0f }, Case { ModOsc::triangle, 0.5f } })
+    {
+        OscRig rig (rate, c.waveform, 3.0f, 7.0f, c.blend);
+        const auto out = rig.run (48000, 2);
+
+        for (size_t i = 0; i < out.size(); ++i)
+        {
+            // The phase advances before the first value is taken.
+            const double p1 = twoPi * 3.0 * (double) (i + 1) / rate;
+            const double p2 = twoPi * 7.0 * (double) (i + 1) / rate;
+            const double expected = c.waveform == ModOsc::sine
+                ? (1.0 - c.blend) * std::sin (p1) + c.blend * std::sin (p2)
+                : (1.0 - c.blend) * triangleAt (p1, twoPi * 3.0 / rate) + c.blend * triangleAt (p2, twoPi * 7.0 / rate);
+            ASSERT_NEAR (out[i], expected, 2e-5) << "waveform " << c.waveform << " blend " << c.blend << " sample " << i;
+        }
+    }
+}
+
+TEST (ModOsc, UnknownWaveformWritesNothingAndAdvancesNothing)
+{
+    OscRig idle (44100.0, 5, 2.0f, 3.0f, 0.0f);
+    juce::AudioBuffer<float> buffer (1, blockSize);
+    juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.25f, blockSize);
+    RenderInfo info;
+    info.numSamples = blockSize;
+    idle.osc.render (buffer, info);
+    for (int i = 0; i < blockSize; ++i)
+        ASSERT_EQ (buffer.getSample (0, i), 0.25f);
+
+    idle.osc.waveform = ModOsc::sine;
+    OscRig fresh (44100.0, ModOsc::sine, 2.0f, 3.0f, 0.0f);
+    EXPECT_EQ (idle.run (1000), fresh.run (1000));
+}
+
+TEST (ModOsc, RandomGlideSegmentsLastRateTwoPeriodsWithoutJitter)
+{
+    constexpr double rate = 44100.0;
+    constexpr int segment = 4410; // 44100 / 10 Hz
+    juce::Random::getSystemRandom().setSeed (1234);
+
+    OscRig rig (rate, ModOsc::randomGlide, 3.0f, 10.0f, 0.0f, 0.0f);
+    const auto out = rig.run (4 * segment + 100, 2);
+
+    for (float v : out)
+        ASSERT_TRUE (v >= -1.0f && v <= 1.0f);
+
+    EXPECT_EQ (segmentStarts (out), (std::vector<int> { segment, 2 * segment, 3 * segment, 4 * segment }));
+}
+
+TEST (ModOsc, RandomGlideJitterShortensAndLengthensSegments)
+{
+    // Blend 1: segments last rate / (r2 (1 + jitter)), jitter in [-0.5, 0.5).
+    constexpr double rate = 44100.0;
+    juce::Random::getSystemRandom().setSeed (99);
+    OscRig rig (rate, ModOsc::randomGlide, 50.0f, 10.0f, 1.0f, 0.0f);
+    const auto starts = segmentStarts (rig.run (88200));
+
+    ASSERT_GE (starts.size(), 8u);
+    bool sawShort = false, sawLong = false;
+    for (size_t s = 1; s < starts.size(); ++s)
+    {
+        const int length = starts[s] - starts[s - 1];
+        EXPECT_GE (length, 2940);      // 44100 / 15
+        EXPECT_LE (length, 8820);      // 44100 / 5
+        sawShort |= length < 4000;
+        sawLong |= length > 4800;
+    }
+    EXPECT_TRUE (sawShort && sawLong);
+}
