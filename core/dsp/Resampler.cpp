@@ -22,7 +22,7 @@ Resampler::Resampler()
 void Resampler::prepare (RenderSpec& spec)
 {
     sampleRate = spec.sampleRate;
-    heldValues.assign ((size_t) std::max (0, spec.numChannels), 0.0);
+    sampleHold.prepare (spec.numChannels);
     preFilter.prepare (spec);
     postFilter.prepare (spec);
     oversampler.initProcessing ((size_t) std::max (0, spec.maximumBlockSize));
@@ -32,17 +32,26 @@ void Resampler::prepare (RenderSpec& spec)
 
 void Resampler::reset() noexcept
 {
-    holdPhase = 0.0;
-    std::fill (heldValues.begin(), heldValues.end(), 0.0);
+    sampleHold.reset();
     preFilter.reset();
     postFilter.reset();
 }
 
-void Resampler::hold (juce::dsp::AudioBlock<float>& block) noexcept
+void SampleHold::prepare (int numChannels)
+{
+    heldValues.assign ((size_t) std::max (0, numChannels), 0.0);
+}
+
+void SampleHold::reset() noexcept
+{
+    holdPhase = 0.0;
+    std::fill (heldValues.begin(), heldValues.end(), 0.0);
+}
+
+void SampleHold::process (juce::dsp::AudioBlock<float>& block, double step) noexcept
 {
     const auto total = (int) block.getNumSamples();
     const int numChannels = std::min ((int) block.getNumChannels(), (int) heldValues.size());
-    const double step = (double) oversamplingFactor * sampleRate / targetRate;
 
     for (int k = 0; k < total; ++k)
     {
@@ -88,7 +97,7 @@ void Resampler::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noex
         auto upsampled = oversampler.processSamplesUp (input);
 
         // The hold works in place on the oversampler's up-sampled block.
-        hold (upsampled);
+        sampleHold.process (upsampled, (double) oversamplingFactor * sampleRate / targetRate);
 
         juce::dsp::AudioBlock<float> output (workBuffer.getArrayOfWritePointers(),
                                              (size_t) numChannels, (size_t) n);

@@ -11,6 +11,21 @@
 
 namespace brivane
 {
+    // Zero-order hold over an oversampled block: a new value every `step` samples on
+    // average, taken between grid points by linear interpolation, with the phase and
+    // the held values carried from block to block.
+    class SampleHold
+    {
+    public:
+        void prepare (int numChannels);
+        void reset() noexcept;
+        void process (juce::dsp::AudioBlock<float>& block, double step) noexcept;
+
+    private:
+        double holdPhase = 0.0; // samples left until the next take, in [0, step)
+        std::vector<double> heldValues;
+    };
+
     // Lowers the effective sample rate of a stereo block while keeping the block at
     // the processing rate: a zero-order hold whose takes sit on a grid eight times
     // finer than the processing rate, interpolated between its points, with optional
@@ -39,16 +54,13 @@ namespace brivane
         bool postFilterOn = true;
 
     private:
-        void hold (juce::dsp::AudioBlock<float>& block) noexcept;
-
         double sampleRate = 44100.0;
         juce::AudioBuffer<float> workBuffer;
         const std::size_t oversamplingOrder = 3;
         const std::int32_t oversamplingFactor = 1 << oversamplingOrder;
         juce::dsp::Oversampling<float> oversampler;
-        double holdPhase = 0.0; // oversampled samples left until the next take
+        SampleHold sampleHold;
         IIRFilter preFilter;
         IIRFilter postFilter;
-        std::vector<double> heldValues;
     };
 }
