@@ -1,0 +1,41 @@
+#include "QVTFiles.h"
+
+#include <platform/PlatformFolders.h>
+
+namespace qvt
+{
+juce::File userSupportFolder (const juce::String& makerName, const juce::String& productName,
+                              const juce::String& leaf)
+{
+    return brivane::platform::userConfigFolder()
+        .getChildFile (makerName)
+        .getChildFile (productName)
+        .getChildFile (leaf);
+}
+
+juce::File fileFromStoredPath (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return {};
+    return juce::File (path);
+}
+
+bool isLoadableFile (const juce::File& file, const juce::String& extension)
+{
+    return file.getFullPathName().isNotEmpty()
+        && file.exists()
+        && ! file.isDirectory()
+        && file.hasFileExtension (extension);
+}
+
+bool writeTreeToFile (const juce::ValueTree& tree, const juce::File& file)
+{
+    const auto xml = tree.createXml();
+    if (xml == nullptr)
+        return false;
+
+    file.create();
+    return xml->writeTo (file);
+}
+
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+// File helpers shared by the preset, MIDI-mapping and live-set models.
+namespace qvt
+{
+    // "<per-user settings>/<maker>/<product>/<leaf>", the folder of a model's own files.
+    juce::File userSupportFolder (const juce::String& makerName, const juce::String& productName,
+                                  const juce::String& leaf);
+
+    // The file a stored text names. Stored paths come from files and host state, so a
+    // text that is not an absolute path names no file rather than one relative to
+    // wherever the host happens to run.
+    juce::File fileFromStoredPath (const juce::String& path);
+
+    // A file a model may load: named, present, not a folder, with the extension
+    // (letter case ignored, dot optional).
+    bool isLoadableFile (const juce::File& file, const juce::String& extension);
+
+    // Writes the tree as an XML document in the default text form, creating missing
+    // parent folders; true when the XML was written.
+    bool writeTreeToFile (const juce::ValueTree& tree, const juce::File& file);
+
+}
