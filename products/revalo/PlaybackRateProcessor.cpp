@@ -1,0 +1,453 @@
+#include "PlaybackRateProcessor.h"
+
+#include <samplerate.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace juce;
+
+namespace
+{
+    // Lines sized so that even the slowest rate (a quarter) cannot write past what is
+    // still to be read within one interval: four times the interval.
+    int lineDelayFor (int interval) noexcept
+    {
+        return (int) jmin ((int64) std::numeric_limits<int>::max() - 1, (int64) interval * 4);
+    }
+
+    double stretchRatio (double rate) noexcept
+    {
+        return 1.0 / (double) (float) (1.0 / rate);
+    }
+}
+
+PlaybackRateProcessor::PlaybackRateProcessor()
+{
+    for (auto*& converter : converters)
+    {
+        int error = 0;
+        converter = src_new (SRC_LINEAR, 1, &error);
+    }
+
+    captureLineA.setDelay (0.0f);
+    captureLineB.setDelay (0.0f);
+    smoothingAmount.setTargetValue (0.0f);
+    setIntervalLength (88500);
+    setPlaybackRate (0.5);
+    setSplitLowFrequency (20.0f);
+    setSplitHighFrequency (20000.0f);
+    setBandSolo (false);
+    for (auto& gain : crossfadeGains)
+        gain.setTargetValue (1.0);
+}
+
+PlaybackRateProcessor::~PlaybackRateProcessor()
+{
+    for (auto* converter : converters)
+        if (converter != nullptr)
+            src_delete (converter);
+}
+
+void PlaybackRateProcessor::prepare (const dsp::ProcessSpec& spec)
+{
+    ThreeBandMultibandProcessor::prepare (spec);
+
+    // Lines for the current settings; any larger ones still being built are dropped.
+    lineMaxDelay = jmax (defaultLineMaxDelay, lineDelayFor (requestedIntervalLength));
+    const dsp::ProcessSpec lineSpec { sampleRate, (uint32) jmax (1, maximumBlockSize), (uint32) maxChannels };
+    for (auto* line : { &captureLineA, &captureLineB })
+    {
+        *line = Line (lineMaxDelay);
+        line->prepare (lineSpec);
+        line->setDelay (0.0f);
+    }
+    grower.configure (sampleRate, maxChannels, lineMaxDelay);
+    applyIntervalLength();
+
+    smoothingAmount.reset ((int) std::floor (0.1f * sampleRate));
+    deriveSmoothing (smoothingAmount.getTargetValue());
+    updateCrossfade();
+
+    captureBFilter.prepare (spec);
+    const auto lineBCutoff = jmin (3000.0, 0.49 * sampleRate);
+    for (auto& filter : captureBFilter.filters)
+    {
+        filter.coefficients = dsp::IIR::Coefficients<float>::makeLowPass (sampleRate, (float) lineBCutoff);
+        filter.reset(); // sizes the state here rather than at the first sample
+    }
+
+    intervalCountdown = intervalLength;
+
+    for (auto& stretcher : stretchers)
+    {
+        stretcher = Stretcher();
+        stretcher.ratio = stretchRatio (playbackRate);
+    }
+
+    {
+        const SpinLock::ScopedLockType lock (rateLock);
+        filterState.fill (0.0);
+        filterCoefficients = rateFilterCoefficients (filterRate);
+        lastFilterRate = filterRate;
+    }
+
+    midDry.setSize (maxChannels, jmax (1, maximumBlockSize), false, false, true);
+}
+
+void PlaybackRateProcessor::reset()
+{
+    ThreeBandMultibandProcessor::reset();
+    for (auto* converter : converters)
+        if (converter != nullptr)
+            src_reset (converter);
+
+    for (auto& stretcher : stretchers)
+        resetStretcher (stretcher);
+
+    captureLineA.reset();
+    captureLineB.reset();
+    restartLoop();
+}
+
+void PlaybackRateProcessor::restartLoop() noexcept
+{
+    alignToTransport();
+    crossfading = false;
+    returning = false;
+    updateCrossfade();
+    for (auto& gain : crossfadeGains)
+        gain.setTargetValue (1.0);
+}
+
+void PlaybackRateProcessor::resetStretcher (Stretcher& stretcher) const noexcept
+{
+    stretcher.position = 0.0;
+    stretcher.framesNeeded = 4;
+    stretcher.windowStart = 0;
+    stretcher.silentFrames = 0;
+    stretcher.input = nullptr;
+    stretcher.output = nullptr;
+    stretcher.inputFrames = 0;
+    stretcher.outputFrames = 0;
+}
+
+void PlaybackRateProcessor::setEnabled (bool on)
+{
+    QVTProcessorBase::setEnabled (on);
+    alignToTransport();
+}
+
+void PlaybackRateProcessor::alignToTransport() noexcept
+{
+    // 64-bit positions and a non-negative remainder: no drift after long sessions, and
+    // positions before the timeline's start still land on the grid.
+    const auto length = (int64) jmax (1, intervalLength);
+    auto offset = transportPosition % length;
+    if (offset < 0)
+        offset += length;
+    intervalCountdown = (int) (length - offset);
+}
+
+void PlaybackRateProcessor::setPlaybackRate (double rate)
+{
+    jassert (rate > 0.0 && rate < 1.0);
+    playbackRate = rate;
+    for (auto& stretcher : stretchers)
+        stretcher.ratio = stretchRatio (rate);
+
+    {
+        const SpinLock::ScopedLockType lock (rateLock);
+        filterRate = jmax (rate, 0.0);
+    }
+
+    captureLineA.reset();
+    captureLineB.reset();
+    restartLoop();
+}
+
+void PlaybackRateProcessor::setIntervalLength (int samples)
+{
+    requestedIntervalLength = jmax (1, samples);
+
+    // Larger lines are built off the audio thread; the interval in use waits for them.
+    if (prepared && lineDelayFor (requestedIntervalLength) > lineMaxDelay)
+        grower.request (lineDelayFor (requestedIntervalLength));
+
+    applyIntervalLength();
+    alignToTransport();
+    updateCrossfade();
+}
+
+void PlaybackRateProcessor::applyIntervalLength() noexcept
+{
+    intervalLength = prepared ? jmin (requestedIntervalLength, jmax (1, lineMaxDelay / 4))
+                              : requestedIntervalLength;
+}
+
+void PlaybackRateProcessor::updateCrossfade() noexcept
+{
+    // The crossfade lasts at most half an interval.
+    const auto m = jmin ((float) (intervalLength / sampleRate * 0.5), smoothingMs / 1000.0f);
+    crossfadeLength = (float) (m * sampleRate);
+    halfCrossfadeLength = crossfadeLength * 0.5f;
+
+    const auto steps = (int) std::floor (m * 0.5 * sampleRate);
+    for (auto& gain : crossfadeGains)
+        gain.reset (steps);
+}
+
+void PlaybackRateProcessor::deriveSmoothing (float amount) noexcept
+{
+    if (amount >= 0.0f)
+        smoothingMs = (float) (int) (smoothingMinMs + amount * (smoothingMaxMs - smoothingMinMs) / 100.0f);
+    else
+        smoothingMs = (float) (int) (std::abs (amount) * 500.0f / 100.0f);
+
+    dryCrossfade = amount < 0.0f;
+}
+
+PlaybackRateProcessor::RateFilterCoefficients PlaybackRateProcessor::rateFilterCoefficients (double rate) noexcept
+{
+    // Second-order Butterworth low-pass at half the rate's share of the Nyquist band.
+    const auto f = jmax (0.001, rate <= 1.0 ? 0.5 * rate : 0.5 / rate);
+    const auto k = 1.0 / std::tan (MathConstants<double>::pi * f);
+    const auto sqrt2 = MathConstants<double>::sqrt2;
+
+    RateFilterCoefficients c;
+    c.b0 = 1.0 / (1.0 + sqrt2 * k + k * k);
+    c.b1 = 2.0 * c.b0;
+    c.b2 = c.b0;
+    c.a0 = 1.0;
+    c.a1 = 2.0 * c.b0 * (1.0 - k * k);
+    c.a2 = c.b0 * (1.0 - sqrt2 * k + k * k);
+    return c;
+}
+
+double PlaybackRateProcessor::rateFilterSample (int channel, double x) noexcept
+{
+    auto* s = filterState.data() + channel * 4;
+    const auto& c = filterCoefficients;
+    auto y = c.b0 * x + c.b1 * s[0] + c.b2 * s[1] - c.a1 * s[2] - c.a2 * s[3];
+    if (y > -1.0e-8 && y < 1.0e-8)
+        y = 0.0;
+    s[1] = s[0];
+    s[0] = x;
+    s[3] = s[2];
+    s[2] = y;
+    return y;
+}
+
+void PlaybackRateProcessor::interpolateFrames (Stretcher& s) noexcept
+{
+    while (s.outputFrames > 0)
+    {
+        if (s.framesNeeded > 0)
+        {
+            if (s.inputFrames == 0)
+                return;
+
+            auto& slot = s.history[s.windowStart + 4 - s.framesNeeded];
+            if (s.input != nullptr)
+            {
+                slot = *s.input++;
+                s.silentFrames = 0;
+            }
+            else
+            {
+                slot = 0.0f;
+                s.silentFrames = jmin (4, s.silentFrames + 1);
+            }
+
+            --s.inputFrames;
+            --s.framesNeeded;
+            continue;
+        }
+
+        const auto* x = s.history + s.windowStart;
+        const auto h = (float) s.position;
+        const auto m = h * (1.0f - h) * 0.5f;
+        const auto w0 = -m * (1.0f - h);
+        const auto w1 = (3.0f * (1.0f - h) - 1.0f) * m + (1.0f - h);
+        const auto w2 = (3.0f * h - 1.0f) * m + h;
+        const auto w3 = -m * h;
+        const auto out = s.silentFrames >= 4 ? 0.0f : w3 * x[3] + (w2 * x[2] + (w1 * x[1] + w0 * x[0]));
+
+        if (s.output != nullptr)
+            *s.output++ = out;
+        --s.outputFrames;
+
+        s.position += s.ratio;
+        if (s.position >= 1.0)
+        {
+            const auto n = (int) std::floor (s.position);
+            s.framesNeeded = n;
+            s.windowStart += n;
+            s.position -= n;
+
+            if (s.windowStart >= s.capacity)
+            {
+                const auto keep = jmax (0, 4 - n);
+                for (int k = 0; k < keep; ++k)
+                    s.history[k] = s.history[s.windowStart + k];
+                s.windowStart = 0;
+            }
+        }
+    }
+}
+
+void PlaybackRateProcessor::processBlock (const float* const* input, float* const* output,
+                                          int numSamples, int numInputChannels, int numChannels)
+{
+    // A block boundary: lines grown elsewhere are swapped in here.
+    if (const auto grown = grower.takeIfReady (captureLineA, captureLineB); grown > 0)
+    {
+        lineMaxDelay = grown;
+        applyIntervalLength();
+        alignToTransport();
+        updateCrossfade();
+    }
+
+    ThreeBandMultibandProcessor::processBlock (input, output, numSamples, numInputChannels, numChannels);
+}
+
+void PlaybackRateProcessor::processLowBand (const float* const* input, float* const* output, int numSamples, int numChannels)
+{
+    ThreeBandMultibandProcessor::processLowBand (input, output, numSamples, numChannels);
+    if (bandSolo)
+        for (int c = 0; c < numChannels; ++c)
+            FloatVectorOperations::clear (output[c], numSamples);
+}
+
+void PlaybackRateProcessor::processHighBand (const float* const* input, float* const* output, int numSamples, int numChannels)
+{
+    ThreeBandMultibandProcessor::processHighBand (input, output, numSamples, numChannels);
+    if (bandSolo)
+        for (int c = 0; c < numChannels; ++c)
+            FloatVectorOperations::clear (output[c], numSamples);
+}
+
+void PlaybackRateProcessor::stretchSegment (const float* const* band, int start, int length, int numChannels) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& s = stretchers[c];
+        s.input = band[c] + start;
+        s.inputFrames = length;
+
+        // Everything the segment's input allows goes into both lines, area by area.
+        for (;;)
+        {
+            s.output = stretchArea;
+            s.outputFrames = stretchAreaSize;
+            interpolateFrames (s);
+
+            const auto produced = stretchAreaSize - s.outputFrames;
+            for (int k = 0; k < produced; ++k)
+            {
+                captureLineA.pushSample (c, stretchArea[k]);
+                captureLineB.pushSample (c, stretchArea[k]);
+            }
+
+            if (s.outputFrames > 0)
+                break;
+        }
+
+        s.input = nullptr;
+        s.output = nullptr;
+        s.outputFrames = 0;
+    }
+}
+
+void PlaybackRateProcessor::processMidBand (const float* const*, float* const* band, int numSamples, int numChannels)
+{
+    numChannels = jmin (numChannels, maxChannels);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        FloatVectorOperations::multiply (band[c], midGain, numSamples);
+        FloatVectorOperations::copy (midDry.getWritePointer (c), band[c], numSamples);
+    }
+
+    int i = 0;
+    for (int remaining = numSamples; remaining > 0;)
+    {
+        const auto length = jmin (remaining, intervalCountdown);
+        stretchSegment (band, i, length, numChannels);
+
+        int processed = 0;
+        for (; processed < length; ++processed)
+        {
+            if (crossfadeLength > 0.0f)
+            {
+                if (intervalCountdown == (int) halfCrossfadeLength && ! crossfading)
+                {
+                    // Line B records from this sample on: end the segment here, so the next
+                    // one stretches its input again into the fresh line.
+                    captureLineB.reset();
+                    crossfading = true;
+                    for (auto& gain : crossfadeGains)
+                        gain.setTargetValue (0.0);
+                    break;
+                }
+
+                if (crossfading && ! crossfadeGains[0].isSmoothing())
+                {
+                    crossfading = false;
+                    returning = true;
+                    for (auto& gain : crossfadeGains)
+                        gain.setTargetValue (1.0);
+                }
+
+                if (returning && ! crossfadeGains[0].isSmoothing())
+                    returning = false;
+            }
+
+            if (smoothingAmount.isSmoothing())
+            {
+                const auto s = smoothingAmount.getNextValue();
+                if (! crossfading && ! returning)
+                {
+                    deriveSmoothing (s);
+                    updateCrossfade();
+                }
+            }
+
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const double a = captureLineA.popSample (c);
+
+                double rate;
+                {
+                    const SpinLock::ScopedLockType lock (rateLock);
+                    rate = filterRate;
+                }
+                if (rate != lastFilterRate)
+                {
+                    filterCoefficients = rateFilterCoefficients (rate);
+                    lastFilterRate = rate;
+                }
+                const auto slowed = (float) rateFilterSample (c, a);
+
+                auto partner = captureBFilter.filters[c].processSample (captureLineB.popSample (c));
+                if (dryCrossfade)
+                    partner = midDry.getSample (c, i);
+
+                const auto g = crossfadeGains[c].getNextValue();
+                band[c][i] = (float) ((1.0 - g) * partner + g * slowed);
+            }
+
+            --intervalCountdown;
+            ++i;
+        }
+
+        if (intervalCountdown == 0)
+        {
+            // The playback restarts from the live signal.
+            intervalCountdown = intervalLength;
+            captureLineA.reset();
+        }
+
+        remaining -= processed;
+    }
+}

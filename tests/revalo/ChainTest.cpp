@@ -1,0 +1,175 @@
+#include "StageHarness.h"
+
+#include <gtest/gtest.h>
+#include <support/RealtimeCheck.h>
+#include <support/Signals.h>
+
+#include <products/revalo/RevaloProcessor.h>
+
+#include <limits>
+
+using namespace brivane::test;
+using revalo::test::runStereo;
+
+namespace
+{
+    void prepareChain (RevaloProcessor& chain, double rate, int blockSize = 512)
+    {
+        chain.prepare (juce::dsp::ProcessSpec { rate, (juce::uint32) blockSize, 2 });
+    }
+
+    int intervalFor (RevaloProcessor& chain, int choice)
+    {
+        chain.loopChoice = choice;
+        chain.updateIntervalLength();
+        return chain.playbackRateStage.getRequestedIntervalLength();
+    }
+}
+
+TEST (LoopInterval, ChoicesAt44100And120Bpm)
+{
+    RevaloProcessor chain;
+    prepareChain (chain, 44100.0);
+    const int expected[] = { 5512, 7350, 11025, 22050, 44100, 88200, 176400, 352800, 705600 };
+    for (int choice = 0; choice < 9; ++choice)
+        EXPECT_EQ (intervalFor (chain, choice), expected[choice]) << "choice " << choice;
+    EXPECT_EQ (intervalFor (chain, 42), 88200);
+}
+
+TEST (LoopInterval, ChoicesAt48000And90BpmFollowTheFloatRule)
+{
+    RevaloProcessor chain;
+    prepareChain (chain, 48000.0);
+    chain.setBpm (90.0);
+
+    // float seconds times the rate, to float and truncated; bars multiplied in float.
+    const double beats[] = { 0.25, 1.0 / 3.0, 0.5, 1.0, 2.0, 4.0, 4.0, 4.0, 4.0 };
+    const int bars[] = { 1, 1, 1, 1, 1, 1, 2, 4, 8 };
+    for (int choice = 0; choice < 9; ++choice)
+    {
+        const auto seconds = (float) (60.0 / 90.0 * beats[choice]);
+        auto samples = (int) (float) (seconds * 48000.0);
+        if (bars[choice] != 1)
+            samples = (int) ((float) samples * (float) bars[choice]);
+        EXPECT_EQ (intervalFor (chain, choice), samples) << "choice " << choice;
+    }
+    EXPECT_EQ (intervalFor (chain, 1), 10666);
+
+    EXPECT_EQ (RevaloProcessor::noteDivisionToSeconds (0, 120.0), 0.0f);
+    EXPECT_EQ (RevaloProcessor::noteDivisionToSeconds (20, 120.0), 0.0f);
+    EXPECT_FLOAT_EQ (RevaloProcessor::noteDivisionToSeconds (1, 120.0), 0.5f / 24.0f);
+}
+
+TEST (Chain, MixZeroGivesTheDryInputBitForBitAfterItsRamp)
+{
+    RevaloProcessor chain;
+    prepareChain (chain, 44100.0);
+    chain.mixStage.setMix (0.0f);
+
+    const auto in = noise (44100, 7, 0.5f);
+    const auto out = runStereo (chain, in, 512);
+    // The mix ramps over 0.05 s: 2205 steps at 44.1 kHz.
+    EXPECT_NE (out[1000], in[1000]);
+    EXPECT_TRUE (std::equal (out.begin() + 2205, out.end(), in.begin() + 2205));
+}
+
+TEST (Chain, OutputDoesNotDependOnBlockSizeBeforeTheFirstSeam)
+{
+    // "1/4" at 120 BPM is 22050 samples; the first crossfade starts 88 samples earlier.
+    const auto in = noise (30000, 3, 0.5f);
+    std::vector<float> reference, referenceRight;
+    for (const int blockSize : { 4096, 64, 441 })
+    {
+        RevaloProcessor chain;
+        chain.loopChoice = 3;
+        prepareChain (chain, 44100.0, 4096);
+
+        std::vector<float> right;
+        auto left = runStereo (chain, in, blockSize, 0, &right);
+        left.resize (22050 - 88);
+        right.resize (22050 - 88);
+        if (reference.empty())
+        {
+            reference = left;
+            referenceRight = right;
+        }
+        EXPECT_EQ (left, reference) << "block size " << blockSize;
+        EXPECT_EQ (right, referenceRight) << "block size " << blockSize;
+    }
+}
+
+TEST (Chain, EdgesAtOrAboveHalfTheRateStayFinite)
+{
+    struct Case { double rate; float high; };
+    for (const auto& c : { Case { 22050.0, 20000.0f }, Case { 32000.0, 20000.0f }, Case { 32000.0, 16000.0f } })
+    {
+        RevaloProcessor chain;
+        chain.playbackRateStage.setSplitHighFrequency (c.high);
+        prepareChain (chain, c.rate);
+        const auto out = runStereo (chain, noise ((size_t) c.rate * 2, 5, 0.5f), 512);
+        EXPECT_TRUE (allFinite (out.data(), out.size())) << c.rate << " Hz, edge " << c.high;
+        EXPECT_GT (rms (out.data(), out.size()), 0.05) << c.rate;
+    }
+}
+
+TEST (Chain, AnyTempoNeitherHangsNorAllocates)
+{
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto inf = std::numeric_limits<double>::infinity();
+
+    RevaloProcessor chain;
+    prepareChain (chain, 44100.0);
+    const auto in = noise (512 * 40, 9, 0.5f);
+    juce::int64 position = 0;
+
+    for (const double tempo : { -120.0, 0.0, 1.0, 100000.0, 1.0e7, inf, nan })
+    {
+        auto out = in;
+        size_t allocations = 0, locks = 0;
+        {
+            brivane::test::RealtimeScope scope;
+            chain.setBpm (tempo);
+            for (size_t start = 0; start < out.size(); start += 512)
+            {
+                float* channels[2] { out.data() + start, out.data() + start };
+                chain.playbackRateStage.transportPosition = position;
+                chain.processWithFade (channels, channels, 512, 2, 1);
+                position += 512;
+            }
+            allocations = scope.allocations();
+            locks = scope.locks();
+        }
+        EXPECT_EQ (allocations, 0u) << "tempo " << tempo;
+        EXPECT_EQ (locks, 0u) << "tempo " << tempo;
+        EXPECT_GE (chain.bpm, 20.0);
+        EXPECT_LE (chain.bpm, 999.0);
+        EXPECT_GE (chain.playbackRateStage.intervalLength, 1);
+        EXPECT_TRUE (allFinite (out.data(), out.size())) << "tempo " << tempo;
+    }
+}
+
+TEST (Chain, PowerFadeAndRestartsAreRealtimeSafe)
+{
+    RevaloProcessor chain;
+    prepareChain (chain, 44100.0);
+    chain.fadeInSeconds = 0.5f;
+    chain.fadeOutSeconds = 0.25f;
+    std::vector<float> left (512), right (512);
+    float* channels[2] { left.data(), right.data() };
+
+    size_t allocations = 0, locks = 0;
+    {
+        brivane::test::RealtimeScope scope;
+        chain.setEnabled (false);
+        for (int b = 0; b < 10; ++b)
+            chain.processWithFade (channels, channels, 512, 2, 2);
+        chain.setEnabled (true);
+        chain.reset();
+        for (int b = 0; b < 10; ++b)
+            chain.processWithFade (channels, channels, 512, 2, 2);
+        allocations = scope.allocations();
+        locks = scope.locks();
+    }
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (locks, 0u);
+}

@@ -1,0 +1,293 @@
+#include "StageHarness.h"
+
+#include <gtest/gtest.h>
+#include <support/RealtimeCheck.h>
+#include <support/Signals.h>
+
+#include <products/revalo/RevaloProcessor.h>
+
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <thread>
+
+using namespace brivane::test;
+using revalo::test::runStereo;
+using revalo::test::slice;
+
+namespace
+{
+    constexpr double rate44 = 44100.0;
+
+    void prepareStage (PlaybackRateProcessor& p, double sampleRate = rate44, int blockSize = 512)
+    {
+        p.prepare (juce::dsp::ProcessSpec { sampleRate, (juce::uint32) blockSize, 2 });
+    }
+
+    std::vector<float> concat (std::vector<float> a, const std::vector<float>& b)
+    {
+        a.insert (a.end(), b.begin(), b.end());
+        return a;
+    }
+}
+
+TEST (RateFilter, ButterworthAtHalfTheRate)
+{
+    const auto half = PlaybackRateProcessor::rateFilterCoefficients (0.5);
+    EXPECT_NEAR (half.b0, 0.2928932, 1e-7);
+    EXPECT_NEAR (half.b1, 0.5857864, 1e-7);
+    EXPECT_NEAR (half.b2, 0.2928932, 1e-7);
+    EXPECT_NEAR (half.a1, 0.0, 1e-12);
+    EXPECT_NEAR (half.a2, 0.1715729, 1e-7);
+
+    const auto quarter = PlaybackRateProcessor::rateFilterCoefficients (0.25);
+    EXPECT_NEAR (quarter.b0, 0.0976311, 1e-7);
+    EXPECT_NEAR (quarter.a1, -0.9428090, 1e-7);
+    EXPECT_NEAR (quarter.a2, 0.3333333, 1e-7);
+
+    // 0.749: unity at DC and -3 dB at 0.3745 of the sample rate.
+    const auto c = PlaybackRateProcessor::rateFilterCoefficients (0.749);
+    auto response = [&c] (double f)
+    {
+        const auto z = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * f);
+        return std::abs ((c.b0 + c.b1 * z + c.b2 * z * z) / (1.0 + c.a1 * z + c.a2 * z * z));
+    };
+    EXPECT_NEAR (response (0.0), 1.0, 1e-9);
+    EXPECT_NEAR (response (0.3745), std::sqrt (0.5), 1e-9);
+    EXPECT_EQ (c.b1, 2.0 * c.b0);
+}
+
+TEST (Stretcher, FirstOutputIsTheSecondFrameAndPiecesMatchOneCall)
+{
+    std::vector<float> ramp;
+    for (int i = 1; i <= 12; ++i)
+        ramp.push_back (10.0f * (float) i);
+
+    auto stretch = [&ramp] (int piece)
+    {
+        PlaybackRateProcessor::Stretcher s;
+        s.ratio = 0.5;
+        std::vector<float> out (64, -1.0f);
+        s.output = out.data();
+        s.outputFrames = 64;
+        for (size_t start = 0; start < ramp.size(); start += (size_t) piece)
+        {
+            s.input = ramp.data() + start;
+            s.inputFrames = (int) std::min<size_t> ((size_t) piece, ramp.size() - start);
+            PlaybackRateProcessor::interpolateFrames (s);
+        }
+        out.resize (64 - (size_t) s.outputFrames);
+        return out;
+    };
+
+    const auto whole = stretch (12);
+    ASSERT_GE (whole.size(), 4u);
+    // Catmull-Rom reproduces a straight line: half-frame steps from the second frame on.
+    for (size_t k = 0; k < whole.size(); ++k)
+        EXPECT_FLOAT_EQ (whole[k], 20.0f + 5.0f * (float) k);
+    EXPECT_EQ (stretch (1), whole);
+
+    // Four silent frames in a row give silence.
+    PlaybackRateProcessor::Stretcher s;
+    float out[16] = {};
+    s.outputFrames = 16;
+    s.output = out;
+    s.inputFrames = 8;
+    PlaybackRateProcessor::interpolateFrames (s);
+    EXPECT_EQ (out[0], 0.0f);
+}
+
+TEST (PlaybackRate, SineIsSlowedByTheModeAwayFromSeams)
+{
+    struct Case { double rate, expected; };
+    for (const auto& c : { Case { 0.749, 749.0 }, Case { 0.5, 500.0 }, Case { 0.25, 250.0 } })
+    {
+        PlaybackRateProcessor p;
+        prepareStage (p);
+        p.setPlaybackRate (c.rate);
+        p.setIntervalLength (88200);
+        p.reset();
+
+        const auto out = runStereo (p, sine (1000.0, rate44, 60000, 0.5f), 512);
+        const auto steady = slice (out, 4410, 60000);
+        EXPECT_NEAR (zeroCrossingFrequency (steady.data(), steady.size(), rate44), c.expected, c.expected * 0.005) << c.rate;
+        EXPECT_NEAR (magnitudeAt (steady, c.expected, rate44), 0.5, 0.03) << c.rate;
+    }
+}
+
+TEST (PlaybackRate, RestartsAtMultiplesOfTheIntervalOnTheTimeline)
+{
+    constexpr int interval = 4410;
+    for (const juce::int64 start : { juce::int64 (0), juce::int64 (3 * interval + 1000), juce::int64 (3000000000LL),
+                                     juce::int64 (-5000) })
+    {
+        PlaybackRateProcessor p;
+        prepareStage (p);
+        p.setIntervalLength (interval);
+        p.transportPosition = start;
+        p.reset();
+
+        // Smooth tone bursts (no low-frequency splash) begin exactly where the timeline crosses
+        // a multiple of the interval.
+        auto offset = start % interval;
+        if (offset < 0)
+            offset += interval;
+        const auto firstRestart = (size_t) (interval - offset);
+
+        std::vector<float> in (firstRestart + 4 * (size_t) interval, 0.0f);
+        for (auto restart = firstRestart; restart + interval <= in.size(); restart += interval)
+        {
+            const auto burst = sine (1000.0, rate44, 400, 0.5f);
+            for (size_t k = 0; k < burst.size(); ++k)
+                in[restart + k] = burst[k] * 0.5f * (1.0f - std::cos (juce::MathConstants<float>::twoPi * (float) k / 400.0f));
+        }
+
+        const auto out = runStereo (p, in, 512, start);
+        for (auto restart = firstRestart; restart + interval <= in.size(); restart += interval)
+        {
+            // The slowed burst plays right after the restart, silence until the next one.
+            EXPECT_GT (rms (out.data() + restart + 100, 600), 0.15) << "start " << start << ", restart " << restart;
+            EXPECT_LT (rms (out.data() + restart + 1000, interval - 1200), 1e-4) << "start " << start << ", restart " << restart;
+        }
+    }
+}
+
+TEST (PlaybackRate, SeamLengthsFollowTheSmoothAmount)
+{
+    PlaybackRateProcessor p;
+    prepareStage (p);
+    p.setIntervalLength (88200);
+
+    // Smooth 0 is 4 ms: 176.4 samples, line B cleared 88 samples early and a ramp of 88 steps.
+    EXPECT_FLOAT_EQ (p.crossfadeLength, 176.4f);
+    EXPECT_EQ ((int) p.halfCrossfadeLength, 88);
+    auto& gain = p.crossfadeGains[0];
+    gain.setTargetValue (0.0);
+    int steps = 0;
+    while (gain.isSmoothing())
+    {
+        gain.getNextValue();
+        ++steps;
+    }
+    EXPECT_EQ (steps, 88);
+
+    struct Case { float amount, ms; bool dry; };
+    for (const auto& c : { Case { 50.0f, 52.0f, false }, Case { 100.0f, 100.0f, false },
+                           Case { -1.0f, 5.0f, true }, Case { -100.0f, 500.0f, true } })
+    {
+        p.setSmoothing (c.amount);
+        prepareStage (p);
+        EXPECT_EQ (p.smoothingMs, c.ms) << c.amount;
+        EXPECT_EQ (p.dryCrossfade, c.dry) << c.amount;
+    }
+
+    // At most half an interval.
+    p.setIntervalLength (1000);
+    EXPECT_FLOAT_EQ (p.crossfadeLength, 500.0f);
+}
+
+TEST (PlaybackRate, SeamFadesToTheDryBandForNegativeSmooth)
+{
+    struct Case { float amount; double partner, other; };
+    for (const auto& c : { Case { -100.0f, 1000.0, 500.0 }, Case { 100.0f, 500.0, 1000.0 } })
+    {
+        PlaybackRateProcessor p;
+        p.setSmoothing (c.amount);
+        prepareStage (p);
+        p.setIntervalLength (88200);
+        p.reset();
+
+        const auto out = runStereo (p, sine (1000.0, rate44, 90000, 0.5f), 512);
+        // Within 300 samples of the boundary line A weighs at most 0.14 (100 ms) or 0.03 (500 ms).
+        const auto seam = slice (out, 88200 - 300, 88200 + 300);
+        EXPECT_GT (magnitudeAt (seam, c.partner, rate44), 0.3) << c.amount;
+        EXPECT_LT (magnitudeAt (seam, c.other, rate44), 0.05) << c.amount;
+    }
+}
+
+TEST (PlaybackRate, BandSoloSilencesLowAndHighBands)
+{
+    for (const bool solo : { true, false })
+    {
+        PlaybackRateProcessor p;
+        p.setSplitLowFrequency (500.0f);
+        p.setSplitHighFrequency (4000.0f);
+        prepareStage (p);
+        p.setIntervalLength (88200);
+        p.setBandSolo (solo);
+        p.reset();
+
+        auto in = sine (100.0, rate44, 44100, 0.3f);
+        const auto mid = sine (1000.0, rate44, 44100, 0.3f), high = sine (10000.0, rate44, 44100, 0.3f);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] += mid[i] + high[i];
+
+        const auto out = slice (runStereo (p, in, 512), 8820, 44100);
+        const double outer = solo ? 0.0 : 0.3;
+        EXPECT_NEAR (magnitudeAt (out, 100.0, rate44), outer, 0.02) << "solo " << solo;
+        EXPECT_NEAR (magnitudeAt (out, 10000.0, rate44), outer, 0.02) << "solo " << solo;
+        EXPECT_GT (magnitudeAt (out, 500.0, rate44), 0.2) << "solo " << solo;
+    }
+}
+
+TEST (PlaybackRate, FourBarsAtQuarterRateGrowsLinesOffTheAudioThreadAndPlaysCleanly)
+{
+    PlaybackRateProcessor p;
+    prepareStage (p);
+    p.setPlaybackRate (0.25);
+    p.setIntervalLength (88200);
+
+    p.setIntervalLength (352800); // "4 Bars" at 120 BPM
+    EXPECT_EQ (p.getRequestedIntervalLength(), 352800);
+    EXPECT_EQ (p.intervalLength, 150000); // what lines of 600001 samples hold at a quarter rate
+
+    // Blocks keep running while the larger lines are built; they are swapped in at a boundary.
+    size_t allocations = 0, locks = 0;
+    std::vector<float> silence (512, 0.0f);
+    for (int attempt = 0; attempt < 500 && p.intervalLength != 352800; ++attempt)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        float* channels[2] { silence.data(), silence.data() };
+        brivane::test::RealtimeScope scope;
+        p.processWithFade (channels, channels, 512, 2, 2);
+        allocations += scope.allocations();
+        locks += scope.locks();
+    }
+    ASSERT_EQ (p.intervalLength, 352800);
+    EXPECT_EQ (p.getLineMaxDelay(), 4 * 352800);
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (locks, 0u);
+
+    // 1 kHz, then 2 kHz from 100000 on: within one interval the output plays the input's first
+    // quarter only, so any 500 Hz would be more recent material read from overwritten lines.
+    p.transportPosition = 0;
+    p.reset();
+    const auto in = concat (sine (1000.0, rate44, 100000, 0.5f), sine (2000.0, rate44, 252800, 0.5f));
+    const auto late = slice (runStereo (p, in, 512), 200000, 350000);
+    EXPECT_NEAR (magnitudeAt (late, 250.0, rate44), 0.5, 0.03);
+    EXPECT_LT (magnitudeAt (late, 500.0, rate44), 0.005);
+}
+
+TEST (PlaybackRate, ResetAndRateChangesAreRealtimeSafe)
+{
+    PlaybackRateProcessor p;
+    prepareStage (p);
+    const auto in = noise (4096);
+    runStereo (p, in, 512);
+
+    size_t allocations = 0, locks = 0;
+    {
+        brivane::test::RealtimeScope scope;
+        p.transportPosition = 123456789012LL;
+        p.reset();
+        p.setPlaybackRate (0.25);
+        p.setIntervalLength (22050);
+        p.setSmoothing (-40.0f);
+        allocations = scope.allocations();
+        locks = scope.locks();
+    }
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (locks, 0u);
+    EXPECT_EQ (p.intervalCountdown, 22050 - (int) (123456789012LL % 22050));
+}
