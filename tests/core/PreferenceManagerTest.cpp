@@ -1,0 +1,128 @@
+#include "TestFactory.h"
+
+#include <core/ImageManager.h>
+#include <core/PreferenceManager.h>
+#include <support/TestFolders.h>
+
+#include <gtest/gtest.h>
+
+namespace brivane
+{
+namespace
+{
+    class PreferenceManagerTest : public ::testing::Test
+    {
+    protected:
+        juce::File settingsFile() const
+        {
+            return folders.config().getChildFile ("Brivane/Brivane Testrow/Brivane Testrow.settings");
+        }
+
+        test::ScopedXdgFolders folders;
+        ProductInfo info = test::testProductInfo (CoreRevision::vintage);
+    };
+
+    TEST_F (PreferenceManagerTest, NoFileGivesTheDefaultAndCreatesNothing)
+    {
+        PreferenceManager preferences (info);
+        EXPECT_EQ (preferences.getUserSettingsFile(), settingsFile());
+        EXPECT_EQ (preferences.getPreference ("GlobalUISize", "Small"), "Small");
+        EXPECT_FALSE (settingsFile().exists());
+        EXPECT_FALSE (settingsFile().getParentDirectory().exists());
+    }
+
+    TEST_F (PreferenceManagerTest, EveryRealChangeIsWrittenAtOnceInThePropertiesForm)
+    {
+        PreferenceManager preferences (info);
+        preferences.setPreference ("GlobalUISize", "Large");
+        ASSERT_TRUE (settingsFile().existsAsFile());
+
+        auto xml = juce::parseXML (settingsFile());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getTagName(), "PROPERTIES");
+        auto* value = xml->getChildByName ("VALUE");
+        ASSERT_NE (value, nullptr);
+        EXPECT_EQ (value->getStringAttribute ("name"), "GlobalUISize");
+        EXPECT_EQ (value->getStringAttribute ("val"), "Large");
+
+        // The same value again writes nothing: a deleted file stays deleted.
+        settingsFile().deleteFile();
+        preferences.setPreference ("GlobalUISize", "Large");
+        EXPECT_FALSE (settingsFile().exists());
+
+        // Keys are case-sensitive, and an empty key is ignored.
+        preferences.setPreference ("globaluisize", "Small");
+        preferences.setPreference ("", "Ignored");
+        EXPECT_EQ (preferences.getPreference ("GlobalUISize", "?"), "Large");
+        EXPECT_EQ (preferences.getPreference ("globaluisize", "?"), "Small");
+        EXPECT_EQ (preferences.getPreference ("", "default"), "default");
+    }
+
+    TEST_F (PreferenceManagerTest, ASecondInstanceSeesTheFirstInstancesValue)
+    {
+        PreferenceManager first (info);
+        PreferenceManager second (info);
+        EXPECT_EQ (second.getPreference ("DefaultPreset", "none"), "none");
+
+        first.setPreference ("DefaultPreset", "/p/Mine.brv");
+        EXPECT_EQ (second.getPreference ("DefaultPreset", "none"), "/p/Mine.brv");
+
+        second.setPreference ("DefaultPreset", "/p/Other.brv");
+        EXPECT_EQ (first.getPreference ("DefaultPreset", "none"), "/p/Other.brv");
+    }
+
+    TEST_F (PreferenceManagerTest, CorruptOrOverDeepFileGivesDefaultsAndIsLeftUntouched)
+    {
+        const juce::String corruptTexts[] {
+            "<PROPERTIES><VALUE name=\"GlobalUISize\" val=\"Large\"/>",
+            "not xml at all",
+            "<OTHER><VALUE name=\"GlobalUISize\" val=\"Large\"/></OTHER>",
+            "<PROPERTIES>" + juce::String::repeatedString ("<VALUE>", 100000) + "</PROPERTIES>",
+        };
+
+        for (const auto& text : corruptTexts)
+        {
+            settingsFile().getParentDirectory().createDirectory();
+            settingsFile().replaceWithText (text);
+
+            PreferenceManager preferences (info);
+            EXPECT_EQ (preferences.getPreference ("GlobalUISize", "Small"), "Small");
+            preferences.setPreference ("GlobalUISize", "Medium");
+            EXPECT_EQ (settingsFile().loadFileAsString(), text);
+        }
+    }
+
+    TEST_F (PreferenceManagerTest, MissingKeysFallBackToTheAllUsersFile)
+    {
+        const auto allUsers = folders.systemConfig().getChildFile ("Brivane/Brivane Testrow/Brivane Testrow.settings");
+        allUsers.getParentDirectory().createDirectory();
+        allUsers.replaceWithText ("<PROPERTIES><VALUE name=\"GlobalUISize\" val=\"Medium\"/>"
+                                  "<VALUE name=\"DefaultPreset\" val=\"/shared.brv\"/></PROPERTIES>");
+
+        PreferenceManager preferences (info);
+        EXPECT_EQ (preferences.getPreference ("GlobalUISize", "Small"), "Medium");
+        preferences.setPreference ("GlobalUISize", "Large");
+        EXPECT_EQ (preferences.getPreference ("GlobalUISize", "Small"), "Large");
+        EXPECT_EQ (preferences.getPreference ("DefaultPreset", ""), "/shared.brv");
+        EXPECT_EQ (allUsers.loadFileAsString().contains ("Large"), false);
+
+        // The all-users value also reaches the interface-size default of a new core.
+        test::TestProcessor p (CoreRevision::vintage);
+        EXPECT_EQ (p.plain ("GlobalUISize"), 2.0f);
+    }
+
+    TEST (ImageManager, StoresImagesByIdAndGivesNullForUnknownIds)
+    {
+        ImageManager images (true);
+        EXPECT_TRUE (images.isHighResolution());
+        EXPECT_FALSE (images.getImage (3).isValid());
+
+        juce::Image first (juce::Image::ARGB, 4, 4, true);
+        juce::Image second (juce::Image::RGB, 8, 2, true);
+        images.setImage (1, first);
+        images.setImage (1, second);
+        EXPECT_EQ (images.getImage (1), second);
+        EXPECT_EQ (images.getImage (1).getWidth(), 8);
+    }
+}
+}
