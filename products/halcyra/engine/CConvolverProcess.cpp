@@ -1,0 +1,459 @@
+#include "CConvolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace
+{
+    constexpr int kOutputLeadResampled = 17;
+    constexpr int kInverseOffset = 32768;
+
+    int nextPowerOfTwo (int n)
+    {
+        int p = 1;
+        while (p < n)
+            p <<= 1;
+        return p;
+    }
+
+    void freeFloats (float*& p)
+    {
+        zplfFree (p);
+        p = nullptr;
+    }
+
+    template <typename T>
+    void freeTable (T*& p)
+    {
+        zplAllocator::free (p);
+        p = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Buffers
+
+void CConvolver::FreeBlockSizeBuffers()
+{
+    for (auto& ch : channelData)
+    {
+        if (ch.inRing != nullptr)
+            CRingBuffer<float>::DestroyInstance (ch.inRing);
+        if (ch.dryRing != nullptr)
+            CRingBuffer<float>::DestroyInstance (ch.dryRing);
+        if (ch.outRing != nullptr)
+            CRingBuffer<float>::DestroyInstance (ch.outRing);
+        freeFloats (ch.outAccumulator);
+        freeFloats (ch.held);
+        ch.heldCapacity = 0;
+        ch.leftover = 0;
+    }
+}
+
+int CConvolver::AllocBlockSizeBuffers (int newBlockSize, float processingRate)
+{
+    FreeBlockSizeBuffers();
+    const int m = std::min (8 * newBlockSize, 16384);
+    const float ratio = hostRate / processingRate;
+    const int h = static_cast<int> (ratio + 0.5f);
+    const auto ringSize = static_cast<unsigned> (0.3f * hostRate + 1.0f + 2.0f * static_cast<float> (std::max (m, 16384)));
+    // The dry signal is read h x (B + 17) + frames + 1 samples behind the newest one.
+    const auto dryReach = static_cast<unsigned> (h * (newBlockSize + kOutputLeadResampled) + ehalcyraIf::kMaxFrames + 2);
+    // The output converter can give one input sample's worth beyond a block.
+    const int heldCapacity = 2 * static_cast<int> (std::ceil (ratio)) + 16;
+    try
+    {
+        for (auto& ch : channelData)
+        {
+            CRingBuffer<float>::CreateInstance (ch.inRing, ringSize);
+            CRingBuffer<float>::CreateInstance (ch.dryRing, std::max (ringSize, dryReach));
+            CRingBuffer<float>::CreateInstance (ch.outRing, static_cast<unsigned> (2 * std::max (m, 16384) + kOutputLeadResampled));
+            ch.outAccumulator = zplfMalloc (4 * m);
+            ch.held = zplfMalloc (heldCapacity);
+            if (ch.outAccumulator == nullptr || ch.held == nullptr)
+                throw std::bad_alloc();
+            zplfSetZero (ch.outAccumulator, 4 * m);
+            ch.heldCapacity = heldCapacity;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        FreeBlockSizeBuffers();
+        return kMemError;
+    }
+    return kNoError;
+}
+
+void CConvolver::FreeIRBlockBuffers()
+{
+    for (auto& ch : channelData)
+    {
+        freeFloats (ch.H);
+        freeFloats (ch.X);
+        freeTable (ch.Hp);
+        freeTable (ch.Xp);
+        freeFloats (ch.topAccumulator);
+    }
+    for (auto*& fft : ffts)
+        if (fft != nullptr)
+            zplfFFTDestroyInstance (fft);
+    ffts.clear();
+    partitionSizes.clear();
+    partitionCount = spectrumSize = 0;
+    activePartitions = 0;
+}
+
+int CConvolver::AllocIRBlockBuffers (int length)
+{
+    FreeIRBlockBuffers();
+    try
+    {
+        // Pairs of equal partitions, each pair twice as long as the one before, up to M.
+        int size = 2 * blockSize, sum = 0, levels = 1;
+        preparedPartitions = 0;
+        for (int p = 0;; ++p)
+        {
+            if (p > 0)
+            {
+                const int previous = partitionSizes.back();
+                size = (p % 2 == 0 && previous < 2 * maxPartition) ? 2 * previous : previous;
+                if (size > previous)
+                    ++levels;
+            }
+            if (sum / 2 < length)
+                ++preparedPartitions;
+            partitionSizes.push_back (size);
+            sum += size;
+            if (sum >= 3 * length)
+                break;
+        }
+        partitionCount = static_cast<int32_t> (partitionSizes.size());
+        spectrumSize = sum;
+        levelCount = levels;
+
+        for (auto& ch : channelData)
+        {
+            ch.H = zplfMalloc (spectrumSize);
+            ch.X = zplfMalloc (spectrumSize);
+            ch.Hp = static_cast<float**> (zplAllocator::malloc (sizeof (float*) * static_cast<size_t> (partitionCount), 8));
+            ch.Xp = static_cast<float**> (zplAllocator::malloc (sizeof (float*) * static_cast<size_t> (partitionCount), 8));
+            ch.topAccumulator = zplfMalloc (partitionSizes.back());
+            if (ch.H == nullptr || ch.X == nullptr || ch.Hp == nullptr || ch.Xp == nullptr || ch.topAccumulator == nullptr)
+                throw std::bad_alloc();
+            zplfSetZero (ch.H, spectrumSize);
+            zplfSetZero (ch.X, spectrumSize);
+            zplfSetZero (ch.topAccumulator, partitionSizes.back());
+            int offset = 0;
+            for (int p = 0; p < partitionCount; ++p)
+            {
+                ch.Hp[p] = ch.H + offset;
+                ch.Xp[p] = ch.X + offset;
+                offset += partitionSizes[static_cast<size_t> (p)];
+            }
+        }
+        ffts.assign (static_cast<size_t> (levelCount), nullptr);
+        for (int j = 0; j < levelCount; ++j)
+            if (zplfFFTCreateInstance (ffts[static_cast<size_t> (j)], 2 * blockSize << j, 1, 0) != 0)
+                throw std::bad_alloc();
+    }
+    catch (const std::bad_alloc&)
+    {
+        FreeIRBlockBuffers();
+        return kMemError;
+    }
+    return kNoError;
+}
+
+int CConvolver::ApplyBlockSize (int requested)
+{
+    state.fetch_and (~kReady);
+    Reset();
+    const int b = nextPowerOfTwo (std::max (1, requested));
+    maxPartition = std::min (8 * b, 16384);
+    blockSize = b;
+    if (AllocBlockSizeBuffers (b, requestedRate) != 0)
+        return kMemError;
+    if (AllocIRBlockBuffers (loadedLength) != 0)
+    {
+        FreeBlockSizeBuffers();
+        return kMemError;
+    }
+    Reset();
+    setOutputLead (requestedRate != hostRate);
+    return kNoError;
+}
+
+void CConvolver::setOutputLead (bool resample)
+{
+    for (auto& ch : channelData)
+        if (ch.outRing != nullptr)
+            ch.outRing->writePos = (ch.outRing->readPos + blockSize + (resample ? kOutputLeadResampled : 0)) & ch.outRing->mask;
+}
+
+int CConvolver::Reset()
+{
+    for (auto& ch : channelData)
+    {
+        if (ch.inRing != nullptr)
+        {
+            ch.inRing->Clear();
+            ch.dryRing->Clear();
+            ch.outRing->Clear();
+            zplfSetZero (ch.outAccumulator, 4 * maxPartition);
+        }
+        ch.leftover = 0;
+        if (ch.X != nullptr)
+            zplfSetZero (ch.X, spectrumSize);
+    }
+    setOutputLead (resampling);
+    blockCounter = 1;
+    return kNoError;
+}
+
+// ---------------------------------------------------------------------------------
+// Audio
+
+int CConvolver::levelOf (int p) const { return std::min (p / 2, levelCount - 1); }
+
+int CConvolver::Process (const float** in, float** out, int frames)
+{
+    bool tookOver = false;
+    const bool entered = enterProcess (tookOver);
+    if (tookOver)
+    {
+        activePartitions = preparedPartitions;
+        preparedPartitions = 0;
+        resampling = activeRate != hostRate;
+    }
+
+    if (in == nullptr || out == nullptr || frames > kMaxFrames || frames <= 0)
+    {
+        if (entered)
+            leaveProcess();
+        return frames <= 0 && in != nullptr && out != nullptr ? kNoError : kInvalidArgument;
+    }
+
+    if (! entered || (state.load() & kReady) == 0)
+    {
+        for (int c = 0; c < channels; ++c)
+            if (out[c] != nullptr)
+                zplfSetZero (out[c], frames);
+        if (entered)
+            leaveProcess();
+        return kNotPossible;
+    }
+
+    if (normalize && gainRampPending)
+    {
+        const float g = gain, target = targetGain;
+        if (g < target - 0.01f)
+            gain = 0.9f * g + 0.1f * target;
+        else
+        {
+            gain = target;
+            gainRampPending = false;
+        }
+    }
+
+    const bool mono = monoInput;
+    const int passes = (irChannels == 1 && mono) ? 1 : channels;
+    const int B = blockSize;
+
+    // Input: dry rings at the host rate, input rings at the processing rate.
+    for (int i = 0; i < passes; ++i)
+    {
+        Channel& ch = channelData[static_cast<size_t> (i)];
+        if (mono)
+        {
+            std::memcpy (scratchA, in[0], static_cast<size_t> (frames) * sizeof (float));
+            for (int c = 1; c < channels; ++c)
+                zplfRealAdd_I (scratchA, in[c], frames);
+            zplfRealMulC_I (scratchA, 1.0f / static_cast<float> (channels), frames);
+        }
+        else
+            std::memcpy (scratchA, in[i], static_cast<size_t> (frames) * sizeof (float));
+
+        ch.dryRing->Put (scratchA, frames);
+        // Every channel keeps its dry signal, also when one pass serves them all.
+        if (passes == 1)
+            for (int c = 1; c < channels; ++c)
+                channelData[static_cast<size_t> (c)].dryRing->Put (scratchA, frames);
+
+        int d = frames;
+        if (resampling)
+            d = Resample (ch.inConverter, scratchA, scratchA, 1, frames, hostRate, activeRate);
+        ch.inRing->Put (scratchA, d);
+    }
+
+    // Blocks.
+    int blocks = 0;
+    const int delay = static_cast<int> (preDelayMs * 0.001f * activeRate + 0.5f);
+    while (channelData[0].inRing->Available() >= B)
+    {
+        const int P = activePartitions;
+        const int top = P > 0 ? levelOf (P - 1) : 0;
+        const int c = blockCounter;
+        int due = top;
+        while (due > 0 && c % (1 << due) != 0)
+            --due;
+        const int segment = B << due;
+
+        for (int j = 0; j < passes; ++j)
+        {
+            Channel& ch = channelData[static_cast<size_t> (j)];
+            ch.inRing->CopyFrom (ch.inRing->readPos + B - delay - segment, scratchA, segment);
+            ch.inRing->Skip (B);
+            if (P > 0)
+            {
+                convProcessCore (ch, due);
+                rotateSpectra (ch, due);
+            }
+            ch.outRing->Put (ch.outAccumulator, B);
+
+            const int span = P > 0 ? 2 * partitionSizes[static_cast<size_t> (P - 1)] : 2 * B;
+            std::memmove (ch.outAccumulator, ch.outAccumulator + B, static_cast<size_t> (span - B) * sizeof (float));
+            zplfSetZero (ch.outAccumulator + span - B, B);
+        }
+        blockCounter = (blockCounter % (1 << (levelCount - 1))) + 1;
+        ++blocks;
+    }
+
+    // One pass serves every channel.
+    if (passes < channels && blocks > 0)
+    {
+        CRingBuffer<float>& first = *channelData[0].outRing;
+        const int n = blocks * B;
+        first.CopyFrom (first.writePos - n, scratchA, n);
+        for (int c = 1; c < channels; ++c)
+            channelData[static_cast<size_t> (c)].outRing->Put (scratchA, n);
+    }
+
+    // Output.
+    const int h = static_cast<int> (hostRate / activeRate + 0.5f);
+    const int dryDelay = h * (h == 1 ? B : B + kOutputLeadResampled);
+    const float mix = wetMix, g = gain;
+    const bool dryOnlyNow = dryOnly;
+    for (int j = 0; j < channels; ++j)
+    {
+        Channel& ch = channelData[static_cast<size_t> (j)];
+        float* dry = scratchB;
+        ch.dryRing->CopyFrom (ch.dryRing->writePos - (dryDelay + frames + 1), dry, frames);
+        if (dryOnlyNow)
+        {
+            std::memcpy (out[j], dry, static_cast<size_t> (frames) * sizeof (float));
+            readWet (ch, scratchA, frames);
+            continue;
+        }
+        readWet (ch, scratchA, frames);
+        convRealAddInvWeightAndScale (scratchA, dry, out[j], mix, g, frames);
+    }
+
+    leaveProcess();
+    return kNoError;
+}
+
+void CConvolver::readWet (Channel& ch, float* wet, int frames)
+{
+    if (! resampling)
+    {
+        ch.outRing->Get (wet, frames);
+        return;
+    }
+
+    const int lo = ch.leftover;
+    const int needed = ResampleGetSamplesNeeded (ch.outConverter, frames - lo, activeRate, hostRate);
+    ch.outRing->Get (wet + lo, needed);
+    int t = Resample (ch.outConverter, wet + lo, wet + lo, 1, needed, activeRate, hostRate);
+    std::memcpy (wet, ch.held, static_cast<size_t> (lo) * sizeof (float));
+    t += lo;
+    ch.leftover = 0;
+    if (t < frames)
+    {
+        ch.outRing->Get (wet + t, 1);
+        t += Resample (ch.outConverter, wet + t, wet + t, 1, 1, activeRate, hostRate);
+    }
+    if (t > frames)
+    {
+        ch.leftover = std::min (t - frames, ch.heldCapacity);
+        std::memcpy (ch.held, wet + frames, static_cast<size_t> (ch.leftover) * sizeof (float));
+    }
+    else if (t < frames)
+        zplfSetZero (wet + t, frames - t);
+}
+
+void CConvolver::convRealAddInvWeightAndScale (float* wet, float* dry, float* out, float mix, float gain, int n)
+{
+    zplfRealMulC_I (wet, mix * gain, n);
+    zplfRealMulC_I (dry, 1.0f - mix, n);
+    std::memcpy (out, wet, static_cast<size_t> (n) * sizeof (float));
+    zplfRealAdd_I (out, dry, n);
+}
+
+// One pass channel, one block. scratchA holds the newest (B << dueLevel) samples.
+// Each level j holds partitions 2j and 2j + 1 of S_j = B << j samples, convolved every
+// 2^j blocks; the top level in use holds partitions f .. P - 1, whose products with
+// spectra already known are spread over its period and summed with the newest one
+// at the period's end.
+void CConvolver::convProcessCore (Channel& ch, int dueLevel)
+{
+    const int B = blockSize;
+    const int P = activePartitions;
+    const int top = levelOf (P - 1);
+    const int first = 2 * top;
+    const int topCount = P - first;
+    const int period = 1 << top;
+    const int position = (blockCounter - 1) & (period - 1);
+    float** X = ch.Xp;
+    float** H = ch.Hp;
+
+    if (position == 0)
+        zplfSetZero (ch.topAccumulator, partitionSizes[static_cast<size_t> (first)]);
+    const int spread = topCount - 1;
+    const int from = first + 1 + position * spread / period;
+    const int to = first + 1 + (position + 1) * spread / period;
+    for (int q = from; q < to; ++q)
+        zplfCompMac_I (ch.topAccumulator, X[q], H[q], partitionSizes[static_cast<size_t> (q)] / 2);
+
+    const int newest = B << dueLevel;
+    zplfSetZero (scratchA + newest, newest);
+    for (int j = dueLevel; j >= 0; --j)
+    {
+        const int s = B << j;
+        const int n = 2 * s;
+        zplfFFT (ffts[static_cast<size_t> (j)], X[2 * j], scratchA + newest - s);
+
+        float* accumulator = ch.topAccumulator;
+        if (j == top)
+            zplfCompMac_I (accumulator, X[first], H[first], s);
+        else
+        {
+            accumulator = scratchB;
+            zplfSetZero (accumulator, n);
+            zplfCompMac_I (accumulator, X[2 * j], H[2 * j], s);
+            zplfCompMac_I (accumulator, X[2 * j + 1], H[2 * j + 1], s);
+        }
+        float* result = scratchA + kInverseOffset;
+        zplfIFFT (ffts[static_cast<size_t> (j)], result, accumulator);
+        zplfRealMulC_I (result, 1.0f / static_cast<float> (n), n);
+        zplfRealAdd_I (ch.outAccumulator + s - B, result, n);
+    }
+}
+
+void CConvolver::rotateSpectra (Channel& ch, int dueLevel)
+{
+    const int P = activePartitions;
+    const int top = levelOf (P - 1);
+    float** X = ch.Xp;
+    for (int j = 0; j <= std::min (dueLevel, top - 1); ++j)
+        std::swap (X[2 * j], X[2 * j + 1]);
+    if (dueLevel == top)
+    {
+        const int first = 2 * top;
+        float* last = X[P - 1];
+        for (int q = P - 1; q > first; --q)
+            X[q] = X[q - 1];
+        X[first] = last;
+    }
+}

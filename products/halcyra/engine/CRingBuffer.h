@@ -1,0 +1,106 @@
+#pragma once
+
+#include "zplServices.h"
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+// Power-of-two ring of samples behind the engine's input, dry and output queues.
+// It does not track fullness: its users size it so that it never overruns.
+template <typename T>
+class CRingBuffer
+{
+public:
+    // size = the smallest power of two at or above requested. Allocation failure
+    // throws std::bad_alloc with nothing left behind.
+    static int CreateInstance (CRingBuffer<T>*& ring, unsigned requested)
+    {
+        ring = nullptr;
+        unsigned size = 1;
+        while (size < requested)
+            size <<= 1;
+        auto* created = new CRingBuffer<T>();
+        created->data = static_cast<T*> (zplAllocator::malloc (size * sizeof (T), 64));
+        if (created->data == nullptr)
+        {
+            delete created;
+            throw std::bad_alloc();
+        }
+        created->size = static_cast<int32_t> (size);
+        created->mask = created->size - 1;
+        created->Clear();
+        ring = created;
+        return 0;
+    }
+
+    static int DestroyInstance (CRingBuffer<T>*& ring)
+    {
+        if (ring == nullptr)
+            return 5000003;
+        delete ring;
+        ring = nullptr;
+        return 0;
+    }
+
+    ~CRingBuffer() { zplAllocator::free (data); }
+
+    int Available() const
+    {
+        const int n = writePos - readPos;
+        return n < 0 ? n + size : n;
+    }
+
+    void Put (const T* src, int n)
+    {
+        lastPos = writePos;
+        writePos = (writePos + n) & mask;
+        copyIn (lastPos, src, n);
+    }
+
+    void Get (T* dst, int n)
+    {
+        lastPos = readPos;
+        readPos = (readPos + n) & mask;
+        copyOut (lastPos, dst, n);
+    }
+
+    // n samples from position on, positions unchanged.
+    void CopyFrom (int position, T* dst, int n)
+    {
+        lastPos = position & mask;
+        copyOut (lastPos, dst, n);
+    }
+
+    void Skip (int n) { readPos = (readPos + n + size) & mask; }
+
+    // Empty and zero-filled.
+    void Clear()
+    {
+        readPos = writePos = lastPos = 0;
+        std::memset (data, 0, static_cast<size_t> (size) * sizeof (T));
+    }
+
+    int32_t readPos = 0, writePos = 0, lastPos = 0;
+    int32_t size = 0, mask = 0;
+    T* data = nullptr;
+
+private:
+    CRingBuffer() = default;
+
+    void copyIn (int from, const T* src, int n)
+    {
+        const int first = n < size - from ? n : size - from;
+        std::memcpy (data + from, src, static_cast<size_t> (first) * sizeof (T));
+        if (n > first)
+            std::memcpy (data, src + first, static_cast<size_t> (n - first) * sizeof (T));
+    }
+
+    void copyOut (int from, T* dst, int n) const
+    {
+        const int first = n < size - from ? n : size - from;
+        std::memcpy (dst, data + from, static_cast<size_t> (first) * sizeof (T));
+        if (n > first)
+            std::memcpy (dst + first, data, static_cast<size_t> (n - first) * sizeof (T));
+    }
+};

@@ -1,0 +1,296 @@
+#include "EngineFixture.h"
+
+#include <support/RealtimeCheck.h>
+#include <support/Signals.h>
+
+#include <cmath>
+#include <random>
+
+using engine_test::Engine;
+using engine_test::Signal;
+
+namespace
+{
+    constexpr int kRate = 48000;
+
+    std::vector<float> decayingNoise (size_t length, unsigned seed)
+    {
+        auto ir = brivane::test::noise (length, seed, 0.5f);
+        for (size_t i = 0; i < length; ++i)
+            ir[i] *= static_cast<float> (std::exp (-3.0 * static_cast<double> (i) / static_cast<double> (length)));
+        return ir;
+    }
+
+    // y[n] = sum over k of h[k] x[n - delay - k], in double precision.
+    std::vector<double> direct (const std::vector<float>& x, const std::vector<float>& h, size_t delay)
+    {
+        std::vector<double> y (x.size(), 0.0);
+        for (size_t k = 0; k < h.size(); ++k)
+        {
+            const double hk = h[k];
+            for (size_t n = delay + k; n < x.size(); ++n)
+                y[n] += hk * x[n - delay - k];
+        }
+        return y;
+    }
+
+    // Largest difference relative to the reference's peak.
+    double relativeError (const std::vector<float>& got, const std::vector<double>& expected)
+    {
+        double worst = 0.0, peak = 1e-12;
+        for (size_t i = 0; i < got.size(); ++i)
+        {
+            worst = std::max (worst, std::abs (got[i] - expected[i]));
+            peak = std::max (peak, std::abs (expected[i]));
+        }
+        return worst / peak;
+    }
+
+    // Loads ir into an engine of the given block size with normalisation off and
+    // checks that noise comes out convolved and delayed by exactly the block size.
+    void expectDirectConvolution (int blockSize, const Signal& ir, const std::vector<int>& calls, int processedLimit = 0)
+    {
+        SCOPED_TRACE (testing::Message() << "block " << blockSize << ", response " << ir[0].size() << " x " << ir.size()
+                                         << ", first call " << calls[0] << ", limit " << processedLimit);
+        Engine e (kRate, 2, blockSize);
+        e.engine->SetParameter (104, 0.0f);
+        ASSERT_EQ (e.load (ir, kRate), 0);
+        e.convolver().SetProcessedLengthLimit (processedLimit);
+        e.prepare();
+        ASSERT_EQ (e.engine->GetParameter (108), static_cast<float> (blockSize));
+
+        const size_t used = processedLimit > 0 ? std::min (ir[0].size(), static_cast<size_t> (processedLimit)) : ir[0].size();
+        const size_t length = used + static_cast<size_t> (blockSize) + 3000;
+        const Signal input { brivane::test::noise (length, 11), brivane::test::noise (length, 12) };
+        const auto output = e.run (input, calls);
+        for (size_t c = 0; c < 2; ++c)
+        {
+            std::vector<float> h (ir[ir.size() == 1 ? 0 : c].begin(), ir[ir.size() == 1 ? 0 : c].begin() + static_cast<std::ptrdiff_t> (used));
+            EXPECT_LT (relativeError (output[c], direct (input[c], h, static_cast<size_t> (blockSize))), 2e-5) << "channel " << c;
+        }
+    }
+}
+
+// The heart of the engine: every block size, response lengths drawn at random
+// (from one partition to many periods of the top level), calls smaller than, equal
+// to and larger than the block.
+TEST (Convolution, EqualsDirectConvolutionDelayedByOneBlock)
+{
+    std::mt19937 random (20261214);
+    for (int b = 32; b <= 16384; b *= 2)
+    {
+        std::uniform_int_distribution<int> lengths (1, std::min (24 * b, 40000));
+        const int length = lengths (random);
+        const std::vector<int> calls { std::max (1, b / 3), b, std::min (16384, 2 * b + 7), 1 + static_cast<int> (random() % 97) };
+        expectDirectConvolution (b, { decayingNoise (static_cast<size_t> (length), 1 + static_cast<unsigned> (b)) }, calls);
+    }
+}
+
+// A single partition; one, two and three partitions at the top level (block 256:
+// the top level starts at 3584 samples); a stereo response.
+TEST (Convolution, EqualsDirectConvolutionForShortAndStereoResponses)
+{
+    expectDirectConvolution (64, { { 0.75f } }, { 64 });
+    expectDirectConvolution (64, { decayingNoise (64, 2) }, { 17, 64, 200 });
+    for (int length : { 4000, 6000, 9000 })
+        expectDirectConvolution (256, { decayingNoise (static_cast<size_t> (length), 3) }, { 100, 256, 700 });
+    expectDirectConvolution (128, { decayingNoise (7000, 4), decayingNoise (7000, 5) }, { 128, 1000, 5 });
+}
+
+// A processed response much shorter than the loaded one uses fewer levels than
+// the layout made for the loaded one.
+TEST (Convolution, EqualsDirectConvolutionWithFewerLevelsThanAllocated)
+{
+    const Signal ir { decayingNoise (2000, 6) };
+    for (int limit : { 100, 300, 700 })
+        expectDirectConvolution (64, ir, { 64, 33, 150 }, limit);
+}
+
+TEST (Convolution, ImpulseReproducesTheProcessedResponse)
+{
+    Engine e (kRate, 1, 512);
+    e.engine->SetParameter (104, 0.0f);
+    const auto ir = decayingNoise (10000, 7);
+    ASSERT_EQ (e.load ({ ir }, kRate), 0);
+    e.prepare();
+
+    std::vector<float> processed (ir.size());
+    float* dst[] = { processed.data() };
+    int length = 0, channels = 0;
+    ASSERT_EQ (e.engine->GetProcessImpulseResponse (dst, &length, &channels), 0);
+    ASSERT_EQ (length, 10000);
+    EXPECT_EQ (channels, 1);
+    for (size_t i = 0; i < ir.size(); ++i)
+        ASSERT_NEAR (processed[i], ir[i], 1e-6f) << i;
+
+    const auto out = e.run ({ brivane::test::impulse (12000) }, { 512 });
+    for (size_t i = 0; i < 512; ++i)
+        ASSERT_EQ (out[0][i], 0.0f);
+    for (size_t i = 0; i < ir.size(); ++i)
+        ASSERT_NEAR (out[0][i + 512], processed[i], 1e-6f) << i;
+}
+
+TEST (Convolution, PreDelayShiftsTheWetSignal)
+{
+    for (float ms : { 0.0f, 12.5f, 300.0f })
+    {
+        Engine e (kRate, 2, 256);
+        e.engine->SetParameter (104, 0.0f);
+        ASSERT_EQ (e.load ({ { 1.0f, 0.5f } }, kRate), 0);
+        e.prepare();
+        e.engine->SetParameter (103, ms);
+        const auto out = e.run ({ brivane::test::impulse (20000, 100), brivane::test::impulse (20000, 100) }, { 333 });
+        const size_t expected = 100 + 256 + static_cast<size_t> (ms * 0.001f * kRate + 0.5f);
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t i = 0; i < out[c].size(); ++i)
+                ASSERT_NEAR (out[c][i], i == expected ? 1.0f : i == expected + 1 ? 0.5f : 0.0f, 1e-6f)
+                    << ms << " ms, channel " << c << ", sample " << i;
+    }
+}
+
+TEST (Convolution, DryOnlyIsTheInputDelayedByOneBlockAndOne)
+{
+    Engine e (kRate, 2, 1024);
+    ASSERT_EQ (e.load ({ decayingNoise (3000, 1) }, kRate), 0);
+    e.prepare();
+    e.engine->SetParameter (107, 1.0f);
+    const Signal input { brivane::test::noise (10000, 1), brivane::test::noise (10000, 2) };
+    const auto out = e.run (input, { 100, 1024, 3000 });
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t i = 0; i < 10000; ++i)
+            ASSERT_EQ (out[c][i], i >= 1025 ? input[c][i - 1025] : 0.0f) << "channel " << c << " sample " << i;
+}
+
+// With mono input and a one-channel response, every channel carries the same wet
+// signal and every channel keeps the (mono) dry signal.
+TEST (Convolution, MonoInputFeedsEveryChannel)
+{
+    Engine e (kRate, 2, 128);
+    e.engine->SetParameter (104, 0.0f);
+    const auto ir = decayingNoise (1000, 2);
+    ASSERT_EQ (e.load ({ ir }, kRate), 0);
+    e.prepare();
+    e.engine->SetParameter (110, 1.0f);
+    e.engine->SetParameter (102, 0.5f);
+    const Signal input { brivane::test::noise (5000, 3), brivane::test::noise (5000, 4) };
+    const auto out = e.run (input, { 128, 77 });
+
+    std::vector<float> mono (5000);
+    for (size_t i = 0; i < mono.size(); ++i)
+        mono[i] = (input[0][i] + input[1][i]) * 0.5f;
+    const auto wet = direct (mono, ir, 128);
+    std::vector<double> expected (5000);
+    for (size_t i = 0; i < expected.size(); ++i)
+        expected[i] = 0.5 * wet[i] + 0.5 * (i >= 129 ? mono[i - 129] : 0.0f);
+    EXPECT_EQ (out[0], out[1]);
+    EXPECT_LT (relativeError (out[1], expected), 2e-5);
+}
+
+// Normalisation: a higher target is approached by 0.9 / 0.1 steps, one per call, until
+// within 0.01; a lower one is taken at once.
+TEST (Convolution, NormalisationRampSteps)
+{
+    Engine e (kRate, 1, 64);
+    ASSERT_EQ (e.load ({ { 0.25f } }, kRate), 0); // energy 1/16: target min(sqrt(8), 2) = 2
+    e.prepare();
+    const Signal ones { std::vector<float> (64, 1.0f) };
+    e.run (ones, { 64 }); // gain 1.1, the output still silent by the latency
+    double gain = 1.1;
+    for (int call = 0; call < 60; ++call)
+    {
+        gain = gain < 2.0 - 0.01 ? 0.9 * gain + 0.1 * 2.0 : 2.0;
+        const auto out = e.run (ones, { 64 });
+        ASSERT_NEAR (out[0][10], 0.25 * gain, 1e-5) << "call " << call;
+    }
+    EXPECT_NEAR (e.run (ones, { 64 })[0][0], 0.5f, 1e-6f);
+
+    ASSERT_EQ (e.load ({ { 1.0f } }, kRate), 0); // target sqrt(0.5), below the gain in use
+    e.prepare();
+    e.run (ones, { 64 });
+    EXPECT_NEAR (e.run (ones, { 64 })[0][5], std::sqrt (0.5f), 1e-6f);
+
+    e.engine->SetParameter (104, 0.0f); // off: gain 1
+    EXPECT_NEAR (e.run (ones, { 64 })[0][5], 1.0f, 1e-6f);
+}
+
+// A preparation is taken over by the next call, with or without audio; a new block
+// size then sets the latency.
+TEST (Convolution, NextCallTakesThePreparationOver)
+{
+    Engine e (kRate, 1, 64);
+    e.engine->SetParameter (104, 0.0f);
+    ASSERT_EQ (e.load ({ { 1.0f } }, kRate), 0);
+    e.prepare();
+    auto out = e.run ({ brivane::test::impulse (1000) }, { 100 });
+    EXPECT_EQ (out[0][64], 1.0f);
+
+    ASSERT_EQ (e.engine->SetParameter (108, 256.0f), 0);
+    ASSERT_EQ (e.engine->ApplyParameterChanges (nullptr, nullptr), 0);
+    out = e.run ({ brivane::test::impulse (1000) }, { 100 });
+    EXPECT_EQ (out[0][256], 1.0f);
+    EXPECT_EQ (e.engine->GetParameter (108), 256.0f);
+    EXPECT_NEAR (e.engine->GetParameter (1), 256.0f / kRate, 1e-9f);
+}
+
+// At a processing rate far below the host rate the dry path and the output
+// converter's holding place are sized from the ratio; the wet signal stays a
+// band-limited copy at the right level.
+TEST (Convolution, ResampledProcessingAtLargeRatios)
+{
+    Engine e (kRate, 2, 16384);
+    e.engine->SetParameter (104, 0.0f);
+    ASSERT_EQ (e.engine->SetParameter (109, kRate / 1001.0f), 5000003);
+    ASSERT_EQ (e.load ({ { 1.0f } }, kRate), 0);
+    ASSERT_EQ (e.engine->SetParameter (109, kRate / 12.0f), 0);
+    e.prepare();
+    EXPECT_EQ (e.engine->GetParameter (109), kRate / 12.0f);
+
+    const size_t length = 16384 * 30;
+    const Signal tone { brivane::test::sine (200.0, kRate, length, 0.5f), brivane::test::sine (200.0, kRate, length, 0.5f) };
+    const auto out = e.run (tone, { 16384, 1000, 7 });
+    for (size_t c = 0; c < 2; ++c)
+    {
+        EXPECT_TRUE (brivane::test::allFinite (out[c].data(), length));
+        const size_t tail = 16384 * 8;
+        EXPECT_NEAR (brivane::test::rmsDb (out[c].data() + length - tail, tail), brivane::test::toDb (0.99 * 0.99 * 0.5 / std::sqrt (2.0)), 0.2);
+    }
+
+    // Dry only: h x (B + 17) + 1 samples behind.
+    e.engine->SetParameter (107, 1.0f);
+    const Signal input { brivane::test::noise (60000, 1), brivane::test::noise (60000, 2) };
+    const auto dry = e.run (input, { 16384 });
+    const size_t delay = 12 * (16384 + 17) + 1;
+    for (size_t i = 0; i + delay < 60000; i += 7)
+        ASSERT_EQ (dry[0][i + delay], input[0][i]) << i;
+}
+
+TEST (Convolution, ProcessAllocatesNothingAndTakesNoLock)
+{
+    for (float rate : { 48000.0f, 32000.0f })
+    {
+        Engine e (kRate, 2, 256);
+        ASSERT_EQ (e.load ({ decayingNoise (30000, 1), decayingNoise (30000, 2) }, kRate), 0);
+        e.engine->SetParameter (109, rate);
+        ASSERT_EQ (e.engine->ApplyParameterChanges (nullptr, nullptr), 0);
+
+        const Signal input { brivane::test::noise (16384, 1), brivane::test::noise (16384, 2) };
+        std::vector<float> l (16384), r (16384);
+        const float* in[] = { input[0].data(), input[1].data() };
+        float* out[] = { l.data(), r.data() };
+        size_t allocations = 0, locks = 0;
+        {
+            brivane::test::RealtimeScope scope;
+            e.engine->Process (nullptr, nullptr, 0);
+            for (int n : { 256, 100, 4000, 16384, 1, 999 })
+                for (int repeat = 0; repeat < 8; ++repeat)
+                    e.engine->Process (in, out, n);
+            e.engine->SetParameter (110, 1.0f);
+            e.engine->Process (in, out, 512);
+            allocations = scope.allocations();
+            locks = scope.locks();
+        }
+        EXPECT_EQ (allocations, 0u) << rate;
+        EXPECT_EQ (locks, 0u) << rate;
+        EXPECT_TRUE (brivane::test::allFinite (l.data(), 512));
+    }
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <products/halcyra/engine/CElastiqueMCIf.h>
+
+#include <support/Signals.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+    constexpr float kRate = 48000.0f;
+
+    // Feeds a whole signal the way the engine's preparation does: the frames asked
+    // for while they last, the rest zero-padded, then flush calls until the end.
+    std::vector<float> stretchWhole (const std::vector<float>& input, float stretch, float pitch, int* calls = nullptr)
+    {
+        CElastiqueMCIf* stretcher = nullptr;
+        EXPECT_EQ (CElastiqueMCIf::CreateInstance (stretcher, 256, 1, kRate, 0), 0);
+        EXPECT_EQ (stretcher->SetStretchQPitchFactor (stretch, pitch, false), 0);
+
+        const int capacity = static_cast<int> (input.size() * 1.5) + 16384;
+        std::vector<float> out (static_cast<size_t> (capacity), 0.0f);
+        const int length = static_cast<int> (input.size());
+        int position = 0, call = 0;
+        auto room = [&] { return std::max (0, capacity - 256 * call); };
+        for (;;)
+        {
+            const int needed = stretcher->GetFramesNeeded();
+            if (position + needed >= length)
+                break;
+            const float* in[] = { input.data() + position };
+            float* o[] = { out.data() + 256 * call };
+            stretcher->ProcessData (in, needed, o, room());
+            position += needed;
+            ++call;
+        }
+        std::vector<float> last (static_cast<size_t> (std::max (stretcher->GetFramesNeeded(), length - position)), 0.0f);
+        std::copy (input.begin() + position, input.end(), last.begin());
+        const float* in[] = { last.data() };
+        float* o[] = { out.data() + 256 * call };
+        stretcher->ProcessData (in, static_cast<int> (last.size()), o, room());
+        ++call;
+        int flushes = 0;
+        for (;; ++flushes, ++call)
+        {
+            float* f[] = { out.data() + 256 * std::min (call, capacity / 256) };
+            if (stretcher->ProcessData (nullptr, 0, f, room()) == -1)
+                break;
+            EXPECT_LT (flushes, 10000) << "flush must end";
+            if (flushes >= 10000)
+                break;
+        }
+        if (calls != nullptr)
+            *calls = call;
+        stretcher->Reset();
+        CElastiqueMCIf::DestroyInstance (stretcher);
+        out.resize (static_cast<size_t> (std::min (capacity, 256 * call)));
+        return out;
+    }
+
+    size_t firstAbove (const std::vector<float>& v, float threshold)
+    {
+        for (size_t i = 0; i < v.size(); ++i)
+            if (std::abs (v[i]) > threshold)
+                return i;
+        return v.size();
+    }
+
+    size_t lastAbove (const std::vector<float>& v, float threshold)
+    {
+        for (size_t i = v.size(); i-- > 0;)
+            if (std::abs (v[i]) > threshold)
+                return i;
+        return 0;
+    }
+}
+
+TEST (Stretcher, RefusesBadArguments)
+{
+    CElastiqueMCIf* stretcher = nullptr;
+    EXPECT_EQ (CElastiqueMCIf::CreateInstance (stretcher, 256, 0, kRate, 0), 5000003);
+    EXPECT_EQ (stretcher, nullptr);
+    EXPECT_EQ (CElastiqueMCIf::DestroyInstance (stretcher), 5000003);
+    ASSERT_EQ (CElastiqueMCIf::CreateInstance (stretcher, 256, 2, kRate, 0), 0);
+    EXPECT_EQ (stretcher->SetStretchQPitchFactor (0.0f, 1.0f, false), 5000003);
+    EXPECT_EQ (CElastiqueMCIf::DestroyInstance (stretcher), 0);
+    EXPECT_EQ (stretcher, nullptr);
+}
+
+// A tone burst from 0.25 s to 1.25 s: its start and end move by the stretch (no
+// leading delay), its pitch by the pitch factor, and the whole output is about
+// input x stretch frames long.
+TEST (Stretcher, StretchedToneKeepsTimingAndTakesThePitch)
+{
+    struct Case { float stretch, pitch; };
+    for (const Case c : { Case { 1.5f, 1.0f }, Case { 0.6f, 1.0f }, Case { 1.0f, 1.25f }, Case { 1.3f, 0.8f } })
+    {
+        SCOPED_TRACE (testing::Message() << "stretch " << c.stretch << " pitch " << c.pitch);
+        const int quarter = static_cast<int> (kRate / 4);
+        std::vector<float> input (static_cast<size_t> (6 * quarter), 0.0f);
+        const auto tone = brivane::test::sine (1000.0, kRate, static_cast<size_t> (4 * quarter), 0.5f);
+        std::copy (tone.begin(), tone.end(), input.begin() + quarter);
+
+        int calls = 0;
+        const auto out = stretchWhole (input, c.stretch, c.pitch, &calls);
+        // About input x stretch: the last call is padded to the frames asked for.
+        EXPECT_NEAR (static_cast<double> (out.size()), input.size() * c.stretch, 0.015 * input.size() * c.stretch + 256.0);
+
+        const double onset = static_cast<double> (firstAbove (out, 0.1f)) / kRate;
+        const double end = static_cast<double> (lastAbove (out, 0.1f)) / kRate;
+        // Within the stretcher's analysis smear (compressing tones shows the most).
+        EXPECT_NEAR (onset, 0.25 * c.stretch, 0.02);
+        EXPECT_NEAR (end, 1.25 * c.stretch, 0.02);
+
+        const size_t from = static_cast<size_t> ((0.25 * c.stretch + 0.1) * kRate);
+        const size_t count = static_cast<size_t> (0.6 * c.stretch * kRate);
+        EXPECT_NEAR (brivane::test::zeroCrossingFrequency (out.data() + from, count, kRate), 1000.0 * c.pitch, 5.0);
+        EXPECT_NEAR (brivane::test::rmsDb (out.data() + from, count), brivane::test::toDb (0.5 / std::sqrt (2.0)), 1.5);
+    }
+}
+
+TEST (Stretcher, NeverWritesPastTheCapacityGiven)
+{
+    CElastiqueMCIf* stretcher = nullptr;
+    ASSERT_EQ (CElastiqueMCIf::CreateInstance (stretcher, 256, 1, kRate, 0), 0);
+    ASSERT_EQ (stretcher->SetStretchQPitchFactor (1.5f, 1.0f, false), 0);
+    const auto input = brivane::test::noise (20000, 5, 0.5f);
+    std::vector<float> out (300, 7.0f);
+    const float* in[] = { input.data() };
+    float* o[] = { out.data() };
+    stretcher->ProcessData (in, stretcher->GetFramesNeeded(), o, 100);
+    for (size_t i = 100; i < out.size(); ++i)
+        ASSERT_EQ (out[i], 7.0f) << i;
+    CElastiqueMCIf::DestroyInstance (stretcher);
+}
