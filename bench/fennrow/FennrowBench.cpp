@@ -1,0 +1,87 @@
+#include <core/dsp/Resampler.h>
+#include <products/fennrow/modules/fennrow_SaturationModule.h>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <random>
+
+// Stereo, 512-sample blocks at a core rate of 88.2 kHz; figures are processed
+// samples per second (per channel).
+namespace
+{
+    constexpr double coreRate = 88200.0;
+    constexpr int blockSize = 512;
+
+    brivane::RenderSpec coreSpec()
+    {
+        brivane::RenderSpec spec;
+        spec.sampleRate = coreRate;
+        spec.numChannels = 2;
+        spec.maximumBlockSize = blockSize;
+        return spec;
+    }
+
+    void fillNoise (juce::AudioBuffer<float>& buffer)
+    {
+        std::minstd_rand random (7);
+        std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (c, i, dist (random));
+    }
+
+    void BM_Resampler (benchmark::State& state)
+    {
+        const bool filters = state.range (1) != 0;
+        brivane::Resampler resampler;
+        resampler.targetRate = (double) state.range (0);
+        resampler.filterFrequency = (float) state.range (0) * 0.5f;
+        resampler.preFilterOn = filters;
+        resampler.postFilterOn = filters;
+        auto spec = coreSpec();
+        resampler.prepare (spec);
+
+        juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
+        fillNoise (source);
+        brivane::RenderInfo info;
+        info.numSamples = blockSize;
+
+        for (auto _ : state)
+        {
+            buffer.makeCopyOf (source, true);
+            resampler.render (buffer, info);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+        state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+    }
+
+    void BM_Saturation (benchmark::State& state)
+    {
+        fennrow::fennrow_SaturationModule module;
+        std::atomic<float> mode { (float) state.range (0) }, depth { 0.6f };
+        module.getModuleInfo().parameterValues = { &mode, &depth };
+        auto spec = coreSpec();
+        module.prepare (spec);
+
+        juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
+        fillNoise (source);
+        brivane::RenderInfo info;
+        info.numSamples = blockSize;
+
+        for (auto _ : state)
+        {
+            buffer.makeCopyOf (source, true);
+            module.render (buffer, info);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+        state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+    }
+}
+
+// Arguments: target rate in Hz, filters on (1) or off (0).
+BENCHMARK (BM_Resampler)->Args ({ 44100, 1 })->Args ({ 8000, 1 })->Args ({ 44100, 0 });
+// Argument: mode, 0 "Tube", 1 "Drive".
+BENCHMARK (BM_Saturation)->Arg (0)->Arg (1);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ProcessorBase.h"
+
+namespace AudioPlugins
+{
+    // First-order 10 Hz high-pass, one filter per channel.
+    class DCBlocker : public ProcessorBase
+    {
+    public:
+        using ProcessorBase::processImpl;
+
+        void prepare (const juce::dsp::ProcessSpec& spec) override;
+        void reset() override;
+        void processImpl (float* sample, int channel) override;
+        void processImpl (const float** input, float** output, int numSamples,
+                          int numInputChannels, int numOutputChannels) override;
+
+    private:
+        juce::dsp::IIR::Filter<float> filters[maximumChannels];
+    };
+}

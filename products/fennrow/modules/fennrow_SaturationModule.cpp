@@ -1,0 +1,106 @@
+#include "fennrow_SaturationModule.h"
+
+#include <cmath>
+
+namespace fennrow
+{
+fennrow_SaturationModule::fennrow_SaturationModule() : brivane::ModuleBase ("Saturation", "Saturation") {}
+
+brivane::ParameterList fennrow_SaturationModule::getParameterList()
+{
+    const auto& id = moduleInfo.id;
+    brivane::ParameterList list;
+    list.add (brivane::createChoiceParameter (id + "Mode", "Saturation Mode", { "Tube", "Drive" }, 0));
+    list.add (brivane::createContinuousParameter (id + "Depth", "Saturation Depth", { 0.0f, 1.0f }, 0.0f,
+                                                  brivane::ParameterMapping::linear,
+                                                  brivane::ParameterUnit::normalisedPercent));
+    return list;
+}
+
+float fennrow_SaturationModule::parameterValue (size_t index) const noexcept
+{
+    const auto& values = moduleInfo.parameterValues;
+    return index < values.size() && values[index] != nullptr ? values[index]->load() : 0.0f;
+}
+
+void fennrow_SaturationModule::prepare (brivane::RenderSpec& spec)
+{
+    depthRamp.prepare (spec.sampleRate);
+    mixRamp.prepare (spec.sampleRate);
+
+    juce::dsp::ProcessSpec processSpec;
+    processSpec.sampleRate = spec.sampleRate;
+    processSpec.maximumBlockSize = (juce::uint32) juce::jmax (0, spec.maximumBlockSize);
+    processSpec.numChannels = (juce::uint32) juce::jmax (0, spec.numChannels);
+    tubeStage.prepare (processSpec);
+
+    wetBuffer.setSize (juce::jmax (0, spec.numChannels), juce::jmax (0, spec.maximumBlockSize));
+    wetBuffer.clear();
+}
+
+void fennrow_SaturationModule::reset()
+{
+    depthRamp.reset();
+    mixRamp.reset();
+    tubeStage.reset();
+}
+
+void fennrow_SaturationModule::renderDrive (int numChannels, int numSamples, float depth) noexcept
+{
+    depthRamp.setTarget (depth);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = depthRamp.next();
+        const double k = (double) g * 2.95 * 2.7 + 1.0;
+        const float level = juce::Decibels::decibelsToGain (-4.0f * g - 6.0f);
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            float* w = wetBuffer.getWritePointer (c);
+            w[i] = (float) (std::tanh ((double) w[i] * k) * (double) level);
+        }
+    }
+}
+
+void fennrow_SaturationModule::render (juce::AudioBuffer<float>& buffer, brivane::RenderInfo& info)
+{
+    const int n = juce::jmin (info.numSamples, wetBuffer.getNumSamples());
+    const int numChannels = juce::jmin (buffer.getNumChannels(), wetBuffer.getNumChannels());
+    const int mode = (int) parameterValue (0);
+    const float depth = parameterValue (1);
+
+    for (int c = 0; c < numChannels; ++c)
+        wetBuffer.copyFrom (c, 0, buffer, c, 0, n);
+
+    if (mode == drive)
+    {
+        renderDrive (numChannels, n, depth);
+    }
+    else if (mode == tube)
+    {
+        // (1 - e^(-2d)) / (1 - e^(-2)): 0 at depth 0, 1 at depth 1.
+        const float amount = (115.651764f - 115.651764f * std::pow (0.135335281f, depth)) / 100.0f;
+        tubeStage.setDrive (amount);
+
+        if (tubeStage.isProcessing())
+        {
+            auto** wet = const_cast<float**> (wetBuffer.getArrayOfWritePointers());
+            tubeStage.processImpl (const_cast<const float**> (wet), wet, n, numChannels, numChannels);
+        }
+    }
+
+    mixRamp.setTarget (depth < 0.25f ? 4.0f * depth : 1.0f);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float m = mixRamp.next();
+        for (int c = 0; c < numChannels; ++c)
+        {
+            float* x = buffer.getWritePointer (c);
+            const float w = wetBuffer.getSample (c, i);
+            x[i] = (float) ((double) x[i] * (1.0 - (double) m) + (double) (w * m));
+        }
+    }
+}
+}

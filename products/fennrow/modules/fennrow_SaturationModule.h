@@ -1,0 +1,39 @@
+#pragma once
+
+#include "OskranKeshProcessor2.h"
+
+#include <core/LinearRamp.h>
+#include <core/ModuleInterfaces.h>
+
+namespace fennrow
+{
+    // "Saturation": saturates a copy of the block through the tube stages ("Tube") or
+    // a tanh drive ("Drive") and crossfades it in; fully wet from depth 0.25 up.
+    class fennrow_SaturationModule : public brivane::ModuleBase
+    {
+    public:
+        enum Mode
+        {
+            tube = 0,
+            drive = 1
+        };
+
+        fennrow_SaturationModule();
+
+        brivane::ParameterList getParameterList() override;
+        void reset() override;
+        void prepare (brivane::RenderSpec& spec) override;
+        void render (juce::AudioBuffer<float>& buffer, brivane::RenderInfo& info) override;
+
+        const AudioPlugins::OskranKeshProcessor2& getTubeStage() const noexcept { return tubeStage; }
+
+    private:
+        float parameterValue (size_t index) const noexcept;
+        void renderDrive (int numChannels, int numSamples, float depth) noexcept;
+
+        AudioPlugins::OskranKeshProcessor2 tubeStage;
+        brivane::LinearRamp depthRamp { 0.015f };
+        brivane::LinearRamp mixRamp { 0.015f };
+        juce::AudioBuffer<float> wetBuffer;
+    };
+}
