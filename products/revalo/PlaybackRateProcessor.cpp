@@ -299,32 +299,36 @@ void PlaybackRateProcessor::interpolateFrames (Stretcher& s) noexcept
 void PlaybackRateProcessor::processBlock (const float* const* input, float* const* output,
                                           int numSamples, int numInputChannels, int numChannels)
 {
-    // A block boundary: lines grown elsewhere are swapped in here.
+    // A block boundary: lines grown elsewhere are swapped in here. They start empty, so the
+    // loop restarts on the grid with the full interval.
     if (const auto grown = grower.takeIfReady (captureLineA, captureLineB); grown > 0)
     {
         lineMaxDelay = grown;
         applyIntervalLength();
-        alignToTransport();
-        updateCrossfade();
+        restartLoop();
     }
 
     ThreeBandMultibandProcessor::processBlock (input, output, numSamples, numInputChannels, numChannels);
 }
 
+void PlaybackRateProcessor::silenceIfSolo (float* const* band, int numSamples, int numChannels) const noexcept
+{
+    // With band solo only the processed mid band is heard.
+    if (bandSolo)
+        for (int c = 0; c < numChannels; ++c)
+            FloatVectorOperations::clear (band[c], numSamples);
+}
+
 void PlaybackRateProcessor::processLowBand (const float* const* input, float* const* output, int numSamples, int numChannels)
 {
     ThreeBandMultibandProcessor::processLowBand (input, output, numSamples, numChannels);
-    if (bandSolo)
-        for (int c = 0; c < numChannels; ++c)
-            FloatVectorOperations::clear (output[c], numSamples);
+    silenceIfSolo (output, numSamples, numChannels);
 }
 
 void PlaybackRateProcessor::processHighBand (const float* const* input, float* const* output, int numSamples, int numChannels)
 {
     ThreeBandMultibandProcessor::processHighBand (input, output, numSamples, numChannels);
-    if (bandSolo)
-        for (int c = 0; c < numChannels; ++c)
-            FloatVectorOperations::clear (output[c], numSamples);
+    silenceIfSolo (output, numSamples, numChannels);
 }
 
 void PlaybackRateProcessor::stretchSegment (const float* const* band, int start, int length, int numChannels) noexcept

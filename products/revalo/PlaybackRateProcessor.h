@@ -100,6 +100,7 @@ private:
     void applyIntervalLength() noexcept;
     void restartLoop() noexcept;
     void resetStretcher (Stretcher& stretcher) const noexcept;
+    void silenceIfSolo (float* const* band, int numSamples, int numChannels) const noexcept;
     void stretchSegment (const float* const* band, int start, int length, int numChannels) noexcept;
     double rateFilterSample (int channel, double x) noexcept;
 
