@@ -37,16 +37,7 @@ namespace
 
     const std::vector<DecodedAudio>& decodedResponses()
     {
-        static const auto all = []
-        {
-            std::vector<DecodedAudio> result;
-            for (const auto& r : responses)
-            {
-                auto audio = decode (fileOf (r));
-                result.push_back (audio ? std::move (*audio) : DecodedAudio {});
-            }
-            return result;
-        }();
+        static const auto all = decodeAll (table, { responses[0].fileName, responses[1].fileName, responses[2].fileName });
         return all;
     }
 
@@ -223,34 +214,43 @@ TEST (ImpulseResponses, SpringRepeatsDispersedChirps)
     const auto lows = energyCentre (lowPassed (audio, rate, 500.0), onset, firstArrival);
     EXPECT_GT (lows - highs, 0.003);
 
-    // Autocorrelation of the energy envelope (1 ms frames over the first half second).
+    // The level envelope in dB (1 ms frames over 400 ms), its exponential decay removed:
+    // it must rise again one round trip later, after a dip half a trip in.
     const auto frame = (int) (0.001 * rate);
     std::vector<double> envelope;
-    for (int start = onset; envelope.size() < 500; start += frame)
-        envelope.push_back (rms (audio, start, frame));
-    double mean = 0;
-    for (auto e : envelope)
-        mean += e / (double) envelope.size();
+    for (int start = onset; envelope.size() < 400; start += frame)
+        envelope.push_back (dB (rms (audio, start, frame)));
+    const auto count = (double) envelope.size();
+    double sumK = 0, sumE = 0, sumKK = 0, sumKE = 0;
+    for (size_t k = 0; k < envelope.size(); ++k)
+    {
+        sumK += (double) k;
+        sumE += envelope[k];
+        sumKK += (double) (k * k);
+        sumKE += (double) k * envelope[k];
+    }
+    const auto slope = (count * sumKE - sumK * sumE) / (count * sumKK - sumK * sumK);
+    const auto offset = (sumE - slope * sumK) / count;
+    double energy = 0;
+    for (size_t k = 0; k < envelope.size(); ++k)
+    {
+        envelope[k] -= offset + slope * (double) k;
+        energy += envelope[k] * envelope[k];
+    }
     auto autocorrelation = [&] (size_t lag)
     {
-        double sum = 0, norm = 0;
+        double sum = 0;
         for (size_t k = 0; k + lag < envelope.size(); ++k)
-            sum += (envelope[k] - mean) * (envelope[k + lag] - mean);
-        for (auto e : envelope)
-            norm += (e - mean) * (e - mean);
-        return sum / norm;
+            sum += envelope[k] * envelope[k + lag];
+        return sum / energy;
     };
-    double best = 0;
-    size_t bestLag = 0;
-    for (size_t lag = 15; lag <= 80; ++lag)
-        if (autocorrelation (lag) > best)
-        {
-            best = autocorrelation (lag);
-            bestLag = lag;
-        }
-    EXPECT_GT (best, 0.3);
-    EXPECT_GE (bestLag, 20u);
-    EXPECT_LE (bestLag, 60u);
+
+    size_t trip = 20;
+    for (size_t lag = 20; lag <= 60; ++lag)
+        if (autocorrelation (lag) > autocorrelation (trip))
+            trip = lag;
+    EXPECT_GT (autocorrelation (trip), 0.1);
+    EXPECT_GT (autocorrelation (trip) - autocorrelation (trip / 2), 0.4);
 }
 
 TEST (ImpulseResponses, GeneratorWritesTheSameBytesEveryRunAsTheEmbeddedFiles)

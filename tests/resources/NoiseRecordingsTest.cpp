@@ -41,13 +41,10 @@ namespace
     {
         static const auto all = []
         {
-            std::vector<DecodedAudio> result;
+            juce::StringArray names;
             for (const auto& r : recordings)
-            {
-                auto audio = decode (fileOf (r));
-                result.push_back (audio ? std::move (*audio) : DecodedAudio {});
-            }
-            return result;
+                names.add (juce::String (r.name) + ".wav");
+            return decodeAll (table, names);
         }();
         return all;
     }

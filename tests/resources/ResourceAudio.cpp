@@ -1,7 +1,6 @@
 #include "ResourceAudio.h"
 
 #include <cmath>
-#include <vector>
 
 namespace brivane::test
 {
@@ -36,6 +35,17 @@ namespace brivane::test
         audio.samples.setSize (audio.channels, (int) audio.frames);
         reader->read (&audio.samples, 0, (int) audio.frames, 0, true, true);
         return audio;
+    }
+
+    std::vector<DecodedAudio> decodeAll (const ResourceTable& table, const juce::StringArray& fileNames)
+    {
+        std::vector<DecodedAudio> result;
+        for (const auto& name : fileNames)
+        {
+            auto audio = decode (findResource (table, name));
+            result.push_back (audio ? std::move (*audio) : DecodedAudio {});
+        }
+        return result;
     }
 
     double peak (const juce::AudioBuffer<float>& audio)

@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <optional>
+#include <vector>
 
 // Finding, decoding and measuring the audio files built into the plug-ins.
 namespace brivane::test
@@ -31,6 +32,9 @@ namespace brivane::test
 
     // Through an AudioFormatManager with the basic formats, as the plug-ins decode them.
     std::optional<DecodedAudio> decode (const juce::MemoryBlock& file);
+
+    // Every named file of a table, decoded in the given order (an empty entry where one fails).
+    std::vector<DecodedAudio> decodeAll (const ResourceTable& table, const juce::StringArray& fileNames);
 
     double peak (const juce::AudioBuffer<float>& audio);
     double rms (const juce::AudioBuffer<float>& audio, int start, int length);
