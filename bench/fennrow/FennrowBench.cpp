@@ -22,13 +22,27 @@ namespace
         return spec;
     }
 
-    void fillNoise (juce::AudioBuffer<float>& buffer)
+    // Renders the same noise block over and over, counting the samples.
+    template <typename Block>
+    void renderNoise (benchmark::State& state, Block&& render)
     {
+        juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
         std::minstd_rand random (7);
         std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (c, i, dist (random));
+        for (int c = 0; c < source.getNumChannels(); ++c)
+            for (int i = 0; i < source.getNumSamples(); ++i)
+                source.setSample (c, i, dist (random));
+
+        brivane::RenderInfo info;
+        info.numSamples = blockSize;
+
+        for (auto _ : state)
+        {
+            buffer.makeCopyOf (source, true);
+            render (buffer, info);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+        state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
     }
 
     void BM_Resampler (benchmark::State& state)
@@ -41,19 +55,7 @@ namespace
         resampler.postFilterOn = filters;
         auto spec = coreSpec();
         resampler.prepare (spec);
-
-        juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
-        fillNoise (source);
-        brivane::RenderInfo info;
-        info.numSamples = blockSize;
-
-        for (auto _ : state)
-        {
-            buffer.makeCopyOf (source, true);
-            resampler.render (buffer, info);
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        }
-        state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+        renderNoise (state, [&] (auto& buffer, auto& info) { resampler.render (buffer, info); });
     }
 
     void BM_Saturation (benchmark::State& state)
@@ -63,19 +65,7 @@ namespace
         module.getModuleInfo().parameterValues = { &mode, &depth };
         auto spec = coreSpec();
         module.prepare (spec);
-
-        juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
-        fillNoise (source);
-        brivane::RenderInfo info;
-        info.numSamples = blockSize;
-
-        for (auto _ : state)
-        {
-            buffer.makeCopyOf (source, true);
-            module.render (buffer, info);
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        }
-        state.SetItemsProcessed ((int64_t) state.iterations() * blockSize);
+        renderNoise (state, [&] (auto& buffer, auto& info) { module.render (buffer, info); });
     }
 }
 
