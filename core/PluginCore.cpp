@@ -2,6 +2,8 @@
 
 #include <platform/SafeXml.h>
 
+#include <cmath>
+
 namespace brivane
 {
 PluginCore::OwnedChain::~OwnedChain()
@@ -259,6 +261,17 @@ void PluginCore::handlePresetSave (juce::XmlElement* element, bool isHostState)
         element->setAttribute (kPresetLocation, presetManager.getPresetPath());
 }
 
+juce::ValueTree PluginCore::withoutNonFiniteValues (juce::ValueTree state)
+{
+    // "nan" and "inf" parse as numbers, and would reach the modules as parameter values;
+    // such an entry is treated as missing, so its parameter returns to its default.
+    static const juce::Identifier value { "value" };
+    for (auto child : state)
+        if (child.hasProperty (value) && ! std::isfinite ((double) child.getProperty (value)))
+            child.removeProperty (value, nullptr);
+    return state;
+}
+
 void PluginCore::setPlainValueNotifyingHost (const juce::String& parameterId, float plain)
 {
     if (auto* parameter = parameterTree.getParameter (parameterId))
@@ -286,7 +299,7 @@ void PluginCore::handlePresetLoad (juce::XmlElement* element, bool isHostState)
     const float mixLock = plainValue (parameterTree.getRawParameterValue (kParameter_GlobalMixLock));
 
     if (parameters != nullptr)
-        parameterTree.replaceState (juce::ValueTree::fromXml (*parameters));
+        parameterTree.replaceState (withoutNonFiniteValues (juce::ValueTree::fromXml (*parameters)));
 
     if (! isHostState)
     {

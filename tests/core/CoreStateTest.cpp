@@ -201,6 +201,20 @@ namespace
         EXPECT_EQ (p.plain ("AlphaLevel"), 9.0f);
     }
 
+    TEST_F (CoreStateTest, NonFiniteValuesCountAsMissingEntries)
+    {
+        TestProcessor p (CoreRevision::vintage);
+        p.setPlain ("AlphaDepth", 9.0f);
+        const auto block = chunk ("<S><Parameters><PARAM id=\"AlphaLevel\" value=\"nan\"/><PARAM id=\"AlphaDepth\" value=\"-inf\"/>"
+                                  "<PARAM id=\"BetaSwitch\" value=\"0\"/></Parameters></S>");
+        p.setStateInformation (block.getData(), (int) block.getSize());
+
+        EXPECT_EQ (p.plain ("AlphaLevel"), 5.0f);
+        EXPECT_EQ (p.plain ("AlphaDepth"), 2.5f);
+        EXPECT_EQ (p.plain ("BetaSwitch"), 0.0f);
+        EXPECT_EQ (p.module (0).getModuleInfo().parameterValues[0]->load(), 5.0f);
+    }
+
     TEST_F (CoreStateTest, ReverbPresetKeepsMixLockAndLockedMix)
     {
         TestProcessor p (CoreRevision::reverb);

@@ -1,0 +1,272 @@
+// Random and mutated host-state chunks and preset files: nothing crashes, nothing
+// reads outside its buffer, and whatever is refused leaves the state as it was.
+
+#include "TestFactory.h"
+
+#include <platform/SafeXml.h>
+#include <support/TestFolders.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace brivane
+{
+namespace
+{
+    using test::TestProcessor;
+
+    constexpr int casesPerKind = 800;
+
+    juce::MemoryBlock binaryChunk (const juce::String& text)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (text), block);
+        return block;
+    }
+
+    juce::MemoryBlock deeplyNestedChunk (int depth)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt (0);
+        out << "<S><Parameters>" << juce::String::repeatedString ("<PARAM>", depth)
+            << juce::String::repeatedString ("</PARAM>", depth) << "</Parameters></S>";
+        out.writeByte (0);
+        juce::MemoryBlock block = out.getMemoryBlock();
+        const auto length = (juce::uint32) block.getSize() - 9;
+        block.copyFrom (&length, 4, 4);
+        return block;
+    }
+
+    // Mutations of a valid byte string, each drawn from the generator.
+    class Mutator
+    {
+    public:
+        explicit Mutator (juce::int64 seed) : random (seed) {}
+
+        juce::MemoryBlock randomBytes()
+        {
+            juce::MemoryBlock block ((size_t) random.nextInt (600));
+            random.fillBitsRandomly (block.getData(), block.getSize());
+            if (block.getSize() >= 4 && random.nextBool())
+            {
+                const juce::uint32 magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
+                block.copyFrom (&magic, 0, 4);
+            }
+            return block;
+        }
+
+        juce::MemoryBlock truncated (const juce::MemoryBlock& valid)
+        {
+            return juce::MemoryBlock (valid.getData(), (size_t) random.nextInt ((int) valid.getSize()));
+        }
+
+        juce::MemoryBlock bitFlipped (const juce::MemoryBlock& valid)
+        {
+            juce::MemoryBlock block (valid);
+            auto* bytes = static_cast<juce::uint8*> (block.getData());
+            for (int flips = 1 + random.nextInt (8); --flips >= 0;)
+                bytes[random.nextInt ((int) block.getSize())] ^= (juce::uint8) (1 << random.nextInt (8));
+            return block;
+        }
+
+        // Text mutations that keep it mostly XML: swapped, duplicated and dropped stretches.
+        juce::MemoryBlock spliced (const juce::MemoryBlock& valid)
+        {
+            juce::MemoryBlock block (valid);
+            const int size = (int) block.getSize();
+            const int start = random.nextInt (size);
+            const int length = random.nextInt (juce::jmin (64, size - start) + 1);
+            juce::MemoryBlock piece (static_cast<const char*> (valid.getData()) + start, (size_t) length);
+            if (random.nextBool())
+                block.removeSection ((size_t) random.nextInt (size), (size_t) length);
+            else
+                block.insert (piece.getData(), piece.getSize(), (size_t) random.nextInt (size));
+            return block;
+        }
+
+        juce::MemoryBlock hugeLength (const juce::MemoryBlock& valid)
+        {
+            juce::MemoryBlock block (valid);
+            const juce::uint32 lengths[] { 0x7fffffffu, 0xffffffffu, 0x80000000u, (juce::uint32) random.nextInt(),
+                                           (juce::uint32) block.getSize() + 1 };
+            const auto length = lengths[random.nextInt (5)];
+            block.copyFrom (&length, 4, 4);
+            if (random.nextBool())
+                block.setSize (block.getSize() - 1); // no terminating zero either
+            return block;
+        }
+
+        juce::Random random;
+    };
+
+    // Written as a new file without JUCE's fsync (truncating or replacing would make the
+    // file system flush it), so that thousands of files stay quick.
+    void writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
+    {
+        file.deleteFile();
+        if (auto* f = std::fopen (file.getFullPathName().toRawUTF8(), "wb"))
+        {
+            std::fwrite (bytes.getData(), 1, bytes.getSize(), f);
+            std::fclose (f);
+        }
+    }
+
+    bool allFiniteAndInRange (TestProcessor& p)
+    {
+        for (auto* parameter : p.getParameters())
+        {
+            auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+            const float value = p.plain (ranged.getParameterID());
+            const auto& range = ranged.getNormalisableRange();
+            if (! std::isfinite (value) || value < range.start || value > range.end)
+                return false;
+        }
+        return true;
+    }
+
+    class Robustness : public ::testing::TestWithParam<CoreRevision>
+    {
+    protected:
+        Robustness() : processor (GetParam())
+        {
+            processor.setPlain ("AlphaLevel", 9.0f);
+            processor.setPlain ("AlphaMode", 2.0f);
+            processor.setPlain ("BetaSwitch", 0.0f);
+            processor.core.getPresetManager().setPresetPath ("/presets/Current.brv");
+            processor.getStateInformation (valid);
+            baseline = test::parameterSnapshot (processor);
+        }
+
+        void expectUnchanged (const char* what, int index)
+        {
+            ASSERT_EQ (test::parameterSnapshot (processor), baseline) << what << " " << index;
+            ASSERT_EQ (processor.core.getPresetManager().getPresetPath(), "/presets/Current.brv") << what << " " << index;
+        }
+
+        void restoreBaseline()
+        {
+            processor.setStateInformation (valid.getData(), (int) valid.getSize());
+        }
+
+        test::ScopedXdgFolders folders;
+        TestProcessor processor;
+        juce::MemoryBlock valid;
+        std::map<juce::String, float> baseline;
+    };
+
+    TEST_P (Robustness, HostStateSurvivesRandomAndMutatedChunks)
+    {
+        Mutator mutator (GetParam() == CoreRevision::reverb ? 2 : 1);
+        int refused = 0, accepted = 0;
+
+        using Make = std::function<juce::MemoryBlock()>;
+        const std::pair<const char*, Make> kinds[] {
+            { "random", [&] { return mutator.randomBytes(); } },
+            { "truncated", [&] { return mutator.truncated (valid); } },
+            { "bit-flipped", [&] { return mutator.bitFlipped (valid); } },
+            { "spliced", [&] { return mutator.spliced (valid); } },
+            { "huge length", [&] { return mutator.hugeLength (valid); } },
+        };
+
+        for (const auto& [what, make] : kinds)
+        {
+            for (int i = 0; i < casesPerKind; ++i)
+            {
+                // Copied into a block of exactly its size, so a read past the end is caught.
+                const auto chunk = make();
+                std::vector<char> exact (static_cast<const char*> (chunk.getData()),
+                                         static_cast<const char*> (chunk.getData()) + chunk.getSize());
+                const bool parses = xml::parseBinary (exact.data(), (int) exact.size()) != nullptr;
+
+                processor.setStateInformation (exact.data(), (int) exact.size());
+                ASSERT_TRUE (allFiniteAndInRange (processor)) << what << " " << i;
+
+                if (parses)
+                {
+                    ++accepted;
+                    restoreBaseline();
+                }
+                else
+                {
+                    ++refused;
+                    expectUnchanged (what, i);
+                }
+            }
+        }
+
+        for (int depth : { 257, 5000, 100000 })
+        {
+            const auto deep = deeplyNestedChunk (depth);
+            processor.setStateInformation (deep.getData(), (int) deep.getSize());
+            expectUnchanged ("nested", depth);
+        }
+
+        EXPECT_GT (refused, 1000);
+        EXPECT_GT (accepted, 100);
+    }
+
+    TEST_P (Robustness, PresetLoaderSurvivesRandomAndMutatedFiles)
+    {
+        auto& presets = processor.core.getPresetManager();
+        const auto folder = presets.getUserPresetDirectory();
+        const auto target = folder.getChildFile ("Mutant.brv");
+        const auto current = folder.getChildFile ("Current.brv");
+
+        presets.savePreset (current);
+        juce::MemoryBlock text;
+        ASSERT_TRUE (current.loadFileAsData (text));
+
+        Mutator mutator (GetParam() == CoreRevision::reverb ? 4 : 3);
+        int refused = 0;
+
+        using Make = std::function<juce::MemoryBlock()>;
+        const std::pair<const char*, Make> kinds[] {
+            { "random", [&] { return mutator.randomBytes(); } },
+            { "truncated", [&] { return mutator.truncated (text); } },
+            { "bit-flipped", [&] { return mutator.bitFlipped (text); } },
+            { "spliced", [&] { return mutator.spliced (text); } },
+        };
+
+        const auto currentPath = current.getFullPathName();
+        baseline = test::parameterSnapshot (processor);
+
+        for (const auto& [what, make] : kinds)
+        {
+            for (int i = 0; i < casesPerKind; ++i)
+            {
+                writeBytes (target, make());
+                presets.loadPreset (target);
+                ASSERT_TRUE (allFiniteAndInRange (processor)) << what << " " << i;
+
+                if (presets.getPresetPath() == currentPath)
+                {
+                    ++refused;
+                    ASSERT_EQ (test::parameterSnapshot (processor), baseline) << what << " " << i;
+                }
+                else
+                {
+                    presets.loadPreset (current);
+                    ASSERT_EQ (presets.getPresetPath(), currentPath);
+                }
+            }
+        }
+
+        juce::MemoryOutputStream deep;
+        deep << "<Brivane product=\"" << processor.core.getProductInfo().product << "\"><Parameters>"
+             << juce::String::repeatedString ("<PARAM>", 100000) << juce::String::repeatedString ("</PARAM>", 100000)
+             << "</Parameters></Brivane>";
+        writeBytes (target, deep.getMemoryBlock());
+        presets.loadPreset (target);
+        EXPECT_EQ (presets.getPresetPath(), currentPath);
+        EXPECT_EQ (test::parameterSnapshot (processor), baseline);
+
+        EXPECT_GT (refused, 1000);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (BothRevisions, Robustness,
+                              ::testing::Values (CoreRevision::vintage, CoreRevision::reverb));
+}
+}
