@@ -23,10 +23,11 @@ for artefacts in "$BRIVANE_BUILD"/products/*/*_artefacts/Release; do
     done
 done
 
-# Factory presets that the products ship, into the user's preset folders.
-if [ -x "$BRIVANE_BUILD/tools/brivane_install_presets" ]; then
-    "$BRIVANE_BUILD/tools/brivane_install_presets"
-fi
+# Factory presets that the products ship: each product builds a small program into
+# install-presets/ that writes them into the user's preset folders.
+for writer in "$BRIVANE_BUILD"/install-presets/*; do
+    [ -x "$writer" ] && [ -f "$writer" ] && "$writer"
+done
 
 if [ "$installed" -eq 0 ]; then
     echo "Build finished; no plug-in exists yet to install."
