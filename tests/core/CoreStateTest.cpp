@@ -140,7 +140,16 @@ namespace
         }
         p.setStateInformation (nullptr, 100);
 
-        // A length beyond the chunk is cut to what is there; a shorter one cuts the text.
+        // A length field covering the whole buffer, ending in a multi-byte lead: nothing is
+        // read past the buffer (the sanitizer build checks this).
+        auto open = chunk ("<S", 0x21324356, 0x7fffffff);
+        std::vector<char> exact (static_cast<const char*> (open.getData()),
+                                 static_cast<const char*> (open.getData()) + open.getSize());
+        exact.back() = (char) 0xf0;
+        p.setStateInformation (exact.data(), (int) exact.size());
+        EXPECT_EQ (test::parameterSnapshot (p), before);
+
+        // A length beyond the chunk is cut to what is there.
         const auto longLength = chunk (valid, 0x21324356, 1 << 30);
         p.setStateInformation (longLength.getData(), (int) longLength.getSize());
         EXPECT_EQ (p.plain ("AlphaLevel"), 1.0f);
