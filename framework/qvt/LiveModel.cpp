@@ -12,7 +12,7 @@ namespace
 }
 
 LiveModel::LiveModel (const String& product, const String& maker)
-    : productName (product), makerName (maker)
+    : qvt::ModelFile ("qvtliveset"), productName (product), makerName (maker)
 {
     for (int g = 0; g < numGroups; ++g)
     {
@@ -47,11 +47,8 @@ void LiveModel::selectScene (int group, int scene, bool notify, bool force)
 //==============================================================================
 void LiveModel::loadFromFile (const File& file, bool namedByHostState)
 {
-    if (! qvt::isLoadableFile (file, extension))
+    if (! takeCurrentFile (file, namedByHostState))
         return;
-
-    currentFile = file;
-    currentFileWritable = ! namedByHostState;
 
     if (const auto xml = brivane::xml::parse (file))
         readGroups (ValueTree::fromXml (*xml));
@@ -122,14 +119,8 @@ bool LiveModel::saveToFile (const File& file) const
 
 void LiveModel::saveCurrent()
 {
-    if (currentFile.getFileName().isEmpty())
-    {
-        currentFile = getDefaultFile();
-        currentFileWritable = true;
-    }
-
-    if (currentFileWritable && currentFile.hasFileExtension (extension))
-        saveToFile (currentFile);
+    if (const auto file = fileForSaveCurrent (getDefaultFile()); file != File())
+        saveToFile (file);
 }
 
 File LiveModel::getLiveSetFolder() const

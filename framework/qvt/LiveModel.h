@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QVTFiles.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <array>
 #include <atomic>
@@ -11,7 +13,7 @@ namespace juce
     //
     // The selection and browse fields are atomics: the thread that handles MIDI steps the
     // browse group while the message or host thread selects scenes, and neither waits.
-    class LiveModel
+    class LiveModel : public qvt::ModelFile
     {
     public:
         static constexpr int numGroups = 10;
@@ -68,14 +70,11 @@ namespace juce
         std::atomic<int> browseScene { -1 };
         String productName;
         String makerName;
-        String extension { "qvtliveset" };
-        File currentFile;
         std::atomic<int> currentGroup { 0 };
         std::atomic<int> currentScene { -1 };
 
     private:
         ListenerList<Listener> listeners;
-        bool currentFileWritable = true;
 
     public:
         std::array<Group, numGroups> groups;

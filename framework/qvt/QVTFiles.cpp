@@ -38,4 +38,27 @@ bool writeTreeToFile (const juce::ValueTree& tree, const juce::File& file)
     return xml->writeTo (file);
 }
 
+
+bool ModelFile::takeCurrentFile (const juce::File& file, bool namedByHostState)
+{
+    if (! isLoadableFile (file, extension))
+        return false;
+
+    currentFile = file;
+    currentFileWritable = ! namedByHostState;
+    return true;
+}
+
+juce::File ModelFile::fileForSaveCurrent (const juce::File& defaultFile)
+{
+    if (currentFile.getFileName().isEmpty())
+    {
+        currentFile = defaultFile;
+        currentFileWritable = true;
+    }
+
+    if (! currentFileWritable || ! currentFile.hasFileExtension (extension))
+        return {};
+    return currentFile;
+}
 }

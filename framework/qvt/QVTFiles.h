@@ -23,4 +23,27 @@ namespace qvt
     // parent folders; true when the XML was written.
     bool writeTreeToFile (const juce::ValueTree& tree, const juce::File& file);
 
+
+    // The file of a model that keeps its data in one file at a time: the file last
+    // loaded, or the one a save of the current file chose. A file that host state named
+    // is read but never written back to.
+    class ModelFile
+    {
+    public:
+        explicit ModelFile (juce::String extensionWithoutDot) : extension (std::move (extensionWithoutDot)) {}
+
+        juce::String extension;
+        juce::File currentFile;
+
+    protected:
+        // Makes the file current when a model may load it; false (and nothing changes) otherwise.
+        bool takeCurrentFile (const juce::File& file, bool namedByHostState);
+
+        // The file that saving the current file writes, choosing the default file when there
+        // is none; an empty file when nothing may be written.
+        juce::File fileForSaveCurrent (const juce::File& defaultFile);
+
+    private:
+        bool currentFileWritable = true;
+    };
 }

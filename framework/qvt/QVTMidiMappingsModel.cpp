@@ -33,7 +33,7 @@ namespace
 }
 
 QVTMidiMappingsModel::QVTMidiMappingsModel (const String& product, const String& maker)
-    : productName (product), makerName (maker)
+    : qvt::ModelFile ("qvtmidi"), productName (product), makerName (maker)
 {
     auto* first = new Snapshot();
     first->mappings.reserve (8);
@@ -157,11 +157,8 @@ void QVTMidiMappingsModel::readMappings (const ValueTree& tree)
 
 void QVTMidiMappingsModel::loadFromFile (const File& file, bool namedByHostState)
 {
-    if (! qvt::isLoadableFile (file, extension))
+    if (! takeCurrentFile (file, namedByHostState))
         return;
-
-    currentFile = file;
-    currentFileWritable = ! namedByHostState;
 
     const auto xml = brivane::xml::parse (file);
     if (xml == nullptr)
@@ -202,14 +199,8 @@ bool QVTMidiMappingsModel::saveToFile (const File& file) const
 
 void QVTMidiMappingsModel::saveCurrent()
 {
-    if (currentFile.getFileName().isEmpty())
-    {
-        currentFile = getDefaultFile();
-        currentFileWritable = true;
-    }
-
-    if (currentFileWritable && currentFile.hasFileExtension (extension))
-        saveToFile (currentFile);
+    if (const auto file = fileForSaveCurrent (getDefaultFile()); file != File())
+        saveToFile (file);
 }
 
 File QVTMidiMappingsModel::getMappingsFolder() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QVTFiles.h"
 #include "QVTMidiMapping.h"
 #include "QVTPostedCalls.h"
 
@@ -16,7 +17,7 @@ namespace juce
     // allocates; every change (a load, a learned mapping) builds a new snapshot and
     // publishes it without a lock. Replaced snapshots are freed later, off the MIDI
     // thread, once no reader can still hold them.
-    class QVTMidiMappingsModel
+    class QVTMidiMappingsModel : public qvt::ModelFile
     {
     public:
         struct Listener
@@ -75,8 +76,6 @@ namespace juce
 
         String productName;
         String makerName;
-        String extension { "qvtmidi" };
-        File currentFile;
 
     private:
         struct Snapshot
@@ -94,7 +93,6 @@ namespace juce
         std::atomic<Snapshot*> published;
         std::atomic<Snapshot*> retired { nullptr };
         mutable std::atomic<int> activeReaders { 0 };
-        bool currentFileWritable = true;
 
         ListenerList<Listener> listeners;
         qvt::PostedCalls postedCalls;
