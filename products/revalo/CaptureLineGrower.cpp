@@ -50,7 +50,7 @@ void CaptureLineGrower::run()
     while (! threadShouldExit())
     {
         buildOrRelease();
-        wait (10);
+        wait (20);
     }
 }
 

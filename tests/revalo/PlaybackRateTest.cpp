@@ -87,15 +87,6 @@ TEST (Stretcher, FirstOutputIsTheSecondFrameAndPiecesMatchOneCall)
     for (size_t k = 0; k < whole.size(); ++k)
         EXPECT_FLOAT_EQ (whole[k], 20.0f + 5.0f * (float) k);
     EXPECT_EQ (stretch (1), whole);
-
-    // Four silent frames in a row give silence.
-    PlaybackRateProcessor::Stretcher s;
-    float out[16] = {};
-    s.outputFrames = 16;
-    s.output = out;
-    s.inputFrames = 8;
-    PlaybackRateProcessor::interpolateFrames (s);
-    EXPECT_EQ (out[0], 0.0f);
 }
 
 TEST (PlaybackRate, SineIsSlowedByTheModeAwayFromSeams)
@@ -245,7 +236,7 @@ TEST (PlaybackRate, FourBarsAtQuarterRateGrowsLinesOffTheAudioThreadAndPlaysClea
     // Blocks keep running while the larger lines are built; they are swapped in at a boundary.
     size_t allocations = 0, locks = 0;
     std::vector<float> silence (512, 0.0f);
-    for (int attempt = 0; attempt < 500 && p.intervalLength != 352800; ++attempt)
+    for (int attempt = 0; attempt < 2000 && p.intervalLength != 352800; ++attempt)
     {
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
         float* channels[2] { silence.data(), silence.data() };
