@@ -4,7 +4,9 @@
 #include <support/Signals.h>
 
 #include <cmath>
+#include <atomic>
 #include <random>
+#include <thread>
 
 using engine_test::Engine;
 using engine_test::Signal;
@@ -293,4 +295,44 @@ TEST (Convolution, ProcessAllocatesNothingAndTakesNoLock)
         EXPECT_EQ (locks, 0u) << rate;
         EXPECT_TRUE (brivane::test::allFinite (l.data(), 512));
     }
+}
+
+// Preparations on a control thread while another thread keeps calling Process: each
+// call either convolves or writes silence and reports "not possible now".
+TEST (Convolution, PreparationsWhileProcessRuns)
+{
+    Engine e (kRate, 2, 128);
+    ASSERT_EQ (e.load ({ decayingNoise (5000, 1) }, kRate), 0);
+    e.prepare();
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> unexpected { 0 }, convolved { 0 };
+    std::thread audio ([&] {
+        const Signal input { brivane::test::noise (300, 1), brivane::test::noise (300, 2) };
+        std::vector<float> l (300), r (300);
+        const float* in[] = { input[0].data(), input[1].data() };
+        float* out[] = { l.data(), r.data() };
+        while (! stop)
+        {
+            const int result = e.engine->Process (in, out, 300);
+            if (result == 0)
+                ++convolved;
+            else if (result != 5000002 || l != std::vector<float> (300, 0.0f))
+                ++unexpected;
+            if (! brivane::test::allFinite (l.data(), l.size()))
+                ++unexpected;
+        }
+    });
+    for (int i = 0; i < 30; ++i)
+    {
+        e.engine->SetParameter (108, static_cast<float> (64 << (i % 4)));
+        const int result = e.engine->ApplyParameterChanges (nullptr, nullptr);
+        if (result != 0 && result != 5000002)
+            ++unexpected;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    stop = true;
+    audio.join();
+    EXPECT_EQ (unexpected.load(), 0);
+    EXPECT_GT (convolved.load(), 0);
 }

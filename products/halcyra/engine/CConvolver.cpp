@@ -15,14 +15,6 @@ namespace
     constexpr int kIRZeroCrossings = 7;
     constexpr int kIRConverterFrames = 1024;
 
-    int nextPowerOfTwo (int n)
-    {
-        int p = 1;
-        while (p < n)
-            p <<= 1;
-        return p;
-    }
-
     bool inRange (float v, float lo, float hi) { return v >= lo && v <= hi; }
 }
 
@@ -65,13 +57,7 @@ CConvolver::~CConvolver()
     FreeIRBlockBuffers();
     FreeBlockSizeBuffers();
     FreeLoaded();
-    for (auto& ch : channelData)
-    {
-        if (ch.inConverter != nullptr)
-            ResampleDestroyInstance (ch.inConverter);
-        if (ch.outConverter != nullptr)
-            ResampleDestroyInstance (ch.outConverter);
-    }
+    DestroyConverters();
     zplfFree (scratchA);
     zplfFree (scratchB);
 }
@@ -142,13 +128,7 @@ int CConvolver::Initialize (int sampleRate, int numChannels, int maxBlockSize)
     FreeBlockSizeBuffers();
     FreeLoaded();
 
-    for (auto& ch : channelData)
-    {
-        if (ch.inConverter != nullptr)
-            ResampleDestroyInstance (ch.inConverter);
-        if (ch.outConverter != nullptr)
-            ResampleDestroyInstance (ch.outConverter);
-    }
+    DestroyConverters();
     try
     {
         if (static_cast<int> (channelData.size()) != numChannels)
@@ -181,6 +161,17 @@ int CConvolver::Initialize (int sampleRate, int numChannels, int maxBlockSize)
     resampling = false;
     Reset();
     return kNoError;
+}
+
+void CConvolver::DestroyConverters()
+{
+    for (auto& ch : channelData)
+    {
+        if (ch.inConverter != nullptr)
+            ResampleDestroyInstance (ch.inConverter);
+        if (ch.outConverter != nullptr)
+            ResampleDestroyInstance (ch.outConverter);
+    }
 }
 
 void CConvolver::FreeLoaded()

@@ -95,8 +95,17 @@ private:
     void FreeBlockSizeBuffers();
     void FreeIRBlockBuffers();
     void FreeLoaded();
+    void DestroyConverters();
     void DestroyAllFilters();
     void setOutputLead (bool resample);
+
+    static int nextPowerOfTwo (int n)
+    {
+        int p = 1;
+        while (p < n)
+            p <<= 1;
+        return p;
+    }
 
     int partitionLength (int p) const { return partitionSizes[static_cast<size_t> (p)] / 2; }
     int levelOf (int p) const;

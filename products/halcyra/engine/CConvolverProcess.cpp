@@ -10,14 +10,6 @@ namespace
     constexpr int kOutputLeadResampled = 17;
     constexpr int kInverseOffset = 32768;
 
-    int nextPowerOfTwo (int n)
-    {
-        int p = 1;
-        while (p < n)
-            p <<= 1;
-        return p;
-    }
-
     void freeFloats (float*& p)
     {
         zplfFree (p);

@@ -103,8 +103,8 @@ int zplfFFTCreateInstance (zplfFFTInstance*& fft, int size, int overSampling, in
     {
         const std::lock_guard<std::mutex> lock (plannerMutex());
         auto* bins = reinterpret_cast<fftwf_complex*> (instance->bins);
-        instance->forward = fftwf_plan_dft_r2c_1d (size, instance->time, bins, FFTW_MEASURE);
-        instance->inverse = fftwf_plan_dft_c2r_1d (size, bins, instance->time, FFTW_MEASURE);
+        instance->forward = fftwf_plan_dft_r2c_1d (size, instance->time, bins, FFTW_ESTIMATE);
+        instance->inverse = fftwf_plan_dft_c2r_1d (size, bins, instance->time, FFTW_ESTIMATE);
         instance->planAlignment = fftwf_alignment_of (instance->time);
     }
     if (instance->forward == nullptr || instance->inverse == nullptr)

@@ -1,0 +1,197 @@
+// CPU time per second of stereo audio, and the worst single block against the mean,
+// for the engine's Process, zita-convolver and JUCE's non-uniform convolution.
+//
+// Each iteration processes one second of audio at 48 kHz, so the reported CPU time
+// is the CPU time per second of audio. CPU time is the whole process's, so the
+// threads zita-convolver runs its later partitions on are counted; it is driven in
+// its synchronous form, where each cycle waits for those threads.
+//
+// Default run: 1 s, 5 s and 26 s responses, blocks 64, 256 and 1024, 3 iterations each
+// (JUCE on the 26 s response at blocks 64 and 256 only with BRIVANE_BENCH_FULL set).
+
+#include <products/halcyra/engine/ehalcyraIf.h>
+
+#include <benchmark/benchmark.h>
+#include <juce_dsp/juce_dsp.h>
+#include <zita-convolver.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    constexpr int kRate = 48000;
+    constexpr int kChannels = 2;
+
+    using Stereo = std::vector<std::vector<float>>;
+
+    // Decaying stereo noise, built once per length.
+    const Stereo& response (int seconds)
+    {
+        static std::map<int, Stereo> cache;
+        auto& ir = cache[seconds];
+        if (ir.empty())
+        {
+            std::mt19937 random (static_cast<unsigned> (seconds));
+            std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+            const size_t length = static_cast<size_t> (seconds) * kRate;
+            ir.assign (kChannels, std::vector<float> (length));
+            for (auto& channel : ir)
+                for (size_t i = 0; i < length; ++i)
+                    channel[i] = noise (random) * std::exp (-6.9f * static_cast<float> (i) / static_cast<float> (length));
+        }
+        return ir;
+    }
+
+    double processCpuSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
+    }
+
+    // Times each block by the process's CPU time (all threads, and not the time the
+    // thread waits while preempted) and reports worst against mean; one iteration is
+    // one second of audio.
+    template <typename ProcessBlock>
+    void runSeconds (benchmark::State& state, int block, ProcessBlock&& processBlock)
+    {
+        const int blocksPerSecond = kRate / block;
+        double total = 0.0, worst = 0.0;
+        long long count = 0;
+        for (auto _ : state)
+        {
+            for (int b = 0; b < blocksPerSecond; ++b)
+            {
+                const double start = processCpuSeconds();
+                processBlock();
+                const double seconds = processCpuSeconds() - start;
+                total += seconds;
+                worst = std::max (worst, seconds);
+                ++count;
+            }
+        }
+        state.counters["worst_over_mean"] = worst / (total / static_cast<double> (count));
+        state.counters["worst_block_us"] = worst * 1e6;
+        state.SetLabel (std::to_string (state.range (0)) + " s response, block " + std::to_string (block));
+    }
+
+    Stereo noiseBlock (int block)
+    {
+        std::mt19937 random (7);
+        std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+        Stereo in (kChannels, std::vector<float> (static_cast<size_t> (block)));
+        for (auto& c : in)
+            for (auto& v : c)
+                v = noise (random);
+        return in;
+    }
+
+    void Engine (benchmark::State& state)
+    {
+        const int seconds = static_cast<int> (state.range (0)), block = static_cast<int> (state.range (1));
+        const auto& ir = response (seconds);
+        ehalcyraIf* engine = nullptr;
+        ehalcyraIf::CreateInstance (engine);
+        engine->Initialize (kRate, kChannels, block);
+        engine->SetParameter (ehalcyraIf::kNormalize, 0.0f);
+        const float* irPointers[] = { ir[0].data(), ir[1].data() };
+        engine->SetImpulseResponse (irPointers, static_cast<int> (ir[0].size()), kChannels, kRate);
+        if (engine->ApplyParameterChanges (nullptr, nullptr) != 0)
+            state.SkipWithError ("preparation failed");
+        engine->Process (nullptr, nullptr, 0);
+
+        auto in = noiseBlock (block);
+        Stereo out (kChannels, std::vector<float> (static_cast<size_t> (block)));
+        const float* inPointers[] = { in[0].data(), in[1].data() };
+        float* outPointers[] = { out[0].data(), out[1].data() };
+        runSeconds (state, block, [&] { engine->Process (inPointers, outPointers, block); });
+        ehalcyraIf::DestroyInstance (engine);
+    }
+
+    void ZitaConvolver (benchmark::State& state)
+    {
+        const int seconds = static_cast<int> (state.range (0)), block = static_cast<int> (state.range (1));
+        const auto& ir = response (seconds);
+        auto convolver = std::make_unique<Convproc>();
+        const auto length = static_cast<uint32_t> (ir[0].size());
+        // Partitions from the block (at least its smallest) up to its largest; only
+        // the two direct paths of the 2 x 2 matrix are filled.
+        if (convolver->configure (kChannels, kChannels, length, static_cast<uint32_t> (block),
+                                  static_cast<uint32_t> (std::max<int> (block, Convproc::MINPART)), Convproc::MAXPART, 0.5f) != 0)
+        {
+            state.SkipWithError ("configure failed");
+            return;
+        }
+        for (uint32_t c = 0; c < kChannels; ++c)
+            convolver->impdata_create (c, c, 1, const_cast<float*> (ir[c].data()), 0, static_cast<int32_t> (length));
+        convolver->start_process (0, SCHED_OTHER);
+
+        const auto in = noiseBlock (block);
+        std::vector<float> out (static_cast<size_t> (block));
+        runSeconds (state, block, [&] {
+            for (uint32_t c = 0; c < kChannels; ++c)
+                std::copy (in[c].begin(), in[c].end(), convolver->inpdata (c));
+            convolver->process (true);
+            for (uint32_t c = 0; c < kChannels; ++c)
+                std::copy (convolver->outdata (c), convolver->outdata (c) + block, out.begin());
+        });
+        convolver->stop_process();
+        while (! convolver->check_stop())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        convolver->cleanup();
+    }
+
+    void JuceConvolution (benchmark::State& state)
+    {
+        const int seconds = static_cast<int> (state.range (0)), block = static_cast<int> (state.range (1));
+        const auto& ir = response (seconds);
+        juce::dsp::Convolution convolution (juce::dsp::Convolution::NonUniform { block });
+        juce::AudioBuffer<float> buffer (kChannels, static_cast<int> (ir[0].size()));
+        for (int c = 0; c < kChannels; ++c)
+            buffer.copyFrom (c, 0, ir[static_cast<size_t> (c)].data(), buffer.getNumSamples());
+        convolution.loadImpulseResponse (std::move (buffer), kRate, juce::dsp::Convolution::Stereo::yes,
+                                         juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+        // Preparing after loading makes the response active for the first block.
+        convolution.prepare ({ static_cast<double> (kRate), static_cast<juce::uint32> (block), static_cast<juce::uint32> (kChannels) });
+        if (convolution.getCurrentIRSize() != static_cast<int> (ir[0].size()))
+            state.SkipWithError ("response not active");
+
+        const auto in = noiseBlock (block);
+        juce::AudioBuffer<float> work (kChannels, block);
+        runSeconds (state, block, [&] {
+            for (int c = 0; c < kChannels; ++c)
+                work.copyFrom (c, 0, in[static_cast<size_t> (c)].data(), block);
+            juce::dsp::AudioBlock<float> audio (work);
+            convolution.process (juce::dsp::ProcessContextReplacing<float> (audio));
+        });
+    }
+
+    // JUCE's convolution takes minutes per second of audio on the 26 s response at the
+    // two smaller blocks: those two cases run only with BRIVANE_BENCH_FULL set.
+    void arguments (benchmark::internal::Benchmark* b, bool slowCases)
+    {
+        for (int seconds : { 1, 5, 26 })
+            for (int block : { 64, 256, 1024 })
+                if (slowCases || seconds < 26 || block == 1024)
+                    b->Args ({ seconds, block });
+        b->Iterations (3)->MeasureProcessCPUTime()->Unit (benchmark::kMillisecond);
+    }
+
+    void allCases (benchmark::internal::Benchmark* b) { arguments (b, true); }
+    void quickCases (benchmark::internal::Benchmark* b) { arguments (b, std::getenv ("BRIVANE_BENCH_FULL") != nullptr); }
+}
+
+BENCHMARK (Engine)->Apply (allCases);
+BENCHMARK (ZitaConvolver)->Apply (allCases);
+BENCHMARK (JuceConvolution)->Apply (quickCases);
+
+BENCHMARK_MAIN();
