@@ -75,7 +75,7 @@ namespace juce
 
         numChannels = jlimit (0, maxChannels, numChannels);
 
-        // A block longer than prepared for runs in pieces, so no buffer below is overrun.
+        // A block longer than prepared for runs in chunks, so no buffer below is overrun.
         if (numSamples > preparedBlockSize)
         {
             const float* inputs[maxChannels] = {};

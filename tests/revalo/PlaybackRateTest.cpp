@@ -58,23 +58,23 @@ TEST (RateFilter, ButterworthAtHalfTheRate)
     EXPECT_EQ (c.b1, 2.0 * c.b0);
 }
 
-TEST (Stretcher, FirstOutputIsTheSecondFrameAndPiecesMatchOneCall)
+TEST (Stretcher, FirstOutputIsTheSecondFrameAndChunksMatchOneCall)
 {
     std::vector<float> ramp;
     for (int i = 1; i <= 12; ++i)
         ramp.push_back (10.0f * (float) i);
 
-    auto stretch = [&ramp] (int piece)
+    auto stretch = [&ramp] (int chunk)
     {
         PlaybackRateProcessor::Stretcher s;
         s.ratio = 0.5;
         std::vector<float> out (64, -1.0f);
         s.output = out.data();
         s.outputFrames = 64;
-        for (size_t start = 0; start < ramp.size(); start += (size_t) piece)
+        for (size_t start = 0; start < ramp.size(); start += (size_t) chunk)
         {
             s.input = ramp.data() + start;
-            s.inputFrames = (int) std::min<size_t> ((size_t) piece, ramp.size() - start);
+            s.inputFrames = (int) std::min<size_t> ((size_t) chunk, ramp.size() - start);
             PlaybackRateProcessor::interpolateFrames (s);
         }
         out.resize (64 - (size_t) s.outputFrames);

@@ -131,7 +131,7 @@ TEST (ProcessorBaseFade, ContextFormMatchesBlockForm)
     EXPECT_EQ (block.left, expected);
 }
 
-TEST (ProcessorBase, BlocksLongerThanPreparedRunInPieces)
+TEST (ProcessorBase, BlocksLongerThanPreparedRunInChunks)
 {
     ConstantProcessor p;
     p.prepare (64, 44100.0);
