@@ -240,22 +240,31 @@ int CConvolver::SetImpulseResponse (const float** ir, int length, int irChannelC
             FreeLoaded();
             return kMemError;
         }
+        // Its own buffer: the scratch buffers belong to Process.
+        float* const buffer = zplfMalloc (static_cast<int> (kIRConverterFrames * std::ceil (hostRate / static_cast<float> (irSampleRate)) + 64));
+        if (buffer == nullptr)
+        {
+            ResampleDestroyInstance (converter);
+            FreeLoaded();
+            return kMemError;
+        }
         for (int c = 0; c < irChannelCount; ++c)
         {
             float* dst = channelData[static_cast<size_t> (c)].loaded;
             produced = 0;
             for (int done = 0; done < length;)
             {
-                const int piece = std::min (kIRConverterFrames, length - done);
-                std::memcpy (scratchA, ir[c] + done, static_cast<size_t> (piece) * sizeof (float));
-                const int got = Resample (converter, scratchA, scratchA, 1, piece, static_cast<float> (irSampleRate), hostRate);
+                const int chunk = std::min (kIRConverterFrames, length - done);
+                std::memcpy (buffer, ir[c] + done, static_cast<size_t> (chunk) * sizeof (float));
+                const int got = Resample (converter, buffer, buffer, 1, chunk, static_cast<float> (irSampleRate), hostRate);
                 const int keep = std::min (got, capacity - produced);
-                std::memcpy (dst + produced, scratchA, static_cast<size_t> (keep) * sizeof (float));
+                std::memcpy (dst + produced, buffer, static_cast<size_t> (keep) * sizeof (float));
                 produced += keep;
-                done += piece;
+                done += chunk;
             }
             ResampleReset (converter);
         }
+        zplfFree (buffer);
         ResampleDestroyInstance (converter);
     }
     else

@@ -158,7 +158,7 @@ int CResampleFloat::Process (const float* in, float* out, int, int frames, float
     if (frames <= 0 || ! (inRate > 0.0f) || ! (outRate > 0.0f))
         return 0;
     int written = 0;
-    // More than maxFrames at once is taken in pieces.
+    // More than maxFrames at once is taken a part at a time.
     for (int done = 0; done < frames;)
     {
         const int n = std::min (maxFrames, frames - done);
