@@ -9,8 +9,8 @@ using namespace juce;
 
 namespace
 {
-    // Lines sized so that even the slowest rate (a quarter) cannot write past what is
-    // still to be read within one interval: four times the interval.
+    // Four times the interval: even at the slowest rate (a quarter) the writing cannot
+    // overwrite what is still to be read before the interval ends.
     int lineDelayFor (int interval) noexcept
     {
         return (int) jmin ((int64) std::numeric_limits<int>::max() - 1, (int64) interval * 4);
