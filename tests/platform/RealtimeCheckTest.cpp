@@ -56,8 +56,11 @@ TEST (RealtimeCheck, SeesAllocationsAndLocksOfThisThreadOnly)
     // Read before asserting: a failing assertion allocates and locks itself.
     EXPECT_EQ (allocations, 3u);
     EXPECT_EQ (frees, 3u);
-    EXPECT_EQ (locks, 2u);
-    EXPECT_EQ (waits, 1u);
+    if (brivane::test::lockCountingAvailable())
+    {
+        EXPECT_EQ (locks, 2u);
+        EXPECT_EQ (waits, 1u);
+    }
 
 }
 

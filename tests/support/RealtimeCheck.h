@@ -26,6 +26,9 @@ namespace brivane::test
         std::size_t startAllocations, startFrees, startLocks, startLockWaits;
     };
 
+    // False in sanitizer builds, where the sanitizer owns the mutex functions: locks read 0.
+    bool lockCountingAvailable();
+
     // Counts since the calling thread started (only while some scope was open).
     std::size_t threadAllocations();
     std::size_t threadFrees();

@@ -1,6 +1,8 @@
 // Interposes the C allocator and pthread mutex locking for the whole process.
-// glibc exports its own implementations under __libc_* / __pthread_* names, which
-// these forward to without any lookup that could itself allocate.
+// glibc exports its own implementations under __libc_* names, which these forward to
+// without any lookup that could itself allocate. Under a sanitizer, which owns malloc
+// and the mutex functions itself, allocations are counted through its hooks instead
+// and mutex locks are not counted.
 #include "RealtimeCheck.h"
 
 #include <cerrno>
@@ -8,6 +10,40 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <pthread.h>
+
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+ #define BRIVANE_SANITIZER_OWNS_MALLOC 1
+#else
+ #define BRIVANE_SANITIZER_OWNS_MALLOC 0
+#endif
+
+namespace
+{
+    // Plain thread-locals in the executable: no allocation on first use.
+    thread_local int armed = 0;
+    thread_local std::size_t allocationCount = 0;
+    thread_local std::size_t freeCount = 0;
+    thread_local std::size_t lockCount = 0;
+    thread_local std::size_t lockWaitCount = 0;
+
+    inline void countAllocation() { if (armed > 0) ++allocationCount; }
+    inline void countFree (const void* p) { if (armed > 0 && p != nullptr) ++freeCount; }
+}
+
+#if BRIVANE_SANITIZER_OWNS_MALLOC
+
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, size_t),
+                                                         void (*) (const volatile void*));
+
+namespace
+{
+    void onMalloc (const volatile void*, size_t) { countAllocation(); }
+    void onFree (const volatile void* p)         { countFree (const_cast<const void*> (p)); }
+
+    [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
+}
+
+#else
 
 extern "C"
 {
@@ -20,16 +56,6 @@ extern "C"
 
 namespace
 {
-    // Plain thread-locals in the executable: no allocation on first use.
-    thread_local int armed = 0;
-    thread_local std::size_t allocationCount = 0;
-    thread_local std::size_t freeCount = 0;
-    thread_local std::size_t lockCount = 0;
-    thread_local std::size_t lockWaitCount = 0;
-
-    inline void countAllocation() { if (armed > 0) ++allocationCount; }
-    inline void countFree (void* p) { if (armed > 0 && p != nullptr) ++freeCount; }
-
     using MutexLock = int (*) (pthread_mutex_t*);
 
     MutexLock realMutexLock()
@@ -106,6 +132,8 @@ extern "C"
     }
 }
 
+#endif
+
 namespace brivane::test
 {
 RealtimeScope::RealtimeScope()
@@ -120,6 +148,8 @@ std::size_t RealtimeScope::allocations() const { return allocationCount - startA
 std::size_t RealtimeScope::frees() const       { return freeCount - startFrees; }
 std::size_t RealtimeScope::locks() const       { return lockCount - startLocks; }
 std::size_t RealtimeScope::lockWaits() const   { return lockWaitCount - startLockWaits; }
+
+bool lockCountingAvailable() { return ! BRIVANE_SANITIZER_OWNS_MALLOC; }
 
 std::size_t threadAllocations() { return allocationCount; }
 std::size_t threadFrees()       { return freeCount; }
