@@ -1,7 +1,6 @@
 #include "LiveModel.h"
 #include "QVTFiles.h"
 
-#include <platform/SafeXml.h>
 
 namespace juce
 {
@@ -50,7 +49,7 @@ void LiveModel::loadFromFile (const File& file, bool namedByHostState)
     if (! takeCurrentFile (file, namedByHostState))
         return;
 
-    if (const auto xml = brivane::xml::parse (file))
+    if (const auto xml = qvt::parseXmlFile (file))
         readGroups (ValueTree::fromXml (*xml));
 }
 

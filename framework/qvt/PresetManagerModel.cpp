@@ -2,7 +2,6 @@
 #include "QVTFiles.h"
 
 #include <platform/PlatformFolders.h>
-#include <platform/SafeXml.h>
 
 namespace juce
 {
@@ -37,7 +36,7 @@ bool PresetManagerModel::isValidPresetFile (const String& path) const
     if (! qvt::isLoadableFile (file, extension))
         return false;
 
-    const auto xml = brivane::xml::parse (file);
+    const auto xml = qvt::parseXmlFile (file);
     return xml != nullptr && xml->getTagName() == processor->getProductIdentifier();
 }
 

@@ -2,7 +2,6 @@
 #include "QVTFiles.h"
 #include "QVTKeys.h"
 
-#include <platform/SafeXml.h>
 #include <thread>
 
 namespace
@@ -155,7 +154,7 @@ void QVTAudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 
 void QVTAudioProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = brivane::xml::parseBinary (data, sizeInBytes);
+    const auto xml = qvt::parseStateChunk (data, sizeInBytes);
     if (xml == nullptr)
         return;
 
@@ -219,7 +218,7 @@ bool QVTAudioProcessorBase::loadPreset (const juce::String& path, bool alreadyAp
     if (! alreadyApplied)
     {
         // Read once; a file that no longer reads as this product's state changes nothing.
-        const auto xml = brivane::xml::parse (qvt::fileFromStoredPath (path));
+        const auto xml = qvt::parseXmlFile (qvt::fileFromStoredPath (path));
         if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString())
             return false;
 

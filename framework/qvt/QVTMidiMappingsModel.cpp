@@ -1,7 +1,6 @@
 #include "QVTMidiMappingsModel.h"
 #include "QVTFiles.h"
 
-#include <platform/SafeXml.h>
 
 namespace juce
 {
@@ -160,7 +159,7 @@ void QVTMidiMappingsModel::loadFromFile (const File& file, bool namedByHostState
     if (! takeCurrentFile (file, namedByHostState))
         return;
 
-    const auto xml = brivane::xml::parse (file);
+    const auto xml = qvt::parseXmlFile (file);
     if (xml == nullptr)
         return;
 

@@ -23,16 +23,20 @@ namespace
         processor.setStateInformation (block.getData(), (int) block.getSize());
     }
 
-    // A host block around any text, with the length word given or taken from the text.
-    juce::MemoryBlock blockOf (const juce::String& text, juce::int64 lengthWord = -1)
+    // A host block around any bytes, with the length word given or taken from the text.
+    juce::MemoryBlock blockOfBytes (const std::string& utf8, juce::int64 lengthWord = -1)
     {
         juce::MemoryOutputStream out;
         out.writeInt (0x21324356);
-        const auto utf8 = text.toStdString();
         out.writeInt ((int) (lengthWord >= 0 ? lengthWord : (juce::int64) utf8.size()));
         out.write (utf8.data(), utf8.size());
         out.writeByte (0);
         return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock blockOf (const juce::String& text, juce::int64 lengthWord = -1)
+    {
+        return blockOfBytes (text.toStdString(), lengthWord);
     }
 
     std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
@@ -147,6 +151,8 @@ TEST_F (HostState, RefusedBlocksChangeNothing)
         { "negative length", blockOf (text, 0x80000000LL) },
         { "not XML", blockOf ("this is no state") },
         { "cut short", blockOf (text, text.length() / 2) },
+        // A multi-byte character cut off at the end would lead the reader past the text.
+        { "cut character", blockOfBytes (text.toStdString() + "\xe2\x82") },
     };
 
     for (const auto& [name, block] : cases)
