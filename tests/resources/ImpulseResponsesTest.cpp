@@ -74,7 +74,18 @@ namespace
     bool tagAt (const std::uint8_t* p, const char* tag) { return std::memcmp (p, tag, 4) == 0; }
 }
 
-TEST (ImpulseResponses, DecodeAsStereoTwentyFourBitWithTheirExactLengths)
+// Measurements need every response decoded: a missing or unreadable one stops each test here.
+class ImpulseResponses : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (size_t i = 0; i < std::size (responses); ++i)
+            ASSERT_GT (samplesOf ((int) i).getNumSamples(), 0) << responses[i].fileName;
+    }
+};
+
+TEST_F (ImpulseResponses, DecodeAsStereoTwentyFourBitWithTheirExactLengths)
 {
     EXPECT_EQ (HalcyraImpulses::namedResourceListSize, 3);
 
@@ -93,7 +104,7 @@ TEST (ImpulseResponses, DecodeAsStereoTwentyFourBitWithTheirExactLengths)
     }
 }
 
-TEST (ImpulseResponses, ContainersHoldExactlyTheExpectedChunks)
+TEST_F (ImpulseResponses, ContainersHoldExactlyTheExpectedChunks)
 {
     for (int index : { 0, 2 })
     {
@@ -133,7 +144,7 @@ TEST (ImpulseResponses, ContainersHoldExactlyTheExpectedChunks)
     EXPECT_EQ (be32 (p + 82), 0u); // block size
 }
 
-TEST (ImpulseResponses, ReverbTimesMatchTheirSpacesAndOrder)
+TEST_F (ImpulseResponses, ReverbTimesMatchTheirSpacesAndOrder)
 {
     double measured[3];
     for (int i = 0; i < 3; ++i)
@@ -148,7 +159,7 @@ TEST (ImpulseResponses, ReverbTimesMatchTheirSpacesAndOrder)
 
 // A clear onset near the start, decorrelated channels, and a decay that reaches a steady
 // noise floor well before the file ends, which then fades to exactly zero.
-TEST (ImpulseResponses, StartClearlyAndSinkIntoTheNoiseFloorBeforeTheEnd)
+TEST_F (ImpulseResponses, StartClearlyAndSinkIntoTheNoiseFloorBeforeTheEnd)
 {
     for (int i = 0; i < 3; ++i)
     {
@@ -175,7 +186,7 @@ TEST (ImpulseResponses, StartClearlyAndSinkIntoTheNoiseFloorBeforeTheEnd)
 }
 
 // The long hall loses its highs long before its lows; the bright room keeps them.
-TEST (ImpulseResponses, HallHighsDieFirstWhileTheRoomStaysBright)
+TEST_F (ImpulseResponses, HallHighsDieFirstWhileTheRoomStaysBright)
 {
     auto highToLow = [] (int index)
     {
@@ -187,7 +198,7 @@ TEST (ImpulseResponses, HallHighsDieFirstWhileTheRoomStaysBright)
 }
 
 // Early reflections stand out of the building tail as isolated peaks.
-TEST (ImpulseResponses, RoomHasDistinctEarlyReflections)
+TEST_F (ImpulseResponses, RoomHasDistinctEarlyReflections)
 {
     const auto& audio = samplesOf (0);
     const auto onset = onsetOf (audio);
@@ -203,7 +214,7 @@ TEST (ImpulseResponses, RoomHasDistinctEarlyReflections)
 
 // A spring: band-limited, falling chirps (highs arrive first) that come back every few
 // tens of milliseconds.
-TEST (ImpulseResponses, SpringRepeatsDispersedChirps)
+TEST_F (ImpulseResponses, SpringRepeatsDispersedChirps)
 {
     const auto& audio = samplesOf (2);
     EXPECT_LT (dB (rms (highPassed (audio, rate, 8000.0)) / rms (audio)), -30.0);
@@ -253,7 +264,7 @@ TEST (ImpulseResponses, SpringRepeatsDispersedChirps)
     EXPECT_GT (autocorrelation (trip) - autocorrelation (trip / 2), 0.4);
 }
 
-TEST (ImpulseResponses, GeneratorWritesTheSameBytesEveryRunAsTheEmbeddedFiles)
+TEST_F (ImpulseResponses, GeneratorWritesTheSameBytesEveryRunAsTheEmbeddedFiles)
 {
     for (int i = 0; i < brivane::audiogen::numImpulseResponses; ++i)
     {

@@ -74,7 +74,18 @@ namespace
     void putTag (std::vector<std::uint8_t>& out, const char* tag) { out.insert (out.end(), tag, tag + 4); }
 }
 
-TEST (NoiseRecordings, EachIsAStereoEightBitWaveWithTheSeventyEightByteHeader)
+// Measurements need every recording decoded: a missing or unreadable one stops each test here.
+class NoiseRecordings : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (size_t i = 0; i < std::size (recordings); ++i)
+            ASSERT_GT (decodedRecordings()[i].samples.getNumSamples(), 0) << recordings[i].name;
+    }
+};
+
+TEST_F (NoiseRecordings, EachIsAStereoEightBitWaveWithTheSeventyEightByteHeader)
 {
     EXPECT_EQ (FennrowRecordings::namedResourceListSize, 13);
 
@@ -115,7 +126,7 @@ TEST (NoiseRecordings, EachIsAStereoEightBitWaveWithTheSeventyEightByteHeader)
     }
 }
 
-TEST (NoiseRecordings, DecodeWithTheirRatesChannelsAndLengths)
+TEST_F (NoiseRecordings, DecodeWithTheirRatesChannelsAndLengths)
 {
     const auto& decoded = decodedRecordings();
     for (size_t i = 0; i < std::size (recordings); ++i)
@@ -133,7 +144,7 @@ TEST (NoiseRecordings, DecodeWithTheirRatesChannelsAndLengths)
 
 // Full noise level adds the recording at unity after a 261 Hz high-pass: it must be
 // plainly audible there and leave headroom.
-TEST (NoiseRecordings, LevelsAreAudibleWithoutClipping)
+TEST_F (NoiseRecordings, LevelsAreAudibleWithoutClipping)
 {
     const auto& decoded = decodedRecordings();
     for (size_t i = 0; i < std::size (recordings); ++i)
@@ -149,7 +160,7 @@ TEST (NoiseRecordings, LevelsAreAudibleWithoutClipping)
 
 // The module jumps from the last frame to the first with no fade: the jump must look like
 // any other step, and neither end may fade.
-TEST (NoiseRecordings, LoopWithoutASeam)
+TEST_F (NoiseRecordings, LoopWithoutASeam)
 {
     const auto& decoded = decodedRecordings();
     for (size_t i = 0; i < std::size (recordings); ++i)
@@ -178,7 +189,7 @@ TEST (NoiseRecordings, LoopWithoutASeam)
     }
 }
 
-TEST (NoiseRecordings, ChannelsAreDecorrelated)
+TEST_F (NoiseRecordings, ChannelsAreDecorrelated)
 {
     const auto& decoded = decodedRecordings();
     for (size_t i = 0; i < std::size (recordings); ++i)
@@ -189,7 +200,7 @@ TEST (NoiseRecordings, ChannelsAreDecorrelated)
 }
 
 // Tape hiss leans to the treble; vinyl carries crackle and pops far above its surface noise.
-TEST (NoiseRecordings, SoundLikeTheirMedia)
+TEST_F (NoiseRecordings, SoundLikeTheirMedia)
 {
     const auto& decoded = decodedRecordings();
     for (size_t i = 0; i < std::size (recordings); ++i)
@@ -211,7 +222,7 @@ TEST (NoiseRecordings, SoundLikeTheirMedia)
     }
 }
 
-TEST (NoiseRecordings, GeneratorWritesTheSameBytesEveryRunAsTheEmbeddedFiles)
+TEST_F (NoiseRecordings, GeneratorWritesTheSameBytesEveryRunAsTheEmbeddedFiles)
 {
     for (int i = 0; i < brivane::audiogen::numNoiseRecordings; ++i)
     {

@@ -155,6 +155,8 @@ namespace brivane::audiogen
             double rt60, lowHz, highHz, floorDb;
         };
 
+        // Two springs per side of slightly different lengths. The loops' damping brings the
+        // nominal 2.3 s down to a measured decay of about 2 s.
         const TankRecipe springTank { 203,
                                       { { { 37.0, 80, -0.72, 4500.0, 1.0 }, { 41.5, 75, -0.68, 4000.0, 0.5 } } },
                                       { { { 40.5, 85, -0.74, 4500.0, 1.0 }, { 44.0, 70, -0.66, 3800.0, 0.5 } } },
