@@ -4,7 +4,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <memory>
 
-// File helpers shared by the preset, MIDI-mapping and live-set models.
+// File helpers shared by the processor base and the preset, MIDI-mapping and live-set models.
 namespace qvt
 {
     // "<per-user settings>/<maker>/<product>/<leaf>", the folder of a model's own files.
@@ -30,7 +30,6 @@ namespace qvt
     // Writes the tree as an XML document in the default text form, creating missing
     // parent folders; true when the XML was written.
     bool writeTreeToFile (const juce::ValueTree& tree, const juce::File& file);
-
 
     // The file of a model that keeps its data in one file at a time: the file last
     // loaded, or the one a save of the current file chose. A file that host state named
