@@ -242,10 +242,28 @@ TEST (Convolution, ResampledProcessingAtLargeRatios)
     Engine e (kRate, 2, 16384);
     e.engine->SetParameter (104, 0.0f);
     ASSERT_EQ (e.engine->SetParameter (109, kRate / 1001.0f), 5000003);
-    ASSERT_EQ (e.load ({ { 1.0f } }, kRate), 0);
+    // A smooth 50 ms pulse survives the conversion of the response to the processing rate.
+    std::vector<float> pulse (2400);
+    for (size_t i = 0; i < pulse.size(); ++i)
+        pulse[i] = static_cast<float> (0.01 * std::pow (std::sin (M_PI * static_cast<double> (i) / 2400.0), 2.0));
+    ASSERT_EQ (e.load ({ pulse }, kRate), 0);
     ASSERT_EQ (e.engine->SetParameter (109, kRate / 12.0f), 0);
     e.prepare();
     EXPECT_EQ (e.engine->GetParameter (109), kRate / 12.0f);
+
+    // The wet level follows from the processed response's gain at the tone's frequency.
+    const int processed = static_cast<int> (e.engine->GetParameter (5));
+    ASSERT_GT (processed, 150);
+    std::vector<float> h0 (static_cast<size_t> (processed)), h1 (h0.size());
+    float* hp[] = { h0.data(), h1.data() };
+    ASSERT_EQ (e.engine->GetProcessImpulseResponse (hp, nullptr, nullptr), 0);
+    double re = 0.0, im = 0.0;
+    for (int k = 0; k < processed; ++k)
+    {
+        re += h0[static_cast<size_t> (k)] * std::cos (2.0 * M_PI * 200.0 * k / (kRate / 12.0));
+        im += h0[static_cast<size_t> (k)] * std::sin (2.0 * M_PI * 200.0 * k / (kRate / 12.0));
+    }
+    const double toneGain = std::sqrt (re * re + im * im);
 
     const size_t length = 16384 * 30;
     const Signal tone { brivane::test::sine (200.0, kRate, length, 0.5f), brivane::test::sine (200.0, kRate, length, 0.5f) };
@@ -254,7 +272,7 @@ TEST (Convolution, ResampledProcessingAtLargeRatios)
     {
         EXPECT_TRUE (brivane::test::allFinite (out[c].data(), length));
         const size_t tail = 16384 * 8;
-        EXPECT_NEAR (brivane::test::rmsDb (out[c].data() + length - tail, tail), brivane::test::toDb (0.99 * 0.99 * 0.5 / std::sqrt (2.0)), 0.2);
+        EXPECT_NEAR (brivane::test::rmsDb (out[c].data() + length - tail, tail), brivane::test::toDb (toneGain * 0.99 * 0.99 * 0.5 / std::sqrt (2.0)), 0.2);
     }
 
     // Dry only: h x (B + 17) + 1 samples behind.

@@ -262,6 +262,16 @@ int CConvolver::SetImpulseResponse (const float** ir, int length, int irChannelC
                 produced += keep;
                 done += chunk;
             }
+            // The converter holds its look-ahead back: push the tail out with silence.
+            const int expected = std::min (capacity, static_cast<int> (static_cast<double> (length) * hostRate / irSampleRate + 0.5));
+            for (int round = 0; produced < expected && round < 8; ++round)
+            {
+                zplfSetZero (buffer, kIRConverterFrames);
+                const int got = Resample (converter, buffer, buffer, 1, kIRConverterFrames, static_cast<float> (irSampleRate), hostRate);
+                const int keep = std::min (got, expected - produced);
+                std::memcpy (dst + produced, buffer, static_cast<size_t> (keep) * sizeof (float));
+                produced += keep;
+            }
             ResampleReset (converter);
         }
         zplfFree (buffer);
@@ -582,154 +592,3 @@ int CConvolver::GetEnvelope (_EnvelopePoint_** points)
     return static_cast<int> (envelope.size());
 }
 
-// ---------------------------------------------------------------------------------
-// Preparation. This path covers trimming off, factors of 1, no filters and no envelope.
-
-int CConvolver::ApplyParameterChanges (void (*callback) (void*), void* context)
-{
-    beginExclusive();
-    if (! irLoaded || (state.load() & kTakeOverPending) != 0)
-    {
-        endExclusive (0);
-        return kNotPossible;
-    }
-
-    const int f = std::max (blockSize, 16384);
-    workCapacity = f * static_cast<int32_t> (std::ceil (1.5 * loadedCapacity / f + 1.0));
-    std::vector<float*> work (static_cast<size_t> (irChannels), nullptr);
-    auto release = [&work]
-    {
-        for (auto*& w : work)
-        {
-            zplfFree (w);
-            w = nullptr;
-        }
-    };
-    for (auto*& w : work)
-    {
-        w = zplfMalloc (workCapacity);
-        if (w == nullptr)
-        {
-            release();
-            endExclusive (0);
-            return kMemError;
-        }
-        zplfSetZero (w, workCapacity);
-    }
-
-    ApplyLengthAdaptation (work);
-    ApplyReverse (work);
-    if (ApplyBlockSize (requestedBlockSize) != 0)
-    {
-        release();
-        endExclusive (0);
-        return kMemError;
-    }
-    ApplyERLRMerge();
-    for (int c = 0; c < irChannels; ++c)
-        convPaddedFFT (c, work[static_cast<size_t> (c)]);
-    // A one-channel response serves every engine channel.
-    if (channels > 1 && irChannels == 1)
-        for (int c = 1; c < channels; ++c)
-            std::memcpy (channelData[static_cast<size_t> (c)].H, channelData[0].H, static_cast<size_t> (spectrumSize) * sizeof (float));
-    ApplyNormalizationTarget (work);
-
-    activeRate = requestedRate;
-    pendingChanges = 0;
-    endExclusive (kReady | kTakeOverPending);
-    if (callback != nullptr)
-        callback (context);
-    release();
-    return kNoError;
-}
-
-void CConvolver::ApplyLengthAdaptation (std::vector<float*>& work)
-{
-    const int start = trimOff ? -static_cast<int> (0.002f * hostRate + 1.5f) : trimStart;
-    const int end = trimOff ? static_cast<int> (0.4f * hostRate + 1.5f) + loadedLength : trimEnd;
-    const int s = std::max (start, 0);
-    const int e = std::min (end, loadedLength);
-    const int length = std::max (0, e - s);
-
-    const int fadeIn = static_cast<int> (0.002f * hostRate + 0.5f);
-    const int a = std::max (-start, 0);
-    const int fadeOut = static_cast<int> (0.4f * hostRate + 0.5f);
-    const int b = std::max (end - loadedLength, 0);
-    for (int c = 0; c < irChannels; ++c)
-    {
-        float* w = work[static_cast<size_t> (c)];
-        std::memcpy (w, channelData[static_cast<size_t> (c)].loaded + s, static_cast<size_t> (length) * sizeof (float));
-        for (int i = 0; i < fadeIn - a && i < length; ++i)
-            w[i] *= static_cast<float> (a + i) / static_cast<float> (fadeIn);
-        for (int i = b; i < fadeOut; ++i)
-        {
-            const int k = length - 1 - (i - b);
-            if (k >= 0)
-                w[k] *= static_cast<float> (i) / static_cast<float> (fadeOut);
-        }
-    }
-    workLength = length;
-    preparedPartitions = length / blockSize + 1;
-    split = std::max (std::min (split, length), s);
-}
-
-void CConvolver::ApplyReverse (std::vector<float*>& work)
-{
-    if (reverse)
-    {
-        if (! splitMirrored)
-        {
-            split = workLength - split;
-            splitMirrored = true;
-        }
-        for (auto* w : work)
-            std::reverse (w, w + workLength);
-    }
-    else if (splitMirrored)
-    {
-        split = workLength - split;
-        splitMirrored = false;
-    }
-}
-
-void CConvolver::ApplyERLRMerge()
-{
-    // With both parts unstretched and unfiltered the merge gives back the adapted response.
-    processedLength = workLength;
-    if (processedLengthLimit > 0)
-        processedLength = std::min (processedLength, processedLengthLimit);
-
-    int covered = 0, count = 0;
-    while (covered < processedLength && count < partitionCount)
-        covered += partitionLength (count++);
-    preparedPartitions = count;
-}
-
-void CConvolver::convPaddedFFT (int channel, const float* response)
-{
-    Channel& ch = channelData[static_cast<size_t> (channel)];
-    int offset = 0;
-    for (int p = 0; p < preparedPartitions; ++p)
-    {
-        const int half = partitionLength (p);
-        const int count = std::max (0, std::min (half, processedLength - offset));
-        zplfSetZero (scratchA, 2 * half);
-        std::memcpy (scratchA, response + offset, static_cast<size_t> (count) * sizeof (float));
-        zplfFFT (ffts[static_cast<size_t> (levelOf (p))], ch.Hp[p], scratchA);
-        offset += half;
-    }
-}
-
-void CConvolver::ApplyNormalizationTarget (std::vector<float*>& work)
-{
-    double largest = 0.0;
-    for (auto* w : work)
-    {
-        double energy = 0.0;
-        for (int i = 0; i < processedLength; ++i)
-            energy += static_cast<double> (w[i]) * w[i];
-        largest = std::max (largest, energy);
-    }
-    targetGain = largest > 0.001 ? static_cast<float> (std::min (std::sqrt (0.5 / largest), 2.0)) : 1.0f;
-    gainRampPending = true;
-}

@@ -114,12 +114,19 @@ private:
     void readWet (Channel& ch, float* wet, int frames);
     static void convRealAddInvWeightAndScale (float* wet, float* dry, float* out, float mix, float gain, int n);
 
-    // Preparation steps.
-    void ApplyLengthAdaptation (std::vector<float*>& work);
-    void ApplyReverse (std::vector<float*>& work);
-    void ApplyERLRMerge();
+    // Preparation steps. A work set holds one buffer of workCapacity floats per
+    // impulse-response channel.
+    using WorkSet = std::vector<float*>;
+    void AnalyzeImpulseResponse();
+    void ApplyLengthAdaptation (WorkSet& work);
+    void ApplyReverse (WorkSet& work);
+    void ApplyTimeStretching (const WorkSet& source, WorkSet& part, float stretch, float pitch);
+    void ApplyFiltering (WorkSet& part, int partIndex);
+    void ApplyERLRMerge (WorkSet& work, const WorkSet& early, const WorkSet& late);
+    void ApplyEnvelope (WorkSet& work);
     void convPaddedFFT (int channel, const float* response);
-    void ApplyNormalizationTarget (std::vector<float*>& work);
+    void ApplyDecayTime();
+    void ApplyNormalizationTarget (const WorkSet& work);
 
     float hostRate = 48000.0f, activeRate = 48000.0f, requestedRate = 48000.0f;
     int32_t loadedLength = 0, workLength = 0, processedLength = 0;
