@@ -277,7 +277,7 @@ TEST (IIRFilter, DesignThreadKeepsUpWithSettingsThatMoveEveryBlock)
     int lastFlip = 0, flips = 0, closestFlips = 1000;
     int bank = rig.filter.getActiveBank();
 
-    for (int b = 1; b <= 600; ++b)
+    for (int b = 1; flips < 5 && b <= 20000; ++b)
     {
         rig.filter.frequency = 3000.0f + (float) (b % 50);
         rig.block (noise.data());
@@ -286,14 +286,15 @@ TEST (IIRFilter, DesignThreadKeepsUpWithSettingsThatMoveEveryBlock)
         if (rig.filter.getActiveBank() != bank)
         {
             bank = rig.filter.getActiveBank();
-            if (flips++ > 0)
+            // The first hand-over after prepare is taken at once; every later one fades.
+            if (flips++ > 1)
                 closestFlips = std::min (closestFlips, b - lastFlip);
             lastFlip = b;
         }
-        if (b % 20 == 0)
+        if (b % 10 == 0)
             juce::Thread::sleep (1);
     }
 
-    EXPECT_GE (flips, 3);
+    EXPECT_EQ (flips, 5);
     EXPECT_GE (closestFlips, 9);
 }

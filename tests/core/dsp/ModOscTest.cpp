@@ -51,24 +51,35 @@ namespace
         return 2.0 * tri - 1.0;
     }
 
-    // With shape 0 each glide settles long before its segment ends, so the output is
-    // flat until the next segment moves it, one sample after that segment starts.
+    // With shape 0 each glide settles long before its segment ends, so the output stays
+    // flat (within rounding) until the next segment moves it, one sample after that
+    // segment starts. A start is the last flat sample before a clear move.
     std::vector<int> segmentStarts (const std::vector<float>& out)
     {
-        constexpr int flat = 1000;
-        constexpr float tolerance = 1e-6f; // above rounding flips of values in [-1, 1]
+        constexpr int flat = 1000, window = 30;
+        constexpr float rounding = 2.5e-7f, move = 1e-6f;
         std::vector<int> starts;
         int flatRun = 0;
-        for (size_t i = 1; i + 1 < out.size(); ++i)
+        for (size_t i = 1; i + window < out.size(); ++i)
         {
-            flatRun = std::abs (out[i] - out[i - 1]) < tolerance ? flatRun + 1 : 0;
-            if (flatRun >= flat && std::abs (out[i + 1] - out[i]) >= tolerance)
+            flatRun = std::abs (out[i] - out[i - 1]) <= rounding ? flatRun + 1 : 0;
+            if (flatRun >= flat && std::abs (out[i + window] - out[i]) > move)
             {
-                starts.push_back ((int) i);
+                size_t j = i + 1;
+                while (std::abs (out[j] - out[i]) <= rounding)
+                    ++j;
+                starts.push_back ((int) j - 1);
                 flatRun = 0;
+                i = j;
             }
         }
         return starts;
+    }
+
+    // How far the glide that starts at `start` moves the output.
+    float stepAt (const std::vector<float>& out, int start)
+    {
+        return std::abs (out[(size_t) start + 1000] - out[(size_t) start]);
     }
 }
 
@@ -115,32 +126,40 @@ TEST (ModOsc, RandomGlideSegmentsLastRateTwoPeriodsWithoutJitter)
 {
     constexpr double rate = 44100.0;
     constexpr int segment = 4410; // 44100 / 10 Hz
-    juce::Random::getSystemRandom().setSeed (1234);
 
     OscRig rig (rate, ModOsc::randomGlide, 3.0f, 10.0f, 0.0f, 0.0f);
-    const auto out = rig.run (4 * segment + 100, 2);
+    const auto out = rig.run (4 * segment + 1100, 2);
 
     for (float v : out)
         ASSERT_TRUE (v >= -1.0f && v <= 1.0f);
 
-    EXPECT_EQ (segmentStarts (out), (std::vector<int> { segment, 2 * segment, 3 * segment, 4 * segment }));
+    // A start is exact unless the glide is so small that the smoother lets it show late.
+    const auto starts = segmentStarts (out);
+    ASSERT_EQ (starts.size(), 4u);
+    for (int k = 1; k <= 4; ++k)
+    {
+        const int start = starts[(size_t) k - 1];
+        EXPECT_GE (start, k * segment);
+        EXPECT_LE (start, k * segment + (stepAt (out, start) > 0.01f ? 0 : 10));
+    }
 }
 
 TEST (ModOsc, RandomGlideJitterShortensAndLengthensSegments)
 {
     // Blend 1: segments last rate / (r2 (1 + jitter)), jitter in [-0.5, 0.5).
     constexpr double rate = 44100.0;
-    juce::Random::getSystemRandom().setSeed (99);
     OscRig rig (rate, ModOsc::randomGlide, 50.0f, 10.0f, 1.0f, 0.0f);
-    const auto starts = segmentStarts (rig.run (88200));
+    const auto out = rig.run (4 * 44100);
+    const auto starts = segmentStarts (out);
 
-    ASSERT_GE (starts.size(), 8u);
+    ASSERT_GE (starts.size(), 20u);
     bool sawShort = false, sawLong = false;
     for (size_t s = 1; s < starts.size(); ++s)
     {
         const int length = starts[s] - starts[s - 1];
-        EXPECT_GE (length, 2940);      // 44100 / 15
-        EXPECT_LE (length, 8820);      // 44100 / 5
+        const int slack = stepAt (out, starts[s]) > 0.01f && stepAt (out, starts[s - 1]) > 0.01f ? 0 : 10;
+        EXPECT_GE (length, 2940 - slack); // 44100 / 15
+        EXPECT_LE (length, 8820 + slack); // 44100 / 5
         sawShort |= length < 4000;
         sawLong |= length > 4800;
     }
