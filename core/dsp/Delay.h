@@ -35,7 +35,7 @@ namespace brivane
 
     private:
         double sampleRate = 44100.0;
-        const float maximumDelay = 1.0f;
+        static constexpr float maximumDelay = 1.0f; // seconds
         std::int32_t bufferLength = 0;
         std::int32_t writeIndex = 0;
         juce::AudioBuffer<float> modulationBuffer;
