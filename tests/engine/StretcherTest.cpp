@@ -94,7 +94,7 @@ TEST (Stretcher, RefusesBadArguments)
 TEST (Stretcher, StretchedToneKeepsTimingAndTakesThePitch)
 {
     struct Case { float stretch, pitch; };
-    for (const Case c : { Case { 1.5f, 1.0f }, Case { 0.6f, 1.0f }, Case { 1.0f, 1.25f }, Case { 1.3f, 0.8f } })
+    for (const Case c : { Case { 1.5f, 1.0f }, Case { 0.5f, 1.0f }, Case { 0.6f, 1.0f }, Case { 1.0f, 1.25f }, Case { 1.3f, 0.8f } })
     {
         SCOPED_TRACE (testing::Message() << "stretch " << c.stretch << " pitch " << c.pitch);
         const int quarter = static_cast<int> (kRate / 4);
@@ -109,9 +109,9 @@ TEST (Stretcher, StretchedToneKeepsTimingAndTakesThePitch)
 
         const double onset = static_cast<double> (firstAbove (out, 0.1f)) / kRate;
         const double end = static_cast<double> (lastAbove (out, 0.1f)) / kRate;
-        // Within the stretcher's analysis smear (compressing tones shows the most).
-        EXPECT_NEAR (onset, 0.25 * c.stretch, 0.02);
-        EXPECT_NEAR (end, 1.25 * c.stretch, 0.02);
+        // Within the stretcher's analysis smear.
+        EXPECT_NEAR (onset, 0.25 * c.stretch, 0.004);
+        EXPECT_NEAR (end, 1.25 * c.stretch, 0.004);
 
         const size_t from = static_cast<size_t> ((0.25 * c.stretch + 0.1) * kRate);
         const size_t count = static_cast<size_t> (0.6 * c.stretch * kRate);

@@ -72,7 +72,12 @@ int CConvolver::ApplyParameterChanges (void (*callback) (void*), void* context)
         // Stretching by 1/r while pitching by r brings each part to the processing rate.
         const float r = hostRate / requestedRate;
         ApplyTimeStretching (work, early, earlyStretch / r, earlyPitch * r);
-        ApplyTimeStretching (work, late, lateStretch / r, latePitch * r);
+        // Equal factors give equal parts: stretch once (the reverb always asks for that).
+        if (lateStretch == earlyStretch && latePitch == earlyPitch)
+            for (int c = 0; c < irChannels; ++c)
+                std::memcpy (late[static_cast<size_t> (c)], early[static_cast<size_t> (c)], static_cast<size_t> (workCapacity) * sizeof (float));
+        else
+            ApplyTimeStretching (work, late, lateStretch / r, latePitch * r);
         ApplyFiltering (early, 0);
         ApplyFiltering (late, 1);
         if (ApplyBlockSize (requestedBlockSize) != 0)

@@ -54,7 +54,10 @@ namespace
                 return 0;
             if (held() >= block)
                 return 0;
-            const auto wanted = static_cast<long long> (std::ceil (static_cast<double> (written + block) / stretch)) + kLeadFrames - consumed;
+            // The stretcher holds about kLeadFrames of input and of output: compressing
+            // needs more input ahead, or the first blocks come out short and late.
+            const double lead = kLeadFrames * std::max (1.0, 1.0 / stretch);
+            const auto wanted = static_cast<long long> (std::ceil (static_cast<double> (written + block) / stretch + lead)) - consumed;
             return static_cast<int> (std::max<long long> (wanted, 1));
         }
 
