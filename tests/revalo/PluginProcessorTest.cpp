@@ -99,6 +99,20 @@ TEST_F (TransportTest, BackwardJumpRestartsAlignedAndForwardJumpDoesNot)
     EXPECT_EQ (countdown(), interval - 1024);
 }
 
+TEST_F (TransportTest, NegativeTimeInTheFirstBlockCountsAsAJump)
+{
+    // Within a second of the clock's start, so the first block has no pause restart.
+    for (const juce::int64 time : { (juce::int64) 0, (juce::int64) -1000 })
+    {
+        now = 500;
+        processor = makeProcessor();
+        prepare (44100.0, 512);
+        head.set (120.0, time, false);
+        block (&head);
+        EXPECT_EQ (countdown(), time < 0 ? 1000 - 512 : interval - 512) << time;
+    }
+}
+
 TEST_F (TransportTest, PlayAndStopEachRestart)
 {
     head.set (120.0, 1000, false);
