@@ -1,4 +1,5 @@
 #include "fennrow_SaturationModule.h"
+#include "ParameterValue.h"
 
 #include <cmath>
 
@@ -15,12 +16,6 @@ brivane::ParameterList fennrow_SaturationModule::getParameterList()
                                                   brivane::ParameterMapping::linear,
                                                   brivane::ParameterUnit::normalisedPercent));
     return list;
-}
-
-float fennrow_SaturationModule::parameterValue (size_t index) const noexcept
-{
-    const auto& values = moduleInfo.parameterValues;
-    return index < values.size() && values[index] != nullptr ? values[index]->load() : 0.0f;
 }
 
 void fennrow_SaturationModule::prepare (brivane::RenderSpec& spec)
@@ -67,8 +62,8 @@ void fennrow_SaturationModule::render (juce::AudioBuffer<float>& buffer, brivane
 {
     const int n = juce::jmin (info.numSamples, wetBuffer.getNumSamples());
     const int numChannels = juce::jmin (buffer.getNumChannels(), wetBuffer.getNumChannels());
-    const int mode = (int) parameterValue (0);
-    const float depth = parameterValue (1);
+    const int mode = (int) parameterValue (moduleInfo, 0);
+    const float depth = parameterValue (moduleInfo, 1);
 
     for (int c = 0; c < numChannels; ++c)
         wetBuffer.copyFrom (c, 0, buffer, c, 0, n);

@@ -28,7 +28,6 @@ namespace fennrow
         const AudioPlugins::OskranKeshProcessor2& getTubeStage() const noexcept { return tubeStage; }
 
     private:
-        float parameterValue (size_t index) const noexcept;
         void renderDrive (int numChannels, int numSamples, float depth) noexcept;
 
         AudioPlugins::OskranKeshProcessor2 tubeStage;

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <products/fennrow/FennrowPluginFactory.h>
+
+#include <core/PluginCore.h>
+
+#include <juce_dsp/juce_dsp.h>
+
+// "Brivane Fennrow": the core's chain run at twice the host rate up to 48 kHz, with a
+// two-channel work buffer, the post-resampler side buffer, the output guard and the
+// latency report around it.
+class BrivaneFennrowAudioProcessor : public juce::AudioProcessor
+{
+public:
+    BrivaneFennrowAudioProcessor();
+    ~BrivaneFennrowAudioProcessor() override;
+
+    const juce::String getName() const override { return "Brivane Fennrow"; }
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void reset() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    brivane::IPluginCore& getPluginCore() noexcept { return core; }
+
+    // 2 at host rates up to and including 48 kHz, otherwise 1.
+    int getOversamplingFactor() const noexcept { return currentFactor; }
+
+    static constexpr int configuredFactor = 2;
+    static constexpr double oversamplingLimit = 48000.0;
+
+private:
+    void processChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+    void readInput (const juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+    void readPosition() noexcept;
+    int computeLatency() noexcept;
+
+    fennrow::FennrowPluginFactory factory { "1.0.0" };
+    brivane::PluginCore core;
+    brivane::RenderInfo renderInfo;
+    juce::AudioBuffer<float> workBuffer;
+    int currentFactor = configuredFactor;
+    juce::dsp::Oversampling<float> oversampler {
+        2, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false
+    };
+
+    juce::AudioPlayHead::CurrentPositionInfo position;
+    int preparedBlockSize = 0; // host-rate samples; 0 until the first prepare
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrivaneFennrowAudioProcessor)
+};

@@ -1,0 +1,26 @@
+#include "FennrowOutputProtection.h"
+
+#include <cmath>
+
+namespace fennrow
+{
+const float FennrowOutputProtection::limit = (float) std::pow (10.0, 0.9);
+
+void FennrowOutputProtection::process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const int n = juce::jlimit (0, buffer.getNumSamples(), numSamples);
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        auto* x = buffer.getWritePointer (c);
+        for (int i = 0; i < n; ++i)
+            x[i] = std::isfinite (x[i]) ? juce::jlimit (-limit, limit, x[i]) : 0.0f;
+    }
+}
+
+void FennrowOutputProtection::replaceNonFinite (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
+}
+}
