@@ -2,19 +2,23 @@
 #include <platform/SafeXml.h>
 #include <support/TestFolders.h>
 
+#include <string>
+
 using namespace brivane;
 
 namespace
 {
+    juce::String repeated (const char* piece, int times)
+    {
+        std::string s;
+        for (int i = 0; i < times; ++i)
+            s += piece;
+        return juce::String (s);
+    }
+
     juce::String nested (int depth, const juce::String& inner = {})
     {
-        juce::String open, close;
-        for (int i = 0; i < depth; ++i)
-        {
-            open << "<a>";
-            close << "</a>";
-        }
-        return open + inner + close;
+        return repeated ("<a>", depth) + inner + repeated ("</a>", depth);
     }
 }
 
@@ -56,10 +60,7 @@ TEST (SafeXml, RefusesDeepOrBrokenDocumentsWithoutCrashing)
     EXPECT_EQ (xml::parse (juce::String()), nullptr);
 
     // Unclosed opening tags, as a truncated chunk might hold.
-    juce::String opens;
-    for (int i = 0; i < 100000; ++i)
-        opens << "<a>";
-    EXPECT_EQ (xml::parse (opens), nullptr);
+    EXPECT_EQ (xml::parse (repeated ("<a>", 100000)), nullptr);
 }
 
 TEST (SafeXml, FilesThatAreMissingOrFoldersGiveNothing)
