@@ -1,38 +1,55 @@
 #include "SafeXml.h"
 
+#include <cstring>
+#include <limits>
+
 namespace brivane::xml
 {
 namespace
 {
-    bool startsWith (juce::String::CharPointerType p, const char* prefix)
+    // All markup is ASCII, so the scan walks raw bytes: a character cut off at the end
+    // of the text can never step it past the terminator.
+    bool startsWith (const char* p, const char* prefix)
     {
         for (; *prefix != 0; ++prefix, ++p)
-            if (*p != (juce::juce_wchar) (unsigned char) *prefix)
+            if (*p != *prefix)
                 return false;
         return true;
     }
 
     // Moves p past the first occurrence of terminator; false when there is none.
-    bool skipPast (juce::String::CharPointerType& p, const char* terminator)
+    bool skipPast (const char*& p, const char* terminator)
     {
-        for (; ! p.isEmpty(); ++p)
+        if (const char* found = std::strstr (p, terminator))
         {
-            if (startsWith (p, terminator))
-            {
-                p += (int) strlen (terminator);
-                return true;
-            }
+            p = found + std::strlen (terminator);
+            return true;
         }
         return false;
+    }
+
+    bool isValidUtf8 (const char* data, size_t numBytes)
+    {
+        return juce::CharPointer_UTF8::isValidString (data, (int) juce::jmin (numBytes, (size_t) std::numeric_limits<int>::max()));
+    }
+
+    std::unique_ptr<juce::XmlElement> parseUtf8 (const char* data, size_t numBytes)
+    {
+        // The text ends at its first zero byte, as a C string would. JUCE's UTF-8 walking
+        // trusts lead bytes, so malformed text could carry it past the end: refuse it.
+        numBytes = strnlen (data, numBytes);
+        if (numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max() || ! isValidUtf8 (data, numBytes))
+            return {};
+        return parse (juce::String::fromUTF8 (data, (int) numBytes));
     }
 }
 
 bool nestingWithin (juce::StringRef text, int maxDepth)
 {
-    auto p = text.text;
+    const char* p = text.text.getAddress();
     int depth = 0;
 
-    while (! p.isEmpty())
+    while (*p != 0)
     {
         if (*p != '<')
         {
@@ -47,7 +64,7 @@ bool nestingWithin (juce::StringRef text, int maxDepth)
         {
             // DOCTYPE and friends may nest brackets; only their end matters here.
             int brackets = 0;
-            for (++p; ! p.isEmpty(); ++p)
+            for (++p; *p != 0; ++p)
             {
                 if (*p == '[') ++brackets;
                 else if (*p == ']') --brackets;
@@ -60,8 +77,8 @@ bool nestingWithin (juce::StringRef text, int maxDepth)
         ++p;
 
         // Walk the tag, honouring quoted attribute values that may hold '>' or '/'.
-        juce::juce_wchar quote = 0, previous = 0;
-        for (; ! p.isEmpty(); ++p)
+        char quote = 0, previous = 0;
+        for (; *p != 0; ++p)
         {
             const auto c = *p;
             if (quote != 0)
@@ -80,7 +97,7 @@ bool nestingWithin (juce::StringRef text, int maxDepth)
             previous = c;
         }
 
-        if (p.isEmpty())
+        if (*p == 0)
             return true; // unterminated tag: the parser itself will refuse it
 
         ++p;
@@ -96,7 +113,7 @@ bool nestingWithin (juce::StringRef text, int maxDepth)
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
-    if (text.isEmpty() || ! nestingWithin (text))
+    if (text.isEmpty() || ! isValidUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()) || ! nestingWithin (text))
         return {};
 
     return juce::XmlDocument::parse (text);
@@ -107,14 +124,27 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file)
     if (! file.existsAsFile())
         return {};
 
-    juce::String text;
+    juce::MemoryBlock bytes;
     {
         juce::FileInputStream in (file);
         if (! in.openedOk())
             return {};
-        text = in.readEntireStreamAsString();
+        in.readIntoMemoryBlock (bytes);
     }
-    return parse (text);
+
+    const auto* data = static_cast<const char*> (bytes.getData());
+    auto size = bytes.getSize();
+
+    // A UTF-16 file has a byte-order mark; JUCE converts those safely.
+    if (size >= 2 && ((juce::uint8) data[0] == 0xff || (juce::uint8) data[0] == 0xfe))
+        return parse (bytes.toString());
+
+    if (size >= 3 && (juce::uint8) data[0] == 0xef && (juce::uint8) data[1] == 0xbb && (juce::uint8) data[2] == 0xbf)
+    {
+        data += 3;
+        size -= 3;
+    }
+    return parseUtf8 (data, size);
 }
 
 std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes)
@@ -135,6 +165,6 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes
         return {};
 
     const auto length = (size_t) juce::jmin (declared, available);
-    return parse (juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) length));
+    return parseUtf8 (reinterpret_cast<const char*> (bytes + 8), length);
 }
 }

@@ -63,6 +63,31 @@ TEST (SafeXml, RefusesDeepOrBrokenDocumentsWithoutCrashing)
     EXPECT_EQ (xml::parse (repeated ("<a>", 100000)), nullptr);
 }
 
+TEST (SafeXml, RefusesMalformedUtf8)
+{
+    // A document cut off inside a multi-byte character, as a truncated chunk or file holds.
+    const char cutOff[] = { '<', 'a', '>', '\xe2', '\x82' };
+    juce::MemoryBlock chunk;
+    {
+        juce::MemoryOutputStream out (chunk, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) sizeof (cutOff));
+        out.write (cutOff, sizeof (cutOff));
+    }
+    EXPECT_EQ (xml::parseBinary (chunk.getData(), (int) chunk.getSize()), nullptr);
+
+    test::ScopedXdgFolders folders;
+    auto file = folders.root().getChildFile ("cut.xml");
+    ASSERT_TRUE (file.replaceWithData (cutOff, sizeof (cutOff)));
+    EXPECT_EQ (xml::parse (file), nullptr);
+
+    // Valid multi-byte text still parses, in files with or without a byte-order mark.
+    ASSERT_TRUE (file.replaceWithText (juce::String::fromUTF8 ("<a t=\"\xe2\x82\xac\"/>"), false, true));
+    auto xml = xml::parse (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("t"), juce::String::fromUTF8 ("\xe2\x82\xac"));
+}
+
 TEST (SafeXml, FilesThatAreMissingOrFoldersGiveNothing)
 {
     test::ScopedXdgFolders folders;
