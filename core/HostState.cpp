@@ -18,18 +18,10 @@ void writeHostState (IPluginCore& core, juce::MemoryBlock& destination)
 
 void readHostState (IPluginCore& core, const void* data, int sizeInBytes)
 {
-    // JUCE's UTF-8 reader looks at the bytes after a multi-byte lead even at the end of
-    // the text, and a chunk whose length field covers the whole buffer ends there: read
-    // from a copy with a zero byte after it, never past the host's buffer.
-    std::unique_ptr<juce::XmlElement> element;
-    if (data != nullptr && sizeInBytes > 0)
-    {
-        juce::MemoryBlock copy ((size_t) sizeInBytes + 1, true);
-        copy.copyFrom (data, 0, (size_t) sizeInBytes);
-
-        // The tag is not compared: any element with a parameter child is accepted.
-        element = xml::parseBinary (copy.getData(), sizeInBytes);
-    }
+    // SafeXml applies the chunk's refusal rules (size, magic, length), keeps to the bytes
+    // given, and refuses malformed UTF-8 and over-deep nesting. The tag is not compared:
+    // any element with a parameter child is accepted.
+    auto element = xml::parseBinary (data, sizeInBytes);
     core.handlePresetLoad (element.get(), true);
 }
 }

@@ -10,8 +10,8 @@ namespace brivane
     void writeHostState (IPluginCore& core, juce::MemoryBlock& destination);
 
     // Restores a chunk written by writeHostState. A chunk that is too short, has the
-    // wrong magic or length, or whose text does not parse (or nests too deeply)
-    // restores nothing.
+    // wrong magic or length, or whose text does not parse (malformed UTF-8 and over-deep
+    // nesting included) restores nothing.
     void readHostState (IPluginCore& core, const void* data, int sizeInBytes);
 
     juce::String hostStateTagFor (const ProductInfo& productInfo);

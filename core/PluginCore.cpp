@@ -1,7 +1,5 @@
 #include "PluginCore.h"
 
-#include <platform/SafeXml.h>
-
 #include <cmath>
 
 namespace brivane

@@ -83,7 +83,7 @@ namespace
         for (const auto& text : corruptTexts)
         {
             settingsFile().getParentDirectory().createDirectory();
-            settingsFile().replaceWithText (text);
+            settingsFile().replaceWithText (text, false, false, nullptr);
 
             PreferenceManager preferences (info);
             EXPECT_EQ (preferences.getPreference ("GlobalUISize", "Small"), "Small");

@@ -158,6 +158,24 @@ namespace
         EXPECT_TRUE (warnings.isEmpty());
     }
 
+    TEST_F (PresetManagerTest, ReadsUtf8TextAndStaysInsideMalformedText)
+    {
+        const juce::String name (juce::CharPointer_UTF8 ("Gr\xc3\xb6\xc3\x9f" "e"));
+        const auto utf8 = writePreset (user (name + ".brv"), "Brivane", "Brivane Testrow",
+                                       " note=\"" + name + juce::String (juce::CharPointer_UTF8 (" \xe2\x99\xaa")) + "\"");
+        presets.loadPreset (utf8);
+        EXPECT_EQ (listener.loads.size(), 1);
+        EXPECT_EQ (presets.getPresetName(), name);
+
+        // A multi-byte lead at the very end is not followed past the file's text (the
+        // sanitizer build checks that); whether such text is refused is the XML reader's rule.
+        const auto stray = user ("Stray.brv");
+        const char bytes[] = "<Brivane product=\"Brivane Testrow\"><Parameters/></Brivane>\xf0";
+        stray.replaceWithData (bytes, sizeof (bytes) - 1);
+        presets.loadPreset (stray);
+        EXPECT_LE (listener.loads.size(), 2);
+    }
+
     TEST_F (PresetManagerTest, ListenersAreCalledLastFirstAndMayLeaveDuringTheCall)
     {
         RecordingListener second;

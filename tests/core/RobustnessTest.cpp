@@ -4,6 +4,7 @@
 #include "TestFactory.h"
 
 #include <platform/SafeXml.h>
+
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
@@ -107,7 +108,9 @@ namespace
     void writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
     {
         file.deleteFile();
-        if (auto* f = std::fopen (file.getFullPathName().toRawUTF8(), "wb"))
+        if (bytes.isEmpty())
+            file.create();
+        else if (auto* f = std::fopen (file.getFullPathName().toRawUTF8(), "wb"))
         {
             std::fwrite (bytes.getData(), 1, bytes.getSize(), f);
             std::fclose (f);
