@@ -37,6 +37,8 @@ namespace
     {
         // The text ends at its first zero byte, as a C string would. JUCE's UTF-8 walking
         // trusts lead bytes, so malformed text could carry it past the end: refuse it.
+        if (data == nullptr || numBytes == 0)
+            return {};
         numBytes = strnlen (data, numBytes);
         if (numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max() || ! isValidUtf8 (data, numBytes))
             return {};
@@ -134,10 +136,12 @@ std::unique_ptr<juce::XmlElement> parse (const juce::File& file)
 
     const auto* data = static_cast<const char*> (bytes.getData());
     auto size = bytes.getSize();
+    if (size == 0 || size > (size_t) std::numeric_limits<int>::max())
+        return {};
 
     // A UTF-16 file has a byte-order mark; JUCE converts those safely.
     if (size >= 2 && ((juce::uint8) data[0] == 0xff || (juce::uint8) data[0] == 0xfe))
-        return parse (bytes.toString());
+        return parse (juce::String::createStringFromData (data, (int) size));
 
     if (size >= 3 && (juce::uint8) data[0] == 0xef && (juce::uint8) data[1] == 0xbb && (juce::uint8) data[2] == 0xbf)
     {

@@ -86,6 +86,14 @@ TEST (SafeXml, RefusesMalformedUtf8)
     auto xml = xml::parse (file);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("t"), juce::String::fromUTF8 ("\xe2\x82\xac"));
+
+    ASSERT_TRUE (file.replaceWithText ("<u16/>", true, true));
+    auto utf16 = xml::parse (file);
+    ASSERT_NE (utf16, nullptr);
+    EXPECT_EQ (utf16->getTagName(), "u16");
+
+    ASSERT_TRUE (file.replaceWithData ("", 0));
+    EXPECT_EQ (xml::parse (file), nullptr);
 }
 
 TEST (SafeXml, FilesThatAreMissingOrFoldersGiveNothing)
