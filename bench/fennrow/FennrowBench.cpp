@@ -74,4 +74,3 @@ BENCHMARK (BM_Resampler)->Args ({ 44100, 1 })->Args ({ 8000, 1 })->Args ({ 44100
 // Argument: mode, 0 "Tube", 1 "Drive".
 BENCHMARK (BM_Saturation)->Arg (0)->Arg (1);
 
-BENCHMARK_MAIN();

@@ -5,6 +5,12 @@
 #include <cmath>
 #include <random>
 
+namespace juce
+{
+    // JUCE's own step of its message loop; the loop itself needs modal loops, which are off.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace brivane::test
 {
 namespace
@@ -105,6 +111,14 @@ juce::MemoryBlock saveState (juce::AudioProcessor& processor)
     return block;
 }
 
+void dispatchMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
 RunResult run (juce::AudioPluginInstance& instance, const RunOptions& options,
                const std::function<void (juce::AudioPluginInstance&)>& afterPrepare)
 {
@@ -147,11 +161,18 @@ RunResult run (juce::AudioPluginInstance& instance, const RunOptions& options,
                 v = unit (random);
 
         std::size_t allocations = 0, locks = 0, lockWaits = 0;
+        const auto automate = [&]
         {
-            RealtimeScope scope;
             if (options.automateEveryParameter)
                 for (int p = 0; p < parameters.size(); ++p)
                     parameters[p]->setValue (values[(size_t) p]);
+        };
+        if (! options.countAutomationCalls)
+            automate();
+        {
+            RealtimeScope scope;
+            if (options.countAutomationCalls)
+                automate();
             instance.processBlock (buffer, midi);
             allocations = scope.allocations();
             locks = scope.locks();

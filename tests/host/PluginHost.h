@@ -36,12 +36,20 @@ namespace brivane::test
 
     juce::MemoryBlock saveState (juce::AudioProcessor&);
 
+    // Runs the test's message loop for a while, so that what plug-ins post to their host
+    // asynchronously (a VST3 restart request carrying a new latency, say) arrives.
+    void dispatchMessages (int milliseconds);
+
     struct RunOptions
     {
         double sampleRate = 44100.0;
         int blockSize = 512;
         int numBlocks = 64;
         bool automateEveryParameter = false; // a new random value for every parameter each block
+        // Whether the automation calls count with the block. JUCE's VST3 hosting also hands
+        // each value to the plug-in's edit controller, which posts it to the plug-in's own
+        // message thread: a queue lock a real host's audio thread never takes.
+        bool countAutomationCalls = true;
         unsigned seed = 1;
         // Fills the input of block n (channels x samples already sized); defaults to a 440 Hz sine at -12 dB.
         std::function<void (juce::AudioBuffer<float>&, int blockIndex)> input;
