@@ -155,8 +155,10 @@ void IIRFilter::run()
 {
     while (! threadShouldExit())
     {
+        // The flag is taken only when there is something to design, so an idle worker
+        // never makes the audio thread put off a hand-over.
         bool expected = false;
-        if (busy.compare_exchange_strong (expected, true, std::memory_order_acquire))
+        if (! settingsApplied() && busy.compare_exchange_strong (expected, true, std::memory_order_acquire))
         {
             if (! settingsApplied())
             {

@@ -170,6 +170,9 @@ TEST (IIRFilter, LaterPrepareKeepsBankAUntilTheNextHandOver)
     rig.filter.frequency = 4000.0f;
     auto spec = test::makeSpec (44100.0, 2, 4096);
     rig.filter.prepare (spec);
+    // prepare designs for 4000 Hz itself; the worker, which last designed 1000 Hz, does
+    // once more. Once it has, nothing can hold the hand-over back.
+    ASSERT_TRUE (waitForDesigns (rig.filter, 5));
     rig.info.numSamples = 4096;
     juce::AudioBuffer<float> block (2, 4096);
     const auto tone = test::sine (1800.0, 44100.0, 8192);
