@@ -18,30 +18,11 @@ namespace
                                        "Off", "Cassette 1", "0 %", "44100 Hz", "On", "On", "Off" };
     constexpr int numParameters = 15;
 
-    std::string binaryName (const ::testing::TestParamInfo<PluginBinary>& info)
-    {
-        return formatName (info.param.format);
-    }
-
-    juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& p, const char* name)
-    {
-        const auto index = parameterNames (p).indexOf (name);
-        return index >= 0 ? p.getParameters()[index] : nullptr;
-    }
-
-    class FennrowHost : public ::testing::TestWithParam<PluginBinary>
+    class FennrowHost : public HostedPluginTest
     {
     protected:
-        std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 44100.0, int blockSize = 512)
-        {
-            juce::String error;
-            auto instance = createInstance (GetParam(), sampleRate, blockSize, &error);
-            EXPECT_NE (instance, nullptr) << error;
-            return instance;
-        }
-
-        bool isLv2() const { return GetParam().format == Format::lv2; }
-        bool isVst2() const { return GetParam().format == Format::vst2; }
+        bool isLv2() const { return isFormat (Format::lv2); }
+        bool isVst2() const { return isFormat (Format::vst2); }
     };
 }
 
@@ -140,28 +121,15 @@ TEST_P (FennrowHost, StateRoundTrip)
     }
 
     // Values on each parameter's own grid, so the plug-in keeps them as they are set.
-    const std::pair<const char*, float> values[] {
+    const std::vector<std::pair<juce::String, float>> values {
         { "Saturation Mode", 1.0f }, { "Saturation Depth", 0.25f }, { "Movement Mode", 1.0f },
         { "Chorus Depth", 0.75f },   { "Noise Source", 10.0f / 12.0f }, { "Noise Level", 0.5f },
         { "HPF", 1.0f },             { "Pre Filter", 0.0f },
     };
 
-    for (const auto& [name, value] : values)
-        parameterNamed (*source, name)->setValueNotifyingHost (value);
-
-    // Hosts deliver parameter changes with a block.
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    buffer.clear();
-    source->processBlock (buffer, midi);
-
-    const auto state = saveState (*source);
-    target->setStateInformation (state.getData(), (int) state.getSize());
-    // An LV2 host learns the plug-in's values from its output during a block.
-    target->processBlock (buffer, midi);
-
-    for (const auto& [name, value] : values)
-        EXPECT_NEAR (parameterNamed (*target, name)->getValue(), value, 1.0e-5f) << name;
+    const auto restored = stateRoundTrip (*source, *target, values);
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR (restored[i], values[i].second, 1.0e-5f) << values[i].first;
 }
 
 TEST_P (FennrowHost, AudioAtEveryRateAndBlockSizeWithoutAllocationOrLockWaits)
@@ -203,25 +171,10 @@ TEST_P (FennrowHost, BlockLongerThanPreparedIsProcessed)
         GTEST_SKIP() << "the format bounds the block length";
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
-    instance->setRateAndBufferSizeDetails (44100.0, 256);
-    instance->prepareToPlay (44100.0, 256);
-
-    juce::AudioBuffer<float> buffer (2, 2048);
-    juce::MidiBuffer midi;
-    for (int block = 0; block < 4; ++block)
-    {
-        for (int c = 0; c < 2; ++c)
-        {
-            const auto tone = sine (440.0, 44100.0, 2048, 0.25f, block * 2048 * 2.0 * juce::MathConstants<double>::pi * 440.0 / 44100.0);
-            buffer.copyFrom (c, 0, tone.data(), 2048);
-        }
-        instance->processBlock (buffer, midi);
-        for (int c = 0; c < 2; ++c)
-            EXPECT_TRUE (allFinite (buffer.getReadPointer (c), 2048)) << block;
-    }
-    EXPECT_GT (rms (buffer.getReadPointer (0), 2048), 0.1);
-    instance->releaseResources();
+    const auto last = processLongerBlocks (*instance, 44100.0, 256, 2048, 4);
+    ASSERT_EQ (last.getNumSamples(), 2048) << "non-finite output";
+    EXPECT_GT (rms (last.getReadPointer (0), 2048), 0.1);
 }
 
-INSTANTIATE_TEST_SUITE_P (Built, FennrowHost, ::testing::ValuesIn (builtBinaries ("BrivaneFennrow")), binaryName);
+INSTANTIATE_TEST_SUITE_P (Built, FennrowHost, ::testing::ValuesIn (builtBinaries ("BrivaneFennrow")), formatTestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (FennrowHost);

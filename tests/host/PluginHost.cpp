@@ -111,6 +111,77 @@ juce::MemoryBlock saveState (juce::AudioProcessor& processor)
     return block;
 }
 
+juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
+{
+    const auto index = parameterNames (processor).indexOf (name);
+    return index >= 0 ? processor.getParameters()[index] : nullptr;
+}
+
+std::vector<float> stateRoundTrip (juce::AudioPluginInstance& source, juce::AudioPluginInstance& target,
+                                   const std::vector<std::pair<juce::String, float>>& values)
+{
+    for (const auto& [name, value] : values)
+        if (auto* p = parameterNamed (source, name))
+            p->setValueNotifyingHost (value);
+
+    // Hosts deliver parameter changes with a block.
+    juce::AudioBuffer<float> buffer (juce::jmax (2, source.getTotalNumOutputChannels()), 512);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    source.processBlock (buffer, midi);
+
+    const auto state = saveState (source);
+    target.setStateInformation (state.getData(), (int) state.getSize());
+    // An LV2 host learns the plug-in's values from its output during a block.
+    buffer.clear();
+    target.processBlock (buffer, midi);
+
+    std::vector<float> restored;
+    for (const auto& entry : values)
+    {
+        auto* p = parameterNamed (target, entry.first);
+        restored.push_back (p != nullptr ? p->getValue() : -1.0f);
+    }
+    return restored;
+}
+
+juce::AudioBuffer<float> processLongerBlocks (juce::AudioPluginInstance& instance, double sampleRate, int preparedBlockSize,
+                                              int blockSize, int numBlocks)
+{
+    instance.setRateAndBufferSizeDetails (sampleRate, preparedBlockSize);
+    instance.prepareToPlay (sampleRate, preparedBlockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    bool finite = true;
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (c, i, 0.25f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0
+                                                                  * (double) (block * blockSize + i) / sampleRate));
+        instance.processBlock (buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < blockSize; ++i)
+                finite = finite && std::isfinite (buffer.getSample (c, i));
+    }
+    instance.releaseResources();
+    return finite ? buffer : juce::AudioBuffer<float>();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostedPluginTest::load (double sampleRate, int blockSize)
+{
+    juce::String error;
+    auto instance = createInstance (GetParam(), sampleRate, blockSize, &error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+std::string formatTestName (const ::testing::TestParamInfo<PluginBinary>& info)
+{
+    return formatName (info.param.format);
+}
+
 void dispatchMessages (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;

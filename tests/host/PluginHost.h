@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -36,6 +37,20 @@ namespace brivane::test
 
     juce::MemoryBlock saveState (juce::AudioProcessor&);
 
+    // The parameter the host lists under that name; nullptr when there is none.
+    juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor&, const juce::String& name);
+
+    // Sets the named parameters (normalised values) on the source, hands its saved state to
+    // the target as hosts do (a block on each side delivers changes) and returns the
+    // target's values of those parameters, in order (-1 for a name the target lacks).
+    std::vector<float> stateRoundTrip (juce::AudioPluginInstance& source, juce::AudioPluginInstance& target,
+                                       const std::vector<std::pair<juce::String, float>>& values);
+
+    // Prepares for `preparedBlockSize`, then processes a tone in blocks of `blockSize`;
+    // returns the last block's output (empty when a block had a non-finite sample).
+    juce::AudioBuffer<float> processLongerBlocks (juce::AudioPluginInstance&, double sampleRate, int preparedBlockSize,
+                                                  int blockSize, int numBlocks);
+
     // Runs the test's message loop for a while, so that what plug-ins post to their host
     // asynchronously (a VST3 restart request carrying a new latency, say) arrives.
     void dispatchMessages (int milliseconds);
@@ -68,4 +83,16 @@ namespace brivane::test
     // may be set: an LV2 host re-creates its instance on prepare), then processes.
     RunResult run (juce::AudioPluginInstance&, const RunOptions&,
                    const std::function<void (juce::AudioPluginInstance&)>& afterPrepare = {});
+
+    // A test over every built binary of one plug-in; `load` fails the test when the
+    // binary does not load.
+    class HostedPluginTest : public ::testing::TestWithParam<PluginBinary>
+    {
+    protected:
+        std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 44100.0, int blockSize = 512);
+        bool isFormat (Format f) const { return GetParam().format == f; }
+    };
+
+    // Names the instantiations after their format ("VST3", "VST2", "LV2").
+    std::string formatTestName (const ::testing::TestParamInfo<PluginBinary>&);
 }
