@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+namespace brivane
+{
+    // Fractional delay line with feedback, four-point cubic reading and a 40 Hz
+    // high-pass on its output. The write comes before the read, so a delay of 0
+    // returns the sample just written.
+    class SimpleDelay
+    {
+    public:
+        // Sizes (allocates) and clears the ring for the rate.
+        void prepare (float sampleRate);
+        void clear() noexcept;
+
+        // output may be input. Does nothing without a ring.
+        void processBlock (const float* input, const float* delaySeconds, const float* feedback, int interpolation,
+                           float* output, int numSamples) noexcept;
+
+        std::vector<float> buffer;
+        int length = 0;
+        int writeIndex = 0;
+        float sampleRate = 44100.0f;
+        int maxDelaySamples = 0;
+        float maxDelaySeconds = 0.05f;
+        float lastOutput = 0.0f;
+        bool highPassOn = true;
+        float highPassCoefficient = 0.0f;
+        float highPassState = 0.0f;
+    };
+
+    // 1 − e^(−2π·40/sampleRate): the one-pole low-pass whose output the devices subtract.
+    float highPassCoefficientFor (float sampleRate) noexcept;
+}

@@ -1,0 +1,7 @@
+#include <products/halcyra/plugin/BrivaneHalcyraVelkAudioProcessor.h>
+
+// The format wrappers' factory.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new BrivaneHalcyraVelkAudioProcessor();
+}

@@ -1,0 +1,127 @@
+#include "HalcyraRig.h"
+
+#include <products/halcyra/modules/Halcyra_EQModule.h>
+#include <products/halcyra/modules/Halcyra_GainModule.h>
+#include <products/halcyra/modules/Halcyra_WidthModule.h>
+#include <products/halcyra/modules/HalcyraVelkPluginFactory.h>
+
+#include <gtest/gtest.h>
+#include <support/Signals.h>
+
+#include <cmath>
+
+using namespace brivane;
+using namespace brivane::test;
+using halcyra::test::ModuleRig;
+
+TEST (HalcyraGain, FactorsAndTheirGlide)
+{
+    Halcyra_GainModule gain ("Output", "Output");
+    ModuleRig rig (gain, 1024);
+    rig.set (0, -10.0f);
+    rig.prepare (44100.0);
+    const auto ones = std::vector<float> (2048, 1.0f);
+
+    // Taken at once after prepare; a change glides linearly over 661 samples at 44.1 kHz.
+    auto out = rig.run (ones, ones);
+    EXPECT_NEAR (out[1][0], 0.316228f, 1.0e-6f);
+    rig.set (0, 10.0f);
+    out = rig.run (ones, ones);
+    EXPECT_NEAR (out[0][330], 0.316228f + (3.162278f - 0.316228f) * 331.0f / 661.0f, 1.0e-4f);
+    EXPECT_NEAR (out[0][660], 3.162278f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (out[0][2047], 3.162278f);
+}
+
+TEST (HalcyraWidth, SumAndDifference)
+{
+    const auto left = noise (512, 1), right = noise (512, 2);
+    const struct { float amount, ownGain, otherGain; } cases[] { { 1.0f, 2.0f, 0.0f }, { 0.0f, 1.0f, 1.0f }, { 0.5f, 1.5f, 0.5f } };
+    for (const auto& c : cases)
+    {
+        Halcyra_WidthModule width;
+        ModuleRig rig (width, 512);
+        rig.set (0, c.amount);
+        rig.prepare (48000.0);
+        const auto out = rig.run (left, right);
+        for (size_t i = 0; i < 512; ++i)
+        {
+            ASSERT_NEAR (out[0][i], c.ownGain * left[i] + c.otherGain * right[i], 1.0e-5f) << c.amount;
+            ASSERT_NEAR (out[1][i], c.otherGain * left[i] + c.ownGain * right[i], 1.0e-5f) << c.amount;
+        }
+    }
+
+    // A mono buffer passes unchanged.
+    Halcyra_WidthModule width;
+    ModuleRig rig (width, 64);
+    rig.set (0, 0.3f);
+    rig.prepare (44100.0);
+    juce::AudioBuffer<float> mono (1, 64);
+    mono.copyFrom (0, 0, left.data(), 64);
+    rig.info.numSamples = 64;
+    width.render (mono, rig.info);
+    EXPECT_TRUE (std::equal (left.begin(), left.begin() + 64, mono.getReadPointer (0)));
+}
+
+TEST (HalcyraEQ, FlatIsExactAndEachBandLiftsItsCentre)
+{
+    const auto in = noise (4096, 5, 0.5f);
+    {
+        Halcyra_EQModule eq;
+        ModuleRig rig (eq, 4096);
+        rig.prepare (44100.0);
+        EXPECT_EQ (rig.run (in, in)[0], in);
+    }
+
+    // Each band at +10 dB in turn, with the others flat: 3.162 times the input at its centre.
+    const float centres[] { 150.0f, 1000.0f, 3000.0f };
+    for (size_t band = 0; band < 3; ++band)
+    {
+        Halcyra_EQModule eq;
+        ModuleRig rig (eq, 8192);
+        rig.set (band * 2 + 1, 10.0f);
+        rig.prepare (44100.0);
+        const auto tone = sine (centres[band], 44100.0, 16384, 0.1f);
+        const auto out = rig.run (tone, tone)[0];
+        EXPECT_NEAR (toDb (magnitudeAt (out.data() + 8192, 8192, centres[band], 44100.0) / 0.1), 10.0, 0.05) << band;
+    }
+}
+
+TEST (HalcyraEQ, FrequencyHeldBelowHalfTheRate)
+{
+    // At 32 kHz a band asked for 20 kHz sits 20 Hz below half the rate, where it stays
+    // stable: no state drifts while it sits there, and no burst when it moves away.
+    Halcyra_EQModule eq;
+    ModuleRig rig (eq, 1024);
+    rig.set (4, 20000.0f);
+    rig.set (5, 10.0f);
+    rig.prepare (32000.0);
+    const auto in = noise (32000, 9, 0.25f);
+    auto out = rig.run (in, in)[0];
+    rig.set (4, 3000.0f);
+    const auto moved = rig.run (in, in)[0];
+    EXPECT_LT (peak (out.data(), out.size()), 2.0);
+    EXPECT_LT (peak (moved.data(), moved.size()), 2.0);
+}
+
+TEST (HalcyraFactory, ProductAndChain)
+{
+    HalcyraVelkPluginFactory factory ("1.0.0");
+    const auto info = factory.createProductInfo();
+    EXPECT_EQ (info.fullProductName(), "Brivane Halcyra Velk");
+    EXPECT_EQ (info.product, "Halcyra Velk");
+    EXPECT_EQ (info.defaultPresetName, "Concert Hall");
+    EXPECT_EQ (info.shortCode, "brv");
+    EXPECT_EQ (info.revision, CoreRevision::reverb);
+    EXPECT_EQ (std::make_tuple (info.versionMajor, info.versionMinor, info.versionPatch), std::make_tuple (1, 0, 0));
+
+    const auto chain = factory.createSignalChain();
+    const auto other = factory.createSignalChain();
+    ASSERT_EQ (chain.size(), 5u);
+    const char* const ids[] { "Input", "Halcyra", "EQ", "Width", "Output" };
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (chain[i]->getModuleInfo().id, ids[i]);
+        EXPECT_EQ (chain[i]->getModuleInfo().name, ids[i]);
+        EXPECT_NE (chain[i].get(), other[i].get());
+    }
+}

@@ -1,0 +1,207 @@
+#include "HalcyraRig.h"
+
+#include <products/halcyra/modules/Halcyra_ReverbModule.h>
+#include <products/halcyra/modules/PhaserMono.h>
+#include <products/halcyra/modules/SimpleDelay.h>
+#include <products/halcyra/modules/SimpleLFO.h>
+
+#include <gtest/gtest.h>
+#include <support/Signals.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace brivane;
+using namespace brivane::test;
+
+namespace
+{
+    std::vector<float> filled (size_t n, float v) { return std::vector<float> (n, v); }
+
+    size_t peakIndex (const std::vector<float>& v, size_t from = 0)
+    {
+        auto it = std::max_element (v.begin() + (long) from, v.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
+        return (size_t) (it - v.begin());
+    }
+}
+
+TEST (SimpleDelay, RingCoefficientLimitsAndZeroDelay)
+{
+    SimpleDelay delay;
+    delay.prepare (44100.0f);
+    EXPECT_EQ (delay.maxDelaySamples, 2205);
+    EXPECT_EQ (delay.length, 2207);
+    EXPECT_NEAR (delay.highPassCoefficient, 0.0056828f, 1.0e-6f);
+
+    // A delay of 0 returns the sample just written, less the high-pass state it feeds.
+    const auto zero = filled (4, 0.0f), noFeedback = filled (4, 0.0f);
+    std::vector<float> in { 1.0f, 0.0f, 0.0f, 0.0f }, out (4);
+    delay.processBlock (in.data(), zero.data(), noFeedback.data(), 1, out.data(), 4);
+    EXPECT_NEAR (out[0], 1.0f - 0.0056828f, 1.0e-6f);
+
+    // 1 s asks for more than the ring holds: the read sits at the longest delay.
+    delay.clear();
+    const size_t n = 3000;
+    const auto second = filled (n, 1.0f), fb = filled (n, 0.0f);
+    auto pulse = impulse (n);
+    delay.processBlock (pulse.data(), second.data(), fb.data(), 1, pulse.data(), (int) n); // in place
+    EXPECT_EQ (peakIndex (pulse), 2205u);
+}
+
+TEST (SimpleDelay, FeedbackRepeatsTheOutput)
+{
+    SimpleDelay delay;
+    delay.highPassOn = false;
+    delay.prepare (1000.0f);
+    const size_t n = 40;
+    const auto time = filled (n, 0.01f), fb = filled (n, 0.5f);
+    auto in = impulse (n), out = std::vector<float> (n);
+    delay.processBlock (in.data(), time.data(), fb.data(), 1, out.data(), (int) n);
+    // 10 samples of delay; each pass through the ring comes back at half the level.
+    EXPECT_FLOAT_EQ (out[10], 1.0f);
+    EXPECT_FLOAT_EQ (out[21], 0.5f);
+    EXPECT_FLOAT_EQ (out[32], 0.25f);
+}
+
+TEST (SimpleLFO, FrequencyAndPhaseOffsets)
+{
+    const size_t n = 1000;
+    const auto still = filled (n, 0.0f), rate = filled (n, 441.0f);
+
+    SimpleLFO constant;
+    std::vector<float> out (n);
+    constant.phase = 0.25f;
+    constant.generateBlock (still.data(), nullptr, out.data(), (int) n);
+    EXPECT_TRUE (std::all_of (out.begin(), out.end(), [&] (float v) { return v == out[0]; }));
+    EXPECT_NEAR (out[0], 1.0f, 1.0e-3f);
+
+    // One cycle per 100 samples; an offset of a whole cycle changes nothing.
+    SimpleLFO a, b, third;
+    std::vector<float> outA (n), outB (n), outThird (n);
+    const auto whole = filled (n, 1.0f), oneThird = filled (n, 0.333f);
+    a.generateBlock (rate.data(), nullptr, outA.data(), (int) n);
+    b.generateBlock (rate.data(), whole.data(), outB.data(), (int) n);
+    third.generateBlock (rate.data(), oneThird.data(), outThird.data(), (int) n);
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_NEAR (outA[i], outB[i], 1.0e-5f) << i;
+    EXPECT_NEAR (outA[25], 1.0f, 1.0e-3f);
+    EXPECT_NEAR (outThird[0], std::sin (2.0 * M_PI * 0.333), 2.0e-3);
+    EXPECT_NEAR (zeroCrossingFrequency (outA.data(), n, 44100.0), 441.0, 1.0);
+}
+
+TEST (PhaserMono, AllPassStagesAndStageLimits)
+{
+    const size_t n = 8192;
+    const auto centre = filled (n, 909.0f), fb = filled (n, 0.0f), rate = filled (n, 0.5f), depth = filled (n, 0.0f);
+    const auto tone = sine (3000.0, 44100.0, n, 0.5f);
+
+    const auto runWith = [&] (int stages)
+    {
+        PhaserMono phaser;
+        phaser.prepare (44100.0f);
+        std::vector<float> out (tone);
+        phaser.processBlock (out.data(), centre.data(), fb.data(), stages, rate.data(), depth.data(), nullptr, out.data(), (int) n);
+        return out;
+    };
+
+    // All-pass: the level stays, only the phase turns.
+    const auto eight = runWith (8);
+    EXPECT_NEAR (magnitudeAt (eight.data() + 4096, 4096, 3000.0, 44100.0), 0.5, 0.01);
+    EXPECT_EQ (runWith (0), runWith (1));
+    EXPECT_EQ (runWith (40), runWith (32));
+    EXPECT_NE (runWith (2), runWith (1));
+}
+
+// The effect stage through the module: blend by FX Depth, and each effect's delay.
+class EffectStage : public ::testing::Test
+{
+protected:
+    static constexpr double rate = 48000.0;
+    static constexpr int block = 512;
+
+    std::vector<float> render (int mode, float depth, const std::vector<float>& in, float fxRate = 0.05f)
+    {
+        Halcyra_ReverbModule module;
+        halcyra::test::ModuleRig rig (module, block);
+        rig.set (Halcyra_ReverbModule::fxRate, fxRate);
+        rig.set (Halcyra_ReverbModule::fxDepth, depth);
+        rig.prepare (rate);
+        juce::AudioBuffer<float> buffer (2, block);
+        std::vector<float> out (in.size());
+        for (size_t start = 0; start < in.size(); start += block)
+        {
+            const int n = (int) std::min ((size_t) block, in.size() - start);
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, in.data() + start, n);
+            rig.info.numSamples = n;
+            module.renderFX (mode, depth, buffer, rig.info);
+            std::copy_n (buffer.getReadPointer (0), n, out.data() + start);
+        }
+        return out;
+    }
+};
+
+TEST_F (EffectStage, DepthBlendsTheEffectIn)
+{
+    const auto in = noise (4096, 3, 0.5f);
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        EXPECT_EQ (render (mode, 0.0f, in), in) << mode;
+
+        // At 0.25 the block is half effect; at 0.125 a quarter. Only the still Pitch
+        // effect is the same at both depths, so the blend is measured there.
+        if (mode != 0)
+            continue;
+        const auto half = render (mode, 0.25f, in, 0.0f);
+        const auto quarter = render (mode, 0.125f, in, 0.0f);
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            const float effect = 2.0f * half[i] - in[i];
+            ASSERT_NEAR (quarter[i], 0.75f * in[i] + 0.25f * effect, 1.0e-5f) << mode << " at " << i;
+        }
+    }
+    EXPECT_EQ (render (4, 1.0f, in), in);
+    EXPECT_EQ (render (-1, 1.0f, in), in);
+}
+
+TEST_F (EffectStage, DelayTimesOfPitchChorusAndFlanger)
+{
+    // A still oscillator at phase 0: Pitch sits at 16 ms, the Flanger at 1 ms + 5 ms ×
+    // depth, the first Chorus voice at 15 ms (a quarter of the block: half of a halved sum).
+    const auto pulse = impulse (4096);
+    const struct { int mode; float depth; double ms; float level; } cases[] {
+        { 0, 1.0f, 16.0, 0.5f }, { 2, 1.0f, 6.0, 0.5f }, { 2, 0.5f, 3.5, 0.5f }, { 1, 1.0f, 15.0, 0.25f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto out = render (c.mode, c.depth, pulse, 0.0f);
+        const size_t expected = (size_t) std::lround (c.ms * rate / 1000.0);
+        if (c.mode != 1)
+            EXPECT_EQ (peakIndex (out, 1), expected) << c.mode;
+        EXPECT_NEAR (out[expected], c.level, 0.01f) << c.mode;
+    }
+}
+
+TEST (PhaserMono, MixedWithItsInputItNotchesTheSpectrum)
+{
+    // Half and half with its input, the all-pass chain cancels where it turns the phase
+    // by an odd multiple of 180 degrees and passes elsewhere.
+    const size_t n = 8192;
+    const auto centre = filled (n, 909.0f), fb = filled (n, 0.0f), rate = filled (n, 0.5f), depth = filled (n, 0.0f);
+    double lowest = 1.0, highest = 0.0;
+    for (double f = 200.0; f < 5000.0; f *= 1.03)
+    {
+        PhaserMono phaser;
+        phaser.prepare (44100.0f);
+        const auto in = sine (f, 44100.0, n, 0.5f);
+        std::vector<float> out (n);
+        phaser.processBlock (in.data(), centre.data(), fb.data(), 8, rate.data(), depth.data(), nullptr, out.data(), (int) n);
+        for (size_t i = 0; i < n; ++i)
+            out[i] = 0.5f * (out[i] + in[i]);
+        const double m = magnitudeAt (out.data() + n / 2, n / 2, f, 44100.0) / 0.5;
+        lowest = std::min (lowest, m);
+        highest = std::max (highest, m);
+    }
+    EXPECT_LT (lowest, 0.2);
+    EXPECT_GT (highest, 0.95);
+}
