@@ -241,6 +241,30 @@ TEST (FennrowProcessor, BypassCrossfadesOver661SamplesAt44100Hz)
     EXPECT_NEAR ((double) between, 0.96 * 661.0, 4.0);
 }
 
+TEST (FennrowProcessor, HostResetClearsWhatTheChainHolds)
+{
+    // The movement line holds 7.5 to 22.5 ms of the past; after a reset only the resampler's
+    // oversampler keeps its filter memory, which dies away within a few samples (its steep
+    // low-passes, off here, would ring on it for longer).
+    const auto tailAfter = [] (bool resetFirst)
+    {
+        ProcessorRig rig;
+        rig.set ("MovementDepth", 1.0f);
+        rig.set ("MovementMode", 1.0f);
+        rig.set ("ResamplerPreFilter", 0.0f);
+        rig.set ("ResamplerPostFilter", 0.0f);
+        rig.prepare (44100.0, 512);
+        rig.runStereo (sig::noise (4096, 2, 0.5f));
+        if (resetFirst)
+            rig.processor.reset();
+        const auto out = rig.runStereo (std::vector<float> (2048, 0.0f));
+        return sig::peak (out.data() + 128, out.size() - 128);
+    };
+
+    EXPECT_GT (tailAfter (false), 0.1);
+    EXPECT_LT (tailAfter (true), 1.0e-9);
+}
+
 TEST (FennrowProcessor, OutputGuardZeroesNonFiniteAndLimitsTheRest)
 {
     EXPECT_EQ (fennrow::FennrowOutputProtection::limit, 7.943282f);
