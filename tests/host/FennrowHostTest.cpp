@@ -38,6 +38,8 @@ TEST_P (FennrowHost, IdentityAndParameters)
     EXPECT_EQ (description.manufacturerName, "Brivane");
     if (! isLv2())
         EXPECT_EQ (description.version, isVst2() ? "1.0.0.0" : "1.0.0");
+    if (isVst2())
+        EXPECT_EQ (description.uniqueId, 0x466e7277); // "Fnrw"
     EXPECT_FALSE (instance->acceptsMidi());
     EXPECT_TRUE (instance->hasEditor());
 
