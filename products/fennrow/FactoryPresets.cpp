@@ -2,6 +2,7 @@
 
 #include <products/fennrow/BrivaneFennrowAudioProcessor.h>
 
+#include <core/PluginCore.h>
 #include <core/PresetManager.h>
 
 namespace fennrow
@@ -12,8 +13,12 @@ bool writeFactoryPresets (juce::String& error)
     auto& core = processor.getPluginCore();
 
     // Building the core may have applied a preset already installed: back to the defaults.
+    // The interface size's default follows the user's stored size; factory files hold the
+    // first size on every machine (a preset load keeps the current size anyway).
     for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    if (auto* size = core.getParameterTree().getParameter (brivane::kParameter_GlobalUISize))
+        size->setValueNotifyingHost (0.0f);
 
     auto* presets = dynamic_cast<brivane::PresetManager*> (&core.getPresetManager());
     if (presets == nullptr)

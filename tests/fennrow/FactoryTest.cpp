@@ -3,6 +3,7 @@
 #include <products/fennrow/modules/fennrow_NoiseModule.h>
 #include <support/TestFolders.h>
 
+#include <core/PluginCore.h>
 #include <core/PreferenceManager.h>
 
 #include <gtest/gtest.h>
@@ -85,7 +86,10 @@ TEST (FennrowFactoryPresets, WritesBothFromTheDefaultsEvenOverAChangedInstall)
     check();
 
     // An installed default preset with other values is applied when the writer builds
-    // its processor; the files still come out at the defaults.
+    // its processor, and a stored interface size becomes that parameter's default; the
+    // files still come out the same.
+    brivane::PreferenceManager (fennrow::FennrowPluginFactory ("1.0.0").createProductInfo())
+        .setPreference (brivane::kParameter_GlobalUISize, "Large");
     const auto changed = juce::String (defaultPreset).replace ("\"ChorusDepth\" value=\"0.0\"", "\"ChorusDepth\" value=\"0.7\"")
                                                        .replace ("\"GlobalUISize\" value=\"0.0\"", "\"GlobalUISize\" value=\"2.0\"");
     ASSERT_TRUE (factory.getChildFile ("Fennrow.brv").replaceWithText (changed));
