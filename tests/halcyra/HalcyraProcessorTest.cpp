@@ -3,6 +3,7 @@
 #include <products/halcyra/modules/Halcyra_ReverbModule.h>
 
 #include <gtest/gtest.h>
+#include <support/RealtimeCheck.h>
 #include <support/Signals.h>
 
 #include <xmmintrin.h>
@@ -220,4 +221,70 @@ TEST (HalcyraProcessor, ModeChangesUnderAutomationNeverPassTheDrySignal)
         juce::Thread::sleep (b % 7 == 0 ? 2 : 0);
     }
     EXPECT_LT (worst, 0.3);
+}
+
+TEST (HalcyraProcessor, RealTimeBlocksNeitherAllocateNorLock)
+{
+    // Mode and Decay requests reach the worker without a lock or an allocation.
+    ProcessorRig rig (false);
+    rig.prepare (48000.0, 64);
+    auto& reverb = *rig.processor.getReverbModule();
+    const juce::String modeId ("HalcyraMode"), decayId ("HalcyraImpulseDecay");
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    std::size_t allocations = 0, locks = 0;
+    for (int b = 0; b < 400; ++b)
+    {
+        const int n = b % 2 == 0 ? 1 : 64;
+        buffer.setSize (2, n, false, false, true);
+        const auto in = noise ((size_t) n, (unsigned) b + 1, 0.5f);
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, in.data(), n);
+        const float mode = (float) (b / 25 % 3), decay = (float) (b % 100) / 100.0f;
+        if (b % 25 == 0)
+        {
+            rig.set ("HalcyraMode", mode);
+            rig.set ("HalcyraImpulseDecay", decay);
+            rig.set ("HalcyraFXMode", (float) (b / 25 % 4));
+        }
+        brivane::test::RealtimeScope scope;
+        // What the parameter tree calls on the audio thread when a host automates them.
+        if (b % 25 == 0)
+        {
+            reverb.parameterChanged (modeId, mode);
+            reverb.parameterChanged (decayId, decay);
+        }
+        rig.processor.processBlock (buffer, midi);
+        if (b > 0)
+        {
+            allocations += scope.allocations();
+            locks += scope.locks();
+        }
+    }
+    EXPECT_EQ (allocations, 0u);
+    if (brivane::test::lockCountingAvailable())
+        EXPECT_EQ (locks, 0u);
+}
+
+TEST (HalcyraProcessor, HostStateRoundTripUnderItsTag)
+{
+    ProcessorRig source;
+    source.set ("HalcyraPredelay", 125.0f);
+    source.set ("GlobalMixLock", 1.0f);
+    juce::MemoryBlock state;
+    source.processor.getStateInformation (state);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Halcyra_Velk");
+
+    ProcessorRig target;
+    // Refused blobs change nothing: too short, wrong magic.
+    const char shortBlob[8] {};
+    target.processor.setStateInformation (shortBlob, 8);
+    target.processor.setStateInformation ("XXXXXXXXXXXXXXXX", 16);
+    EXPECT_FLOAT_EQ (target.parameter ("HalcyraPredelay").convertFrom0to1 (target.parameter ("HalcyraPredelay").getValue()), 0.0f);
+
+    target.processor.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_NEAR (target.parameter ("HalcyraPredelay").convertFrom0to1 (target.parameter ("HalcyraPredelay").getValue()), 125.0f, 1.0e-3f);
+    EXPECT_EQ (target.parameter ("GlobalMixLock").getValue(), 1.0f);
 }

@@ -36,7 +36,8 @@ namespace
     float stretchFor (float size) noexcept { return juce::jlimit (0.5f, 1.5f, size + 0.5f); }
 }
 
-Halcyra_ReverbModule::Halcyra_ReverbModule() : ModuleBase ("Halcyra", "Halcyra")
+Halcyra_ReverbModule::Halcyra_ReverbModule()
+    : ModuleBase ("Halcyra", "Halcyra"), modeId (moduleInfo.id + "Mode"), decayId (moduleInfo.id + "ImpulseDecay")
 {
     convolution.setBuiltInImpulses (builtInImpulses());
     highPassFilter.mode = SVFilter::highPass;
@@ -79,11 +80,12 @@ ParameterList Halcyra_ReverbModule::getParameterList()
 
 void Halcyra_ReverbModule::parameterChanged (const juce::String& parameterId, float newValue)
 {
-    if (parameterId == moduleInfo.id + "Mode")
+    // Compared with ids made once: automation calls this on the audio thread.
+    if (parameterId == modeId)
     {
         loadImpulse ((int) newValue);
     }
-    else if (parameterId == moduleInfo.id + "ImpulseDecay")
+    else if (parameterId == decayId)
     {
         // The envelope is shaped when a response is decoded: decode the current one again.
         convolution.wantedSettings.setDecay (newValue);

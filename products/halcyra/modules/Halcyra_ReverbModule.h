@@ -57,6 +57,7 @@ namespace brivane
         void fadeInAfterGap (juce::AudioBuffer<float>& buffer, int n) noexcept;
         float value (size_t index) const noexcept;
 
+        const juce::String modeId, decayId;
         ConvolutionReverb convolution;
         PitchEffect pitchEffect;
         ChorusEffect chorusEffect;
