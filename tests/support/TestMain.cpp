@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include "TestFolders.h"
+
 // JUCE's message manager and singletons exist for the whole run; no display is needed.
+// The XDG folders point into a temporary tree for the whole run too, so nothing a test
+// does (or a plug-in it loads) touches the real home folder.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    brivane::test::ScopedXdgFolders folders;
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }
