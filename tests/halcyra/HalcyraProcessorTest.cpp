@@ -288,3 +288,24 @@ TEST (HalcyraProcessor, HostStateRoundTripUnderItsTag)
     EXPECT_NEAR (target.parameter ("HalcyraPredelay").convertFrom0to1 (target.parameter ("HalcyraPredelay").getValue()), 125.0f, 1.0e-3f);
     EXPECT_EQ (target.parameter ("GlobalMixLock").getValue(), 1.0f);
 }
+
+TEST (HalcyraProcessor, HostBlocksBeyondTheEngineLimitGoThroughInPieces)
+{
+    // Prepared for 32768, a block runs as two pieces of 16384: the same as a host that
+    // sends 16384 at a time.
+    const auto left = noise (65536, 11, 0.5f), right = noise (65536, 12, 0.5f);
+    std::vector<std::vector<float>> outputs[2];
+    const int sizes[] { 32768, 16384 };
+    for (int k = 0; k < 2; ++k)
+    {
+        ProcessorRig rig;
+        rig.prepare (rate, sizes[k]);
+        rig.set ("GlobalMix", 0.7f);
+        rig.set ("HalcyraFXDepth", 0.5f);
+        rig.set ("HalcyraFXMode", 3.0f);
+        rig.set ("HalcyraLPF", 5000.0f);
+        outputs[k] = rig.run (stereo (left, right));
+    }
+    EXPECT_GT (rms (outputs[0][0].data(), 65536), 1.0e-2);
+    EXPECT_EQ (outputs[0], outputs[1]);
+}

@@ -108,8 +108,7 @@ void Halcyra_ReverbModule::prepare (RenderSpec& spec)
     convolution.prepareEngine ((int) spec.sampleRate, channels, pieceSize);
     processedTailSeconds.store (-1.0f);
 
-    for (ModulationEffect* effect : { (ModulationEffect*) &pitchEffect, (ModulationEffect*) &chorusEffect,
-                                      (ModulationEffect*) &flangerEffect, (ModulationEffect*) &phaserEffect })
+    for (auto* effect : effects())
         effect->prepare (sr, channels, pieceSize);
     effectFader.ramp.prepare (spec.sampleRate);
     effectBuffer.setSize (channels, pieceSize);
@@ -135,11 +134,9 @@ void Halcyra_ReverbModule::prepare (RenderSpec& spec)
 
 void Halcyra_ReverbModule::reset()
 {
-    for (ModulationEffect* effect : { (ModulationEffect*) &pitchEffect, (ModulationEffect*) &chorusEffect,
-                                      (ModulationEffect*) &flangerEffect })
+    // Delay lines clear; oscillator phases and the phasers' stages carry on.
+    for (auto* effect : effects())
         effect->reset();
-    // The phaser keeps its stages, feedback and oscillator; only its ramps start afresh.
-    phaserEffect.ModulationEffect::reset();
     highPassFilter.reset();
     lowPassFilter.reset();
     driveRamp.reset();
@@ -254,10 +251,9 @@ void Halcyra_ReverbModule::renderFX (int fxModeIndex, float depth, juce::AudioBu
     for (int c = 0; c < channels && n > 0; ++c)
         effectBuffer.copyFrom (c, 0, buffer, c, 0, n);
 
-    ModulationEffect* const effects[] { &pitchEffect, &chorusEffect, &flangerEffect, &phaserEffect };
     if (fxModeIndex >= 0 && fxModeIndex < 4 && channels > 0)
     {
-        auto& unit = *effects[fxModeIndex];
+        auto& unit = *effects()[(size_t) fxModeIndex];
         for (int c = 0; c < channels && n > 0; ++c)
             unit.wetBuffer.copyFrom (c, 0, effectBuffer, c, 0, n);
         unit.fillRamps (n);

@@ -56,6 +56,8 @@ namespace brivane
         void fadeSkippedBlock (juce::AudioBuffer<float>& buffer, int n) noexcept;
         void fadeInAfterGap (juce::AudioBuffer<float>& buffer, int n) noexcept;
         float value (size_t index) const noexcept;
+        // In effect-mode order: Pitch, Chorus, Flanger, Phaser.
+        std::array<ModulationEffect*, 4> effects() noexcept { return { &pitchEffect, &chorusEffect, &flangerEffect, &phaserEffect }; }
 
         const juce::String modeId, decayId;
         ConvolutionReverb convolution;
