@@ -182,7 +182,7 @@ TEST (HalcyraProcessor, MonoStaysBoundedAndDecaysToSilence)
     EXPECT_LT (rmsDb (out.data() + tail, out.size() - tail), -100.0);
 }
 
-TEST (HalcyraProcessor, FloatingPointModeRestoredAndDenormalsFlushedInside)
+TEST (HalcyraProcessor, FloatingPointControlModeIsTheSameAfterABlock)
 {
     ProcessorRig rig;
     rig.prepare (rate, block);
