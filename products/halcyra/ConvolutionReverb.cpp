@@ -114,12 +114,23 @@ namespace brivane
         return true;
     }
 
+    bool ConvolutionReverb::hasPendingChanges()
+    {
+        // Under the lock: the offline path writes the applied settings while holding it.
+        const juce::ScopedLock sl (lock);
+        return pendingImpulse != nullptr || pendingIndex.load (std::memory_order_acquire) >= 0
+            || ! (wantedSettings.load() == appliedSettings);
+    }
+
     void ConvolutionReverb::run()
     {
         while (! threadShouldExit())
         {
-            if (tryAcquire())
+            // The busy flag makes the audio thread skip its convolution: take it only
+            // when there is something to apply.
+            if (hasPendingChanges() && tryAcquire())
             {
+                flagTakenPasses.fetch_add (1, std::memory_order_relaxed);
                 applyPendingChanges();
                 release();
             }

@@ -120,6 +120,10 @@ namespace brivane
         // For the holder of the busy flag (the worker, or the audio thread when rendering
         // offline): applies a waiting impulse response or changed settings. True when it did.
         bool applyPendingChanges();
+        // True when a response or changed settings wait (takes the lock; not for the audio thread).
+        bool hasPendingChanges();
+        // How many of the worker's passes took the busy flag (for tests).
+        int getFlagTakenPasses() const { return flagTakenPasses.load (std::memory_order_relaxed); }
 
         WantedConvolutionSettings wantedSettings;
         const ConvolutionSettings& getAppliedSettings() const { return appliedSettings; }
@@ -141,6 +145,7 @@ namespace brivane
         juce::CriticalSection lock;
         std::unique_ptr<juce::InputStream> pendingImpulse;
         std::atomic<int> pendingIndex { -1 };
+        std::atomic<int> flagTakenPasses { 0 };
         std::vector<juce::MemoryBlock> builtInImpulses;
 
         JUCE_DECLARE_NON_COPYABLE (ConvolutionReverb)

@@ -366,6 +366,26 @@ TEST (ConvolutionReverb, WorkerAppliesChangesAndExitsWithoutAnotherPass)
     EXPECT_EQ (r.engine->applies.load(), 1);
 }
 
+// The flag makes the audio thread skip its convolution, so passes with nothing to
+// apply must leave it alone.
+TEST (ConvolutionReverb, IdleWorkerLeavesTheFlagAlone)
+{
+    Recorded r;
+    r.worker.startThread();
+    r.worker.wantedSettings.setStretch (1.3f);
+    EXPECT_TRUE (waitFor ([&r] { return r.engine->applies.load() == 1; }));
+    const int taken = r.worker.getFlagTakenPasses();
+    EXPECT_EQ (taken, 1);
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (6 * ConvolutionReverb::kWaitMs));
+    EXPECT_EQ (r.worker.getFlagTakenPasses(), taken);
+
+    r.worker.wantedSettings.setStretch (0.8f);
+    EXPECT_TRUE (waitFor ([&r] { return r.engine->applies.load() == 2; }));
+    EXPECT_EQ (r.worker.getFlagTakenPasses(), taken + 1);
+    EXPECT_TRUE (r.worker.stopThread (5000));
+}
+
 // Mode and setting changes hammered from the audio thread while the worker decodes
 // and prepares: the audio side never allocates, never locks and so never waits.
 TEST (ConvolutionReverb, AudioThreadNeverWaitsForTheWorker)
