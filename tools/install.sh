@@ -8,7 +8,7 @@ brivane_build -DBRIVANE_BUILD_TESTS=OFF -DBRIVANE_BUILD_BENCH=OFF
 
 installed=0
 shopt -s nullglob
-for artefacts in "$BRIVANE_BUILD"/products/*/*_artefacts/Release; do
+while IFS= read -r artefacts; do
     for bundle in "$artefacts"/VST3/*.vst3; do
         mkdir -p "$HOME/.vst3"; rm -rf "$HOME/.vst3/$(basename "$bundle")"
         cp -r "$bundle" "$HOME/.vst3/"; echo "Installed $HOME/.vst3/$(basename "$bundle")"; installed=$((installed + 1))
@@ -21,7 +21,7 @@ for artefacts in "$BRIVANE_BUILD"/products/*/*_artefacts/Release; do
         mkdir -p "$HOME/.vst"; cp "$plugin" "$HOME/.vst/"
         echo "Installed $HOME/.vst/$(basename "$plugin")"; installed=$((installed + 1))
     done
-done
+done < <(find "$BRIVANE_BUILD/products" -type d -path '*_artefacts/Release' 2>/dev/null)
 
 # Factory presets that the products ship: each product builds a small program into
 # install-presets/ that writes them into the user's preset folders.
