@@ -21,29 +21,10 @@ namespace
                                        "149 Hz", "0.0 dB", "999 Hz", "0.0 dB", "3000 Hz", "0.0 dB", "100 %", "0.0 dB" };
     constexpr int numParameters = 26;
 
-    std::string binaryName (const ::testing::TestParamInfo<PluginBinary>& info)
-    {
-        return formatName (info.param.format);
-    }
-
-    juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& p, const char* name)
-    {
-        const auto index = parameterNames (p).indexOf (name);
-        return index >= 0 ? p.getParameters()[index] : nullptr;
-    }
-
-    class HalcyraHost : public ::testing::TestWithParam<PluginBinary>
+    class HalcyraHost : public HostedPluginTest
     {
     protected:
-        std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 44100.0, int blockSize = 512)
-        {
-            juce::String error;
-            auto instance = createInstance (GetParam(), sampleRate, blockSize, &error);
-            EXPECT_NE (instance, nullptr) << error;
-            return instance;
-        }
-
-        bool isLv2() const { return GetParam().format == Format::lv2; }
+        bool isLv2() const { return isFormat (Format::lv2); }
     };
 }
 
@@ -185,5 +166,5 @@ TEST_P (HalcyraHost, AudioAtEveryRateAndBlockSizeUnderAutomationWithoutAllocatio
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Built, HalcyraHost, ::testing::ValuesIn (builtBinaries ("BrivaneHalcyraVelk")), binaryName);
+INSTANTIATE_TEST_SUITE_P (Built, HalcyraHost, ::testing::ValuesIn (builtBinaries ("BrivaneHalcyraVelk")), formatTestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (HalcyraHost);

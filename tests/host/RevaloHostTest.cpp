@@ -18,23 +18,10 @@ namespace
     const float normalisedDefaults[] { 0.5f, 1.0f, 5.0f / 8.0f, 0.5f, 4.0f / 9.0f, 4.0f / 9.0f, 0.0f, 1.0f, 0.0f, 1.0f };
     const char* const defaultTexts[] { "0", "100", "1 Bar", "2x", "1/2", "1/2", "20.0", "20000.0", "Off", "On" };
 
-    std::string binaryName (const ::testing::TestParamInfo<PluginBinary>& info)
-    {
-        return formatName (info.param.format);
-    }
-
-    class RevaloHost : public ::testing::TestWithParam<PluginBinary>
+    class RevaloHost : public HostedPluginTest
     {
     protected:
-        std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 44100.0, int blockSize = 512)
-        {
-            juce::String error;
-            auto instance = createInstance (GetParam(), sampleRate, blockSize, &error);
-            EXPECT_NE (instance, nullptr) << error;
-            return instance;
-        }
-
-        bool isVst3() const { return GetParam().format == Format::vst3; }
+        bool isVst3() const { return isFormat (Format::vst3); }
     };
 }
 
@@ -200,5 +187,5 @@ TEST_P (RevaloHost, BlockLongerThanPreparedIsProcessed)
     instance->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Built, RevaloHost, ::testing::ValuesIn (builtBinaries ("BrivaneRevalo")), binaryName);
+INSTANTIATE_TEST_SUITE_P (Built, RevaloHost, ::testing::ValuesIn (builtBinaries ("BrivaneRevalo")), formatTestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (RevaloHost);
