@@ -153,8 +153,8 @@ TEST_P (HalcyraHost, AudioAtEveryRateAndBlockSizeUnderAutomationWithoutAllocatio
         const auto where = juce::String (rate) + " Hz, block " + juce::String (blockSize) + ", automation " + juce::String ((int) automation);
         EXPECT_TRUE (result.allFinite) << where;
         EXPECT_EQ (result.lockWaits, 0u) << where;
-        // JUCE's LV2 layer allocates once or twice in a few runs, with the chain bypassed
-        // too; the VST3 path is held to none.
+        // JUCE's LV2 hosting (the test's side, not the plug-in) grows a message buffer in
+        // its processBlock once or twice in a few runs; the VST3 path is held to none.
         if (isLv2())
             EXPECT_LE (result.allocations, 2u) << where;
         else
