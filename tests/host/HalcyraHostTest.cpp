@@ -86,27 +86,14 @@ TEST_P (HalcyraHost, StateRoundTrip)
     const auto target = load();
     ASSERT_TRUE (source != nullptr && target != nullptr);
 
-    const std::pair<const char*, float> values[] {
+    const std::vector<std::pair<juce::String, float>> values {
         { "Mode", 1.0f },       { "Decay", 0.25f },   { "Predelay", 0.5f },  { "Damping", 0.75f }, { "FX Mode", 1.0f },
         { "FXPreReverb", 1.0f }, { "Distortion", 0.5f }, { "Gain2", 0.75f }, { "Amount", 0.25f },  { "GlobalMix", 0.5f },
         { "GlobalMixLock", 1.0f },
     };
-    for (const auto& [name, value] : values)
-        parameterNamed (*source, name)->setValueNotifyingHost (value);
-
-    // Hosts deliver parameter changes with a block.
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    buffer.clear();
-    source->processBlock (buffer, midi);
-
-    const auto state = saveState (*source);
-    target->setStateInformation (state.getData(), (int) state.getSize());
-    // An LV2 host learns the plug-in's values from its output during a block.
-    target->processBlock (buffer, midi);
-
-    for (const auto& [name, value] : values)
-        EXPECT_NEAR (parameterNamed (*target, name)->getValue(), value, 1.0e-5f) << name;
+    const auto restored = stateRoundTrip (*source, *target, values);
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR (restored[i], values[i].second, 1.0e-5f) << values[i].first;
 }
 
 TEST_P (HalcyraHost, AudioAtEveryRateAndBlockSizeUnderAutomationWithoutAllocationOrLockWaits)

@@ -85,33 +85,14 @@ TEST_P (RevaloHost, StateRoundTrip)
 
     // Values on each parameter's own grid, so the plug-in keeps them as they are set.
     const auto logHz = [] (double hz) { return (float) (std::log (hz / 20.0) / std::log (1000.0)); };
-    const std::pair<const char*, float> values[] {
+    const std::vector<std::pair<juce::String, float>> values {
         { "Smooth", 63.0f / 200.0f }, { "Mix", 0.63f }, { "Loop", 2.0f / 8.0f }, { "Mode", 1.0f },
         { "Fade In", 7.0f / 9.0f }, { "Fade Out", 0.0f }, { "Split Low", logHz (112.5) },
         { "Split High", logHz (5000.0) }, { "Band - Solo", 1.0f }, { "Power", 0.0f },
     };
-
-    const auto parameterNamed = [] (juce::AudioProcessor& p, const char* name)
-    {
-        return p.getParameters()[parameterNames (p).indexOf (name)];
-    };
-
-    for (const auto& [name, value] : values)
-        parameterNamed (*source, name)->setValueNotifyingHost (value);
-
-    // Hosts deliver parameter changes with a block.
-    juce::AudioBuffer<float> buffer (2, 512);
-    juce::MidiBuffer midi;
-    buffer.clear();
-    source->processBlock (buffer, midi);
-
-    const auto state = saveState (*source);
-    target->setStateInformation (state.getData(), (int) state.getSize());
-    // An LV2 host learns the plug-in's values from its output during a block.
-    target->processBlock (buffer, midi);
-
-    for (const auto& [name, value] : values)
-        EXPECT_NEAR (parameterNamed (*target, name)->getValue(), value, 1.0e-5f) << name;
+    const auto restored = stateRoundTrip (*source, *target, values);
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR (restored[i], values[i].second, 1.0e-5f) << values[i].first;
 }
 
 TEST_P (RevaloHost, AudioAtEveryRateAndBlockSizeWithoutAllocationOrLockWaits)
