@@ -1,6 +1,8 @@
 #include "LiveModel.h"
 #include "QVTFiles.h"
 
+#include <platform/SafeXml.h>
+
 
 namespace juce
 {
@@ -49,7 +51,7 @@ void LiveModel::loadFromFile (const File& file, bool namedByHostState)
     if (! takeCurrentFile (file, namedByHostState))
         return;
 
-    if (const auto xml = qvt::parseXmlFile (file))
+    if (const auto xml = brivane::xml::parse (file))
         readGroups (ValueTree::fromXml (*xml));
 }
 

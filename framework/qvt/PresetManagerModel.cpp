@@ -1,6 +1,8 @@
 #include "PresetManagerModel.h"
 #include "QVTFiles.h"
 
+#include <platform/SafeXml.h>
+
 #include <platform/PlatformFolders.h>
 
 namespace juce
@@ -36,7 +38,7 @@ bool PresetManagerModel::isValidPresetFile (const String& path) const
     if (! qvt::isLoadableFile (file, extension))
         return false;
 
-    const auto xml = qvt::parseXmlFile (file);
+    const auto xml = brivane::xml::parse (file);
     return xml != nullptr && xml->getTagName() == processor->getProductIdentifier();
 }
 

@@ -1,5 +1,7 @@
 #include "QVTAudioProcessorBase.h"
 #include "QVTFiles.h"
+
+#include <platform/SafeXml.h>
 #include "QVTKeys.h"
 
 #include <thread>
@@ -154,7 +156,7 @@ void QVTAudioProcessorBase::getStateInformation (juce::MemoryBlock& destData)
 
 void QVTAudioProcessorBase::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = qvt::parseStateChunk (data, sizeInBytes);
+    const auto xml = brivane::xml::parseBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;
 
@@ -218,7 +220,7 @@ bool QVTAudioProcessorBase::loadPreset (const juce::String& path, bool alreadyAp
     if (! alreadyApplied)
     {
         // Read once; a file that no longer reads as this product's state changes nothing.
-        const auto xml = qvt::parseXmlFile (qvt::fileFromStoredPath (path));
+        const auto xml = brivane::xml::parse (qvt::fileFromStoredPath (path));
         if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString())
             return false;
 

@@ -16,13 +16,6 @@ namespace qvt
     // wherever the host happens to run.
     juce::File fileFromStoredPath (const juce::String& path);
 
-    // XML from outside (files, host state) read through the nesting-depth guard, but only
-    // as whole UTF-8: the guard's character reader steps over as many bytes as a
-    // multi-byte lead announces, so a sequence cut short at the end of the text would
-    // carry it past the text. Such input is refused.
-    std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file);
-    std::unique_ptr<juce::XmlElement> parseStateChunk (const void* data, int sizeInBytes);
-
     // A file a model may load: named, present, not a folder, with the extension
     // (letter case ignored, dot optional).
     bool isLoadableFile (const juce::File& file, const juce::String& extension);

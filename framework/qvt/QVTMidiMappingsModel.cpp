@@ -1,6 +1,8 @@
 #include "QVTMidiMappingsModel.h"
 #include "QVTFiles.h"
 
+#include <platform/SafeXml.h>
+
 
 namespace juce
 {
@@ -159,7 +161,7 @@ void QVTMidiMappingsModel::loadFromFile (const File& file, bool namedByHostState
     if (! takeCurrentFile (file, namedByHostState))
         return;
 
-    const auto xml = qvt::parseXmlFile (file);
+    const auto xml = brivane::xml::parse (file);
     if (xml == nullptr)
         return;
 
