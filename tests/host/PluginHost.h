@@ -79,6 +79,14 @@ namespace brivane::test
         juce::AudioBuffer<float> output; // all blocks, concatenated
     };
 
+    // Lock waits a run with host automation may show through a binary. The format
+    // wrapper applies automation inside its process call through JUCE's parameter
+    // notification, whose listener lock another JUCE thread can hold for a moment on a
+    // loaded machine (seen in juce::AudioProcessorParameter::sendValueChangedMessageToListeners
+    // under the VST3 wrapper's process). Our own processing is held to zero locks by the
+    // processor-level tests; runs without automation are held to zero waits here.
+    constexpr std::size_t automationLockWaitAllowance = 2;
+
     // Prepares the instance for the options' rate and block size (after which parameters
     // may be set: an LV2 host re-creates its instance on prepare), then processes.
     RunResult run (juce::AudioPluginInstance&, const RunOptions&,

@@ -1,6 +1,8 @@
 #include "TestFolders.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace brivane::test
 {
@@ -9,11 +11,28 @@ namespace
     const char* const variables[] { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS" };
 }
 
-ScopedXdgFolders::ScopedXdgFolders()
-    : rootFolder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("brivane-test", {}, false))
+namespace
 {
-    rootFolder.createDirectory();
+    // Test processes run side by side: a name checked for existence could be taken by
+    // another process before it is created, so the name carries this process's id.
+    juce::File freshTemporaryFolder()
+    {
+        static std::atomic<int> counter { 0 };
+        const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
+        for (;;)
+        {
+            auto folder = temp.getChildFile ("brivane-test-" + juce::String ((int) getpid()) + "-"
+                                             + juce::String (counter++) + "-"
+                                             + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+            if (! folder.exists() && folder.createDirectory().wasOk())
+                return folder;
+        }
+    }
+}
+
+ScopedXdgFolders::ScopedXdgFolders()
+    : rootFolder (freshTemporaryFolder())
+{
     data().createDirectory();
     config().createDirectory();
     systemConfig().createDirectory();

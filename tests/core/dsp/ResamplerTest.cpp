@@ -133,15 +133,24 @@ namespace
             auto spec = test::makeSpec (rate, 2, blockSize);
             resampler.prepare (spec);
 
-            // Let both filters' workers design for the filter frequency and fade to it.
-            const int pre0 = resampler.getPreFilter().getDesignCount();
-            const int post0 = resampler.getPostFilter().getDesignCount();
-            Channels silence (2, std::vector<float> (blockSize, 0.0f));
-            run (silence);
-            for (int i = 0; i < 2000 && (resampler.getPreFilter().getDesignCount() <= pre0
-                                         || resampler.getPostFilter().getDesignCount() <= post0); ++i)
+            // Let both filters' workers design for the settings that rendering writes, until
+            // no new design has come for a while (a loaded machine may delay one), then let
+            // the last hand-over fade in.
+            const auto designs = [this] {
+                return std::pair { resampler.getPreFilter().getDesignCount(), resampler.getPostFilter().getDesignCount() };
+            };
+            const auto initial = designs();
+            auto last = initial;
+            int quietMs = 0;
+            for (int i = 0; i < 5000 && (quietMs < 50 || last.first <= initial.first || last.second <= initial.second); ++i)
+            {
+                Channels silence (2, std::vector<float> (blockSize, 0.0f));
+                run (silence);
                 juce::Thread::sleep (1);
-            juce::Thread::sleep (2);
+                const auto now = designs();
+                quietMs = now == last ? quietMs + 1 : 0;
+                last = now;
+            }
             Channels settle (2, std::vector<float> (16 * blockSize, 0.0f));
             run (settle);
         }
