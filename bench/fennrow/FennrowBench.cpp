@@ -1,10 +1,11 @@
 #include <core/dsp/Resampler.h>
 #include <products/fennrow/modules/fennrow_SaturationModule.h>
 
+#include <bench/BenchSupport.h>
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <random>
 
 // Stereo, 512-sample blocks at a core rate of 88.2 kHz; figures are processed
 // samples per second (per channel).
@@ -26,12 +27,8 @@ namespace
     template <typename Block>
     void renderNoise (benchmark::State& state, Block&& render)
     {
-        juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
-        std::minstd_rand random (7);
-        std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-        for (int c = 0; c < source.getNumChannels(); ++c)
-            for (int i = 0; i < source.getNumSamples(); ++i)
-                source.setSample (c, i, dist (random));
+        const auto source = brivane::bench::noiseBuffer (2, blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
 
         brivane::RenderInfo info;
         info.numSamples = blockSize;

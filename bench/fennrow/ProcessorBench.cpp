@@ -1,9 +1,10 @@
 #include <products/fennrow/BrivaneFennrowAudioProcessor.h>
 
+#include <bench/BenchSupport.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <random>
 
 // The whole processor, stereo, 512-sample blocks, transport playing. The counter
 // cpu_s_per_s is CPU seconds per second of audio (1.0 would be all of one core).
@@ -35,19 +36,13 @@ namespace
                 { "SaturationDepth", 1.0f }, { "MovementDepth", 1.0f }, { "ChorusDepth", 1.0f },
                 { "NoiseNoiseLevel", 1.0f }, { "ResamplerSampleRate", 8000.0f }, { "ResamplerHighPassFilter", 1.0f },
             };
-            for (const auto& [id, plain] : settings)
-                if (auto* p = tree.getParameter (id))
-                    p->setValueNotifyingHost (p->convertTo0to1 (plain));
+            brivane::bench::setPlainValues (tree, settings);
         }
         processor.setRateAndBufferSizeDetails (rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
 
-        juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
-        std::minstd_rand random (7);
-        std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
-                source.setSample (c, i, dist (random));
+        const auto source = brivane::bench::noiseBuffer (2, blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
 
         juce::MidiBuffer midi;
         for (auto _ : state)

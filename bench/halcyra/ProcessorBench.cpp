@@ -1,9 +1,10 @@
 #include <products/halcyra/plugin/BrivaneHalcyraVelkAudioProcessor.h>
 
+#include <bench/BenchSupport.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <random>
 
 // The whole processor at 48 kHz, stereo noise, fully wet, Size 1 (the longest processed
 // response of each mode), an effect and both filters on. The counter cpu_s_per_s is CPU
@@ -23,18 +24,12 @@ namespace
             { "HalcyraFXMode", 1.0f },       { "HalcyraFXDepth", 0.6f },  { "HalcyraHPF", 80.0f },
             { "HalcyraLPF", 12000.0f },      { "HalcyraDistortion", 0.1f }, { "EQGain2", 3.0f },
         };
-        for (const auto& [id, plain] : settings)
-            if (auto* p = tree.getParameter (id))
-                p->setValueNotifyingHost (p->convertTo0to1 (plain));
+        brivane::bench::setPlainValues (tree, settings);
         processor.setRateAndBufferSizeDetails (rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
 
-        juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
-        std::minstd_rand random (7);
-        std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
-                source.setSample (c, i, dist (random));
+        const auto source = brivane::bench::noiseBuffer (2, blockSize);
+        juce::AudioBuffer<float> buffer (2, blockSize);
 
         // One offline block puts the stretched response in place before timing starts.
         juce::MidiBuffer midi;
