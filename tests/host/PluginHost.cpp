@@ -56,6 +56,11 @@ std::vector<PluginBinary> builtBinaries (const juce::String& target)
     return result;
 }
 
+std::vector<PluginBinary> builtBinaries()
+{
+    return { std::begin (allBuilt), std::end (allBuilt) };
+}
+
 std::unique_ptr<juce::AudioPluginInstance> createInstance (const PluginBinary& binary, double sampleRate, int blockSize,
                                                            juce::String* error)
 {
@@ -180,6 +185,11 @@ std::unique_ptr<juce::AudioPluginInstance> HostedPluginTest::load (double sample
 std::string formatTestName (const ::testing::TestParamInfo<PluginBinary>& info)
 {
     return formatName (info.param.format);
+}
+
+std::string targetAndFormatTestName (const ::testing::TestParamInfo<PluginBinary>& info)
+{
+    return std::string (info.param.target) + formatName (info.param.format);
 }
 
 void dispatchMessages (int milliseconds)
