@@ -57,6 +57,20 @@ namespace
     }
 }
 
+TEST (HalcyraProcessor, InstancesReadTheBuiltInResponsesInPlace)
+{
+    // The three responses are about 9 MB of audio files; an instance made after the first
+    // (the first also makes what the process keeps once) allocates far less than that.
+    auto first = std::make_unique<ProcessorRig>();
+    size_t bytes = 0;
+    {
+        RealtimeScope scope;
+        ProcessorRig second;
+        bytes = scope.allocatedBytes();
+    }
+    EXPECT_LT (bytes, 4u << 20);
+}
+
 TEST (HalcyraProcessor, BypassAndMixZeroLeaveTheInputBitForBit)
 {
     const auto left = noise (8192, 1, 0.5f), right = noise (8192, 2, 0.5f);

@@ -23,11 +23,19 @@ namespace
     // Plain thread-locals in the executable: no allocation on first use.
     thread_local int armed = 0;
     thread_local std::size_t allocationCount = 0;
+    thread_local std::size_t allocatedByteCount = 0;
     thread_local std::size_t freeCount = 0;
     thread_local std::size_t lockCount = 0;
     thread_local std::size_t lockWaitCount = 0;
 
-    inline void countAllocation() { if (armed > 0) ++allocationCount; }
+    inline void countAllocation (std::size_t bytes)
+    {
+        if (armed > 0)
+        {
+            ++allocationCount;
+            allocatedByteCount += bytes;
+        }
+    }
     inline void countFree (const void* p) { if (armed > 0 && p != nullptr) ++freeCount; }
 }
 
@@ -38,7 +46,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volati
 
 namespace
 {
-    void onMalloc (const volatile void*, size_t) { countAllocation(); }
+    void onMalloc (const volatile void*, size_t size) { countAllocation (size); }
     void onFree (const volatile void* p)         { countFree (const_cast<const void*> (p)); }
 
     [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
@@ -73,19 +81,19 @@ extern "C"
 {
     void* malloc (size_t size)
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_malloc (size);
     }
 
     void* calloc (size_t n, size_t size)
     {
-        countAllocation();
+        countAllocation (n * size);
         return __libc_calloc (n, size);
     }
 
     void* realloc (void* p, size_t size)
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_realloc (p, size);
     }
 
@@ -97,13 +105,13 @@ extern "C"
 
     void* memalign (size_t alignment, size_t size)
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
     void* aligned_alloc (size_t alignment, size_t size)
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
@@ -111,7 +119,7 @@ extern "C"
     {
         if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
             return EINVAL;
-        countAllocation();
+        countAllocation (size);
         void* p = __libc_memalign (alignment, size);
         if (p == nullptr)
             return ENOMEM;
@@ -148,7 +156,7 @@ namespace
 }
 
 RealtimeScope::RealtimeScope()
-    : startAllocations (allocationCount), startFrees (freeCount), startLocks (lockCount), startLockWaits (lockWaitCount),
+    : startAllocations (allocationCount), startAllocatedBytes (allocatedByteCount), startFrees (freeCount), startLocks (lockCount), startLockWaits (lockWaitCount),
       startPageFaults (threadPageFaults())
 {
     ++armed;
@@ -157,6 +165,7 @@ RealtimeScope::RealtimeScope()
 RealtimeScope::~RealtimeScope() { --armed; }
 
 std::size_t RealtimeScope::allocations() const { return allocationCount - startAllocations; }
+std::size_t RealtimeScope::allocatedBytes() const { return allocatedByteCount - startAllocatedBytes; }
 std::size_t RealtimeScope::frees() const       { return freeCount - startFrees; }
 std::size_t RealtimeScope::locks() const       { return lockCount - startLocks; }
 std::size_t RealtimeScope::lockWaits() const   { return lockWaitCount - startLockWaits; }
