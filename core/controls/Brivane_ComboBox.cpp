@@ -111,10 +111,12 @@ void Brivane_ComboBox::showPopup()
                                              .withMaximumNumColumns (1)
                                              .withStandardItemHeight (getHeight());
 
+    // The choice reaches the listeners before any other message can run: a listener that
+    // rebuilds the items (a timer, say) would otherwise renumber them first.
     platform::dialogs().showMenu (this, menu, [this] (int itemId) {
         hidePopup();
         if (itemId != 0)
-            setSelectedId (itemId);
+            setSelectedId (itemId, juce::sendNotificationSync);
     }, options);
 }
 }
