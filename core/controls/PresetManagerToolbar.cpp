@@ -188,11 +188,11 @@ void PresetManagerToolbar::comboBoxChanged (juce::ComboBox* box)
     if (box == &fileMenu)
     {
         if (id == loadId)
-            loadWithChooser();
+            chooseFile (platform::DialogKind::openFile, "Load Preset", [this] (const juce::File& f) { presetManager.loadPreset (f); });
         else if (id == saveId)
             saveOverCurrent();
         else if (id == saveAsId)
-            saveWithChooser();
+            chooseFile (platform::DialogKind::saveFile, "Save Preset", [this] (const juce::File& f) { saveChosen (f); });
 
         // Leaves no item selected, so every entry acts again when chosen again.
         if (isReverbRevision())
@@ -226,25 +226,30 @@ void PresetManagerToolbar::comboBoxChanged (juce::ComboBox* box)
 
 void PresetManagerToolbar::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    // A rebuild renumbers the items behind an open list: the one the user then picks
-    // could load another file. The next tick catches up.
-    if (! popupIsOpen())
-        buildPresetMenu();
+    rebuildUnlessAListIsOpen();
 }
 
 void PresetManagerToolbar::timerCallback()
 {
-    if (! popupIsOpen())
+    rebuildUnlessAListIsOpen();
+}
+
+void PresetManagerToolbar::rebuildUnlessAListIsOpen()
+{
+    // A rebuild renumbers the items behind an open list: the one the user then picks
+    // could load another file. The next tick catches up.
+    if (! fileMenu.isPopupActive() && ! presetMenu.isPopupActive())
         buildPresetMenu();
 }
 
-void PresetManagerToolbar::loadWithChooser()
+void PresetManagerToolbar::chooseFile (platform::DialogKind kind, const juce::String& title,
+                                       std::function<void (const juce::File&)> onChosen)
 {
-    platform::dialogs().chooseFiles (this, platform::DialogKind::openFile, "Load Preset",
-                                     fileOf (presetManager.getPresetPath()), presetPattern(),
-                                     [this] (const juce::Array<juce::File>& files) {
+    platform::dialogs().chooseFiles (this, kind, title, fileOf (presetManager.getPresetPath()),
+                                     "*." + productInfo.shortCode,
+                                     [onChosen = std::move (onChosen)] (const juce::Array<juce::File>& files) {
                                          if (! files.isEmpty())
-                                             presetManager.loadPreset (files.getFirst());
+                                             onChosen (files.getFirst());
                                      });
 }
 
@@ -261,16 +266,6 @@ void PresetManagerToolbar::saveOverCurrent()
         presetManager.savePreset (current);
     else
         showSaveFailure();
-}
-
-void PresetManagerToolbar::saveWithChooser()
-{
-    platform::dialogs().chooseFiles (this, platform::DialogKind::saveFile, "Save Preset",
-                                     fileOf (presetManager.getPresetPath()), presetPattern(),
-                                     [this] (const juce::Array<juce::File>& files) {
-                                         if (! files.isEmpty())
-                                             saveChosen (files.getFirst());
-                                     });
 }
 
 void PresetManagerToolbar::saveChosen (const juce::File& chosen)

@@ -4,6 +4,7 @@
 #include "Brivane_TextButton.h"
 
 #include <core/IPluginCore.h>
+#include <platform/Dialogs.h>
 
 #include <map>
 #include <set>
@@ -85,16 +86,17 @@ namespace brivane
 
     private:
         bool isReverbRevision() const noexcept { return productInfo.revision == CoreRevision::reverb; }
-        bool popupIsOpen() const { return fileMenu.isPopupActive() || presetMenu.isPopupActive(); }
+        void rebuildUnlessAListIsOpen();
 
-        void loadWithChooser();
+        // A file chooser at the current preset for preset files; onChosen hears of a
+        // confirmed choice only.
+        void chooseFile (platform::DialogKind kind, const juce::String& title,
+                         std::function<void (const juce::File&)> onChosen);
         void saveOverCurrent();
-        void saveWithChooser();
         void saveChosen (const juce::File& chosen);
         void saveTo (const juce::File& file);
         void askToSetDefault();
         void showUserPresetsFolder();
         void showSaveFailure();
-        juce::String presetPattern() const { return "*." + productInfo.shortCode; }
     };
 }

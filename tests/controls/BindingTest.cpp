@@ -116,13 +116,20 @@ namespace
         EXPECT_EQ (box.getText(), core.parameter ("ControlsFreq").getText (1.0f, 100));
     }
 
-    TEST (ParameterBinding, ChangesFromAnotherThreadArriveAtTheTickAsOneCallWithTheLastValue)
+    // An attachment with one listener "l" that logs its calls.
+    class AttachmentTest : public ::testing::Test
     {
+    protected:
+        AttachmentTest() { attachment.addListener (&listener); }
+
         TestCore core;
         juce::StringArray calls;
-        RecordingListener listener (calls, "l");
-        Brivane_ParameterAttachment attachment (core.tree());
-        attachment.addListener (&listener);
+        RecordingListener listener { calls, "l" };
+        Brivane_ParameterAttachment attachment { core.tree() };
+    };
+
+    TEST_F (AttachmentTest, ChangesFromAnotherThreadArriveAtTheTickAsOneCallWithTheLastValue)
+    {
         attachment.setParameterId ("ControlsLevel");
         calls.clear();
 
@@ -139,17 +146,12 @@ namespace
 
         // And the tick comes by itself within the hop's period.
         std::thread ([&level] { level.setValueNotifyingHost (0.75f); }).join();
-        EXPECT_TRUE (dispatchUntil ([&calls] { return calls.size() == 2; }, 1000));
+        EXPECT_TRUE (dispatchUntil ([this] { return calls.size() == 2; }, 1000));
         EXPECT_EQ (calls[1], "l ControlsLevel 7.50");
     }
 
-    TEST (ParameterBinding, MessageThreadChangesArriveAtOnce)
+    TEST_F (AttachmentTest, MessageThreadChangesArriveAtOnce)
     {
-        TestCore core;
-        juce::StringArray calls;
-        RecordingListener listener (calls, "l");
-        Brivane_ParameterAttachment attachment (core.tree());
-        attachment.addListener (&listener);
         attachment.setParameterId ("ControlsLevel");
 
         hostSets (core, "ControlsLevel", 0.25f);
@@ -170,19 +172,14 @@ namespace
         EXPECT_EQ (calls, juce::StringArray ({ "second ControlsLevel 5.00", "first ControlsLevel 5.00" }));
     }
 
-    TEST (ParameterAttachment, RebindingToAnUnknownIdStopsAllCallbacks)
+    TEST_F (AttachmentTest, RebindingToAnUnknownIdStopsAllCallbacks)
     {
-        TestCore core;
-        juce::StringArray calls;
-        RecordingListener listener (calls, "l");
-        Brivane_ParameterAttachment attachment (core.tree());
-        attachment.addListener (&listener);
         attachment.setParameterId ("ControlsLevel");
         attachment.setParameterId ("NoSuchParameter");
         calls.clear();
 
         hostSets (core, "ControlsLevel", 0.9f);
-        std::thread ([&core] { hostSets (core, "ControlsLevel", 0.1f); }).join();
+        std::thread ([this] { hostSets (core, "ControlsLevel", 0.1f); }).join();
         dispatchMessagesFor (2 * platform::hopIntervalMs);
 
         EXPECT_TRUE (calls.isEmpty());
