@@ -145,7 +145,7 @@ void PresetManagerToolbar::buildPresetMenu()
     presetMenu.addItem ("Show User Presets Folder...", showUserFolderId);
 
     // Ticks the first item of that name, sub-menus included, or shows the name alone.
-    presetMenu.setText (presetManager.getPresetName(), juce::dontSendNotification);
+    presetMenu.setText (name, juce::dontSendNotification);
 
     // Clearing emptied the File menu's text.
     if (! isReverbRevision())
