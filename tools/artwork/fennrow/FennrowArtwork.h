@@ -50,7 +50,7 @@ namespace fennrow::artwork
 
     // Printed lines of the panel, as wide as the side sections' engraving: the corners of
     // the dial's frame in the illustration's coordinates, and a section outline.
-    constexpr float panelLineWidth = 1.3f, panelCornerRadius = 12.0f;
+    constexpr float panelLineWidth = 2.0f, panelCornerRadius = 12.0f;
     juce::Path dialFrameCorners();
 
     juce::Image makeBackground (const Fonts& fonts);
