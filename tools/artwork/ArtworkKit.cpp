@@ -358,6 +358,17 @@ namespace brivane::artwork
         drawInnerShadow (g, shape, shade, sigma, -towardsShade);
     }
 
+    void drawRecess (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, juce::Colour fill,
+                     float shadowAlpha, float sigma)
+    {
+        juce::Path well;
+        well.addRoundedRectangle (area, cornerRadius);
+        g.setColour (fill);
+        g.fillPath (well);
+        drawInnerShadow (g, well, juce::Colours::black.withAlpha (shadowAlpha), sigma, { 0.6f * sigma, sigma });
+        drawBevel (g, well, -0.7f, 0.5f, juce::Colours::transparentWhite, juce::Colours::white.withAlpha (0.55f));
+    }
+
     //==============================================================================
     namespace
     {

@@ -109,6 +109,11 @@ namespace brivane::artwork
     void drawBevel (juce::Graphics& g, const juce::Path& shape, float depth, float sigma,
                     juce::Colour highlight, juce::Colour shade);
 
+    // A rounded well sunk into the surface: filled, shaded inside from the top left by a rim
+    // shadow of `shadowAlpha` and `sigma`, with a light lip along its bottom-right edge.
+    void drawRecess (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, juce::Colour fill,
+                     float shadowAlpha, float sigma);
+
     //==============================================================================
     // Texture (seeded: the same seed gives the same grain)
 

@@ -187,12 +187,7 @@ namespace fennrow::artwork
         g.setColour (black (0.55f));
         g.fillRect (0, stripBottom - 1, viewWidth, 1);
 
-        Path display;
-        display.addRoundedRectangle (Rectangle<float> (781.0f, 6.0f, 153.0f, 28.0f), 4.0f);
-        g.setColour (palette::displayGlass);
-        g.fillPath (display);
-        drawInnerShadow (g, display, black (0.9f), 1.6f, { 0.8f, 1.4f });
-        drawBevel (g, display, -0.8f, 0.5f, white (0.10f), black (0.0f));
+        drawRecess (g, { 781.0f, 6.0f, 153.0f, 28.0f }, 4.0f, palette::displayGlass, 0.9f, 1.5f);
 
         // The strip casts a short shadow onto the panel.
         {
@@ -229,12 +224,7 @@ namespace fennrow::artwork
         g.fillPath (legend);
 
         // The recessed plate behind the noise source's name.
-        Path plate;
-        plate.addRoundedRectangle (Rectangle<float> (722.0f, 129.0f, 127.0f, 25.0f), 4.0f);
-        g.setColour (palette::ivory);
-        g.fillPath (plate);
-        drawInnerShadow (g, plate, black (0.30f), 1.2f, { 0.8f, 1.2f });
-        drawBevel (g, plate, -0.7f, 0.5f, white (0.0f), white (0.6f));
+        drawRecess (g, { 722.0f, 129.0f, 127.0f, 25.0f }, 4.0f, palette::ivory, 0.3f, 1.2f);
 
         // Positions of the mode switches, off on the left.
         const auto positions = fonts.regular.withPointHeight (11.0f);
@@ -253,14 +243,8 @@ namespace fennrow::artwork
 
         // Sockets of the three filter keys.
         for (const auto key : { place::preKey, place::postKey, place::highPassKey })
-        {
-            Path socket;
-            socket.addRoundedRectangle (keyCap.translated ((float) key.x, (float) key.y).expanded (2.5f, 2.0f), 4.5f);
-            g.setColour (palette::charcoal);
-            g.fillPath (socket);
-            drawInnerShadow (g, socket, black (0.8f), 1.2f, { 0.8f, 1.3f });
-            drawBevel (g, socket, -0.8f, 0.6f, black (0.0f), white (0.5f));
-        }
+            drawRecess (g, keyCap.translated ((float) key.x, (float) key.y).expanded (2.5f, 2.0f), 4.5f,
+                        palette::charcoal, 0.8f, 1.2f);
 
         addGrain (image, view, 1.4f, 0x5eed0003);
         return image;
