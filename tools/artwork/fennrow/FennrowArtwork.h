@@ -16,9 +16,9 @@ namespace fennrow::artwork
 {
     namespace palette
     {
-        // Fixed by the editor's texts and icons.
+        // The editor's dark text; the top strip stays darker than its menus (0xff202122 is
+        // close), so the light icons and the grey preset name read on both.
         const juce::Colour text { 0xff3f3f3f };
-        const juce::Colour menuBackground { 0xff202122 };
 
         const juce::Colour creamLit { 0xffeee5d0 }, cream { 0xffe6dcc4 }, creamShaded { 0xffd8ccb0 };
         const juce::Colour ivory { 0xfff4eddc }, ivoryShaded { 0xffdcd1b9 };
@@ -42,15 +42,17 @@ namespace fennrow::artwork
                                                                  InterFonts::InterDisplayRegular_otfSize) };
     };
 
-    // The central illustration: its size and where the editor's viewer puts its origin
-    // (centred in 284, 142, 408 x 319).
+    // The central illustration: its size and where the editor's viewer, which centres it,
+    // puts its origin in the view.
     constexpr float illustrationWidth = 406.0f, illustrationHeight = 318.1f;
-    const juce::Point<float> illustrationOrigin { 284.0f + 0.5f * (408.0f - illustrationWidth),
-                                                  142.0f + 0.5f * (319.0f - illustrationHeight) };
+    const juce::Point<float> illustrationOrigin =
+        place::illustrationViewer.toFloat().getCentre() - juce::Point<float> { 0.5f * illustrationWidth, 0.5f * illustrationHeight };
 
-    // Printed lines of the panel, as wide as the side sections' engraving: the corners of
-    // the dial's frame in the illustration's coordinates, and a section outline.
+    // Lines printed on the panel: 2 pixels wide (1.5 at the Small size), rounded corners.
     constexpr float panelLineWidth = 2.0f, panelCornerRadius = 12.0f;
+
+    // The corners of the frame around the dial, in the illustration's coordinates: the
+    // illustration prints them, the background adds their light edge.
     juce::Path dialFrameCorners();
 
     juce::Image makeBackground (const Fonts& fonts);
