@@ -523,13 +523,11 @@ TEST (HalcyraArtwork, GeneratorDrawsTheSameBytesAsTheEmbeddedFiles)
 {
     const auto images = art::makeImages();
     ASSERT_EQ (images.size(), std::size (files));
+    const auto pngs = art::pngFiles (images);
     for (size_t i = 0; i < images.size(); ++i)
     {
         SCOPED_TRACE (files[i].fileName);
         EXPECT_EQ (images[i].fileName, files[i].fileName);
-        juce::MemoryOutputStream png;
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (images[i].image, png));
-        const auto embedded = findResource (table, files[i].fileName);
-        EXPECT_TRUE (png.getMemoryBlock() == embedded);
+        EXPECT_TRUE (pngs[i] == findResource (table, files[i].fileName));
     }
 }

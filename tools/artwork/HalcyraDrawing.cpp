@@ -1,12 +1,11 @@
 #include "HalcyraDrawing.h"
+#include "ArtworkKit.h"
 #include "HalcyraArtworkLayout.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <functional>
-#include <thread>
 
 namespace halcyra::artwork
 {
@@ -19,22 +18,6 @@ namespace halcyra::artwork
         constexpr double pi = 3.14159265358979323846;
 
         struct Rgba { float r = 0, g = 0, b = 0, a = 0; };
-
-        // Runs body (0 .. count - 1) on a few threads; the bodies must not share what they write.
-        void forEachInParallel (int count, const std::function<void (int)>& body)
-        {
-            const auto threads = (int) std::clamp (std::thread::hardware_concurrency(), 1u, 8u);
-            std::atomic<int> next { 0 };
-            std::vector<std::thread> pool;
-            for (int t = 0; t < threads; ++t)
-                pool.emplace_back ([&]
-                {
-                    for (int i = next++; i < count; i = next++)
-                        body (i);
-                });
-            for (auto& thread : pool)
-                thread.join();
-        }
 
         Rgba rgbOf (Colour c) { return { c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), 1.0f }; }
         Rgba mix (Rgba x, Rgba y, float t)
@@ -66,47 +49,23 @@ namespace halcyra::artwork
                                                toByte (u.b + (c.b - u.b) * a), under.getAlpha()));
         }
 
-        //==============================================================================
-        // An arc of a circle between two angles (degrees clockwise from 12 o'clock), measured
-        // analytically so strips, their mirror images and the background's track ring agree to
-        // the pixel.
+        using brivane::artwork::circle;
+        using brivane::artwork::forEachInParallel;
+        using brivane::artwork::strokeCoverage;
+
+        double radians (double degrees) { return degrees * pi / 180.0; }
+
+        // An arc of a knob: round-capped, measured per pixel (angles in degrees as in the layout).
         struct Arc
         {
             double cx, cy, radius;
             double from, to;     // `to` is the value end
 
-            struct Distance
+            brivane::artwork::ArcDistance measure (double x, double y) const
             {
-                double toLine;       // from the arc's centre line (round ends)
-                double fromEnd;      // along the arc from the value end (0 beyond it)
-                double angle;        // of the point
-            };
-
-            Distance measure (double x, double y) const
-            {
-                const auto dx = x - cx, dy = y - cy;
-                const auto rho = std::sqrt (dx * dx + dy * dy);
-                const auto angle = std::atan2 (dx, -dy) * 180.0 / pi;
-                const auto lo = std::min (from, to), hi = std::max (from, to);
-                if (angle >= lo && angle <= hi)
-                    return { std::abs (rho - radius), std::abs (to - angle) * pi / 180.0 * radius, angle };
-
-                auto endDistance = [&] (double a)
-                {
-                    const auto ex = cx + radius * std::sin (a * pi / 180.0);
-                    const auto ey = cy - radius * std::cos (a * pi / 180.0);
-                    return std::sqrt ((x - ex) * (x - ex) + (y - ey) * (y - ey));
-                };
-                const auto toValueEnd = endDistance (to), toStart = endDistance (from);
-                if (toValueEnd <= toStart)
-                    return { toValueEnd, 0.0, angle };
-                return { toStart, std::abs (to - from) * pi / 180.0 * radius, angle };
+                return brivane::artwork::measureArc ({ cx, cy }, radius, radians (from), radians (to), { x, y });
             }
         };
-
-        // Coverage of a stroke `halfWidth` from a centre line at `distance`, with a one-pixel
-        // anti-aliased edge.
-        float coverage (double distance, double halfWidth) { return clamp01 ((float) (halfWidth - distance + 0.5)); }
 
         //==============================================================================
         // The knob arc strips. Alpha depends on geometry only; the colour set only tints it.
@@ -137,16 +96,17 @@ namespace halcyra::artwork
             const auto half = size.trackWidth * 0.5;
             const auto d = arc.measure (x, y);
             ArcLook look;
-            look.stroke = coverage (d.toLine, half);
+            look.stroke = strokeCoverage (d.fromLine, half);
 
             const auto tipLength = size.trackWidth * 0.9;
             look.tip = 1.0f - smooth ((float) ((d.fromEnd - tipLength) / (size.trackWidth * 1.2)));
 
-            const auto outside = (float) std::max (0.0, d.toLine - half) / size.haloWidth;
+            const auto outside = (float) std::max (0.0, d.fromLine - half) / size.haloWidth;
             const auto strength = 0.30f + 0.14f * look.tip;
             look.halo = outside < 1.0f ? strength * (1.0f - outside) * (1.0f - outside) : 0.0f;
 
-            const auto sweep = fromCentre ? std::abs (d.angle) / 135.0 : (d.angle + 135.0) / 270.0;
+            const auto degrees = d.angle * 180.0 / pi;
+            const auto sweep = fromCentre ? std::abs (degrees) / 135.0 : (degrees + 135.0) / 270.0;
             look.shade = 0.74f + 0.26f * clamp01 ((float) sweep);
             return look;
         }
@@ -202,7 +162,7 @@ namespace halcyra::artwork
                 for (int x = 0; x < glowWidth; ++x)
                 {
                     const auto r = std::hypot (x + 0.5 - glowCentre.x, y + 0.5 - glowCentre.y);
-                    const auto dot = coverage (r, dotRadius);
+                    const auto dot = strokeCoverage (r, dotRadius);
                     const auto outside = (float) std::max (0.0, r - dotRadius) / (glowReach - 0.5f - dotRadius);
                     const auto halo = outside < 1.0f ? 0.55f * std::pow (1.0f - outside, 2.2f) : 0.0f;
                     const auto alpha = dot + (1.0f - dot) * halo;
@@ -229,7 +189,7 @@ namespace halcyra::artwork
                     const auto px = x + 0.5, py = y + 0.5;
                     const auto cy = std::clamp (py, half, box.height - half);
                     const auto d = std::hypot (px - half, py - cy);
-                    const auto alpha = coverage (d, half);
+                    const auto alpha = strokeCoverage (d, half);
                     if (alpha <= 0.0f)
                         continue;
                     const auto middle = 1.0f - (float) std::abs (py - box.height * 0.5) / (float) (box.height * 0.5);
@@ -255,13 +215,6 @@ namespace halcyra::artwork
         juce::PathStrokeType roundStroke (float width)
         {
             return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
-        }
-
-        juce::Path circle (juce::Point<float> c, float r)
-        {
-            juce::Path p;
-            p.addEllipse (c.x - r, c.y - r, 2 * r, 2 * r);
-            return p;
         }
 
         void drawLogo (Graphics& g, Colour colour)
@@ -384,7 +337,7 @@ namespace halcyra::artwork
                 for (int x = box.x; x < box.x + box.width; ++x)
                 {
                     auto c = track;
-                    c.a = coverage (arc.measure (x + 0.5, y + 0.5).toLine, size.trackWidth * 0.5);
+                    c.a = strokeCoverage (arc.measure (x + 0.5, y + 0.5).fromLine, size.trackWidth * 0.5);
                     blendPixel (data, x, y, c);
                 }
         }
@@ -533,8 +486,7 @@ namespace halcyra::artwork
         std::vector<juce::MemoryBlock> files (images.size());
         forEachInParallel ((int) images.size(), [&] (int i)
         {
-            juce::MemoryOutputStream out (files[(size_t) i], false);
-            juce::PNGImageFormat().writeImageToStream (images[(size_t) i].image, out);
+            files[(size_t) i] = brivane::artwork::pngBytes (images[(size_t) i].image);
         });
         return files;
     }
@@ -549,11 +501,6 @@ namespace halcyra::artwork
             jassertfalse;
             static const Image none;
             return none;
-        };
-        auto frameOf = [] (const Image& strip, int frame)
-        {
-            const auto h = strip.getHeight() / frameCount;
-            return strip.getClippedImage ({ 0, frame * h, strip.getWidth(), h });
         };
         const char* stripNames[] = { "drywet", "large", "small", "centre" };
 
@@ -575,7 +522,7 @@ namespace halcyra::artwork
                 shown[(size_t) knob.well] = true;
                 const auto& strip = find (std::string ("arc_") + stripNames[(int) knob.strip] + "_" + modeName (m) + ".png");
                 const auto box = frameBox (wells[knob.well]);
-                place (frameOf (strip, knob.strip == Strip::centre ? 70 : 60), box.x, box.y);
+                place (brivane::artwork::filmstripFrame (strip, frameCount, knob.strip == Strip::centre ? 70 : 60), box.x, box.y);
             }
 
             // One lit dot of each pair, the post toggle of the filter pair for variety.

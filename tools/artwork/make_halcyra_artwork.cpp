@@ -1,8 +1,8 @@
-// Draws the reverb editor's images into a folder, and beside them two previews of the whole
-// face (full size and at the "Small" interface scale) that are not embedded.
+// brivane_make_halcyra_artwork <folder>: draws the reverb editor's images into the folder, and
+// beside them two previews of the whole face (full size and at the "Small" interface scale)
+// that are not embedded.
+#include "ArtworkKit.h"
 #include "HalcyraDrawing.h"
-
-#include <tools/audiogen/FileOutput.h>
 
 #include <cstdio>
 
@@ -15,17 +15,14 @@ int main (int argc, char** argv)
     }
     using namespace halcyra::artwork;
     auto images = makeImages();
-    const auto embedded = images.size();
-    images.push_back ({ "halcyra-artwork-preview.png", makePreview (images, 1.0f) });
-    images.push_back ({ "halcyra-artwork-preview-small.png", makePreview (images, 0.75f) });
-    jassert (embedded + 2 == images.size());
+    auto preview = makePreview (images, 1.0f);
+    auto small = makePreview (images, 0.75f);
+    images.push_back ({ "halcyra-artwork-preview.png", preview });
+    images.push_back ({ "halcyra-artwork-preview-small.png", small });
 
+    brivane::artwork::OutputFolder folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     const auto files = pngFiles (images);
     for (size_t i = 0; i < images.size(); ++i)
-    {
-        const auto* data = static_cast<const unsigned char*> (files[i].getData());
-        if (! brivane::audiogen::writeFileIfDifferent (argv[1], images[i].fileName, { data, data + files[i].getSize() }))
-            return 1;
-    }
-    return 0;
+        folder.write (images[i].fileName, files[i]);
+    return folder.succeeded() ? 0 : 1;
 }
