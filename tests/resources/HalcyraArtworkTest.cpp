@@ -385,7 +385,10 @@ TEST (HalcyraArtwork, FullArcsLieOnTheirWellsTrackRings)
         const auto& p = pixels (stripFile (knob.strip, 0));
         const auto n = p.width;
         // The full sweep: frame 90, and for a centre strip frame 0 too (its left half).
-        for (int frame : { 90, knob.strip == art::Strip::centre ? 0 : 90 })
+        std::vector<int> fullFrames { 90 };
+        if (knob.strip == art::Strip::centre)
+            fullFrames.push_back (0);
+        for (int frame : fullFrames)
         {
             SCOPED_TRACE (std::string (knob.parameterId) + " frame " + std::to_string (frame));
             int lit = 0;

@@ -439,6 +439,12 @@ namespace halcyra::artwork
 
         Colour modeColour (int m) { return argb (colours::modes[m]); }
         std::string modeName (int m) { return colours::modeNames[m]; }
+
+        std::string stripFile (Strip strip, int mode)
+        {
+            const char* names[] = { "drywet", "large", "small", "centre" };
+            return std::string ("arc_") + names[(int) strip] + "_" + modeName (mode) + ".png";
+        }
     }
 
     std::vector<NamedImage> makeImages()
@@ -464,13 +470,11 @@ namespace halcyra::artwork
         addStates ("arrow_up", arrowUpBox.width, arrowUpBox.height, [] (Graphics& g, Colour c) { drawArrow (g, c, true); });
         addStates ("arrow_down", arrowDownBox.width, arrowDownBox.height, [] (Graphics& g, Colour c) { drawArrow (g, c, false); });
 
-        const std::pair<const char*, Strip> strips[] = { { "drywet", Strip::dryWet }, { "large", Strip::large },
-                                                         { "small", Strip::small }, { "centre", Strip::centre } };
-        for (const auto& [stem, strip] : strips)
+        for (auto strip : { Strip::dryWet, Strip::large, Strip::small, Strip::centre })
         {
             auto sets = drawArcStrips (strip);
             for (int m = 0; m < 3; ++m)
-                add (std::string ("arc_") + stem + "_" + modeName (m) + ".png", sets[(size_t) m]);
+                add (stripFile (strip, m), sets[(size_t) m]);
         }
 
         for (int m = 0; m < 3; ++m)
@@ -502,8 +506,6 @@ namespace halcyra::artwork
             static const Image none;
             return none;
         };
-        const char* stripNames[] = { "drywet", "large", "small", "centre" };
-
         const auto width = (int) (designWidth * scale), height = (int) (3 * designHeight * scale);
         Image preview (Image::RGB, width, height, true);
         Graphics g (preview);
@@ -520,7 +522,7 @@ namespace halcyra::artwork
                 if (shown[(size_t) knob.well])
                     continue;    // an equaliser well shows its gain knob
                 shown[(size_t) knob.well] = true;
-                const auto& strip = find (std::string ("arc_") + stripNames[(int) knob.strip] + "_" + modeName (m) + ".png");
+                const auto& strip = find (stripFile (knob.strip, m));
                 const auto box = frameBox (wells[knob.well]);
                 place (brivane::artwork::filmstripFrame (strip, frameCount, knob.strip == Strip::centre ? 70 : 60), box.x, box.y);
             }
