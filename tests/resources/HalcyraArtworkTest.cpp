@@ -238,6 +238,16 @@ TEST (HalcyraArtwork, ActivePowerSymbolIsBrighterThanTheBypassedOne)
     const auto active = shown (pixels ("power_active.png")), bypassed = shown (pixels ("power_bypassed.png"));
     EXPECT_GT (active, 2.5 * bypassed);
     EXPECT_GT (bypassed, 0.0);
+
+    // The active symbol in the text grey, the bypassed one the same grey at about 30 %.
+    const auto grey = meanOpaqueColour (pixels ("power_active.png"));
+    EXPECT_NEAR (grey[0], 0x7F, 6.0);
+    EXPECT_NEAR (grey[1], 0x84, 6.0);
+    EXPECT_NEAR (grey[2], 0x88, 6.0);
+    float strongest = 0;
+    for (const auto& c : pixels ("power_bypassed.png").colours)
+        strongest = std::max (strongest, c.getFloatAlpha());
+    EXPECT_NEAR (strongest, 0.3f, 0.05f);
 }
 
 //==============================================================================
