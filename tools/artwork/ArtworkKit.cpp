@@ -196,6 +196,33 @@ namespace brivane::artwork
         return gradient;
     }
 
+    void fillConic (juce::Graphics& g, const juce::Path& shape, juce::Point<float> centre,
+                    const std::function<juce::Colour (float angle)>& colourAt)
+    {
+        const auto area = shape.getBounds().getSmallestIntegerContainer();
+        if (area.isEmpty())
+            return;
+        juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
+        for (int y = 0; y < area.getHeight(); ++y)
+        {
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const float dx = (float) (area.getX() + x) + 0.5f - centre.x;
+                const float dy = (float) (area.getY() + y) + 0.5f - centre.y;
+                image.setPixelAt (x, y, colourAt (std::atan2 (dx, -dy)));
+            }
+        }
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (shape);
+        g.drawImageAt (image, area.getX(), area.getY());
+    }
+
+    float facingLight (float angle)
+    {
+        constexpr float towardsLight = -0.25f * juce::MathConstants<float>::pi;
+        return 0.5f + 0.5f * std::cos (angle - towardsLight);
+    }
+
     //==============================================================================
     juce::Image coverageMask (const juce::Path& shape, juce::Rectangle<int> area)
     {

@@ -74,6 +74,16 @@ namespace brivane::artwork
     juce::ColourGradient domeGradient (juce::Point<float> centre, float radius,
                                        juce::Colour highlight, juce::Colour body, juce::Colour edge);
 
+    // Fills `shape` with a colour that depends on the angle about `centre` (radians clockwise
+    // from 12 o'clock): turned or brushed metal, facets lit by angle. Computed per pixel, so
+    // there are no seams.
+    void fillConic (juce::Graphics& g, const juce::Path& shape, juce::Point<float> centre,
+                    const std::function<juce::Colour (float angle)>& colourAt);
+
+    // How much a surface facing `angle` (clockwise from 12 o'clock) faces the light: 1
+    // towards the top left, 0 away from it, following the cosine.
+    float facingLight (float angle);
+
     //==============================================================================
     // Soft edges: shadows, glows and bevels from blurred coverage masks
 
