@@ -1,7 +1,7 @@
 #include "ResourceAudio.h"
 
 #include <HalcyraArtwork.h>
-#include <tools/artwork/HalcyraDrawing.h>
+#include <tools/artwork/halcyra/HalcyraDrawing.h>
 #include <tools/artwork/HalcyraArtworkLayout.h>
 
 #include <gtest/gtest.h>

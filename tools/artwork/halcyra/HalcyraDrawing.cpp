@@ -1,6 +1,7 @@
 #include "HalcyraDrawing.h"
-#include "ArtworkKit.h"
-#include "HalcyraArtworkLayout.h"
+
+#include <tools/artwork/ArtworkKit.h>
+#include <tools/artwork/HalcyraArtworkLayout.h>
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,9 @@
 // brivane_make_halcyra_artwork <folder>: draws the reverb editor's images into the folder, and
 // beside them two previews of the whole face (full size and at the "Small" interface scale)
 // that are not embedded.
-#include "ArtworkKit.h"
 #include "HalcyraDrawing.h"
+
+#include <tools/artwork/ArtworkKit.h>
 
 #include <cstdio>
 
