@@ -206,6 +206,7 @@ namespace brivane::artwork
     // Work
 
     // Runs body (0) .. body (count - 1) on a few threads and waits for them; the bodies must
-    // not write to anything in common (distinct images, distinct rows of one image).
+    // not write to anything in common (distinct images, or distinct rows of one image through
+    // an Image::BitmapData made before: making one notifies the image's listeners, unguarded).
     void forEachInParallel (int count, const std::function<void (int)>& body);
 }

@@ -112,7 +112,7 @@ namespace halcyra::artwork
             return look;
         }
 
-        // The three colour sets of one strip. Each frame's geometry is measured once and tinted
+        // The three colour sets of one strip. Each pixel's geometry is measured once and tinted
         // three times, frames in parallel (each writes only its own rows).
         std::array<Image, 3> drawArcStrips (Strip strip)
         {
@@ -130,25 +130,33 @@ namespace halcyra::artwork
                 images[(size_t) m] = Image (Image::ARGB, frame, frame * frameCount, true);
                 modes[(size_t) m] = rgbOf (Colour (colours::modes[m]));
             }
-
-            forEachInParallel (frameCount, [&] (int i)
             {
-                const Arc arc { c, c, size.trackRadius, fromCentre ? 0.0 : (double) arcStartDegrees, (double) frameAngle (i) };
-                for (int m = 0; m < 3; ++m)
+                // Made here, not in the threads: making one notifies the image's listeners,
+                // which JUCE does not guard.
+                const Image::BitmapData green (images[0], Image::BitmapData::writeOnly),
+                                        red (images[1], Image::BitmapData::writeOnly),
+                                        purple (images[2], Image::BitmapData::writeOnly);
+                const Image::BitmapData* data[] = { &green, &red, &purple };
+
+                forEachInParallel (frameCount, [&] (int i)
                 {
-                    const Image::BitmapData data (images[(size_t) m], 0, i * frame, frame, frame, Image::BitmapData::writeOnly);
+                    const Arc arc { c, c, size.trackRadius, fromCentre ? 0.0 : (double) arcStartDegrees, (double) frameAngle (i) };
                     for (int y = 0; y < frame; ++y)
                         for (int x = 0; x < frame; ++x)
                         {
                             const auto px = x + 0.5, py = y + 0.5;
                             if (std::abs (std::hypot (px - c, py - c) - size.trackRadius) > reach)
                                 continue;
-                            const auto colour = arcColour (arcLookAt (arc, size, px, py, fromCentre), modes[(size_t) m]);
-                            if (colour.a > 0.0f)
-                                setPixel (data, x, y, colour);
+                            const auto look = arcLookAt (arc, size, px, py, fromCentre);
+                            for (int m = 0; m < 3; ++m)
+                            {
+                                const auto colour = arcColour (look, modes[(size_t) m]);
+                                if (colour.a > 0.0f)
+                                    setPixel (*data[m], x, i * frame + y, colour);
+                            }
                         }
-                }
-            });
+                });
+            }
             return images;
         }
 
