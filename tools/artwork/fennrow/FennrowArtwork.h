@@ -28,7 +28,7 @@ namespace fennrow::artwork
         const juce::Colour pointerCream { 0xfff1e7cd };
         const juce::Colour amber { 0xffffb43c }, amberCore { 0xffffe2a0 }, amberGlow { 0xffff9414 };
         const juce::Colour amberDark { 0xff4a2e12 };
-        const juce::Colour groove { 0xff2b2622 };
+        const juce::Colour groove { 0xff463e36 };
         const juce::Colour nickelLit { 0xfff2f0ea }, nickel { 0xffaaa69e }, nickelShaded { 0xff5d5a55 };
         const juce::Colour shadow { 0xff000000 };
     }
@@ -50,7 +50,7 @@ namespace fennrow::artwork
 
     // Printed lines of the panel, as wide as the side sections' engraving: the corners of
     // the dial's frame in the illustration's coordinates, and a section outline.
-    constexpr float panelLineWidth = 1.3f, panelCornerRadius = 12.0f;
+    constexpr float panelLineWidth = 2.0f, panelCornerRadius = 12.0f;
     juce::Path dialFrameCorners();
 
     juce::Image makeBackground (const Fonts& fonts);

@@ -57,34 +57,39 @@ namespace fennrow::artwork
         }
 
         //==============================================================================
-        // Our mark for Brivane: a geometric B whose lower bowl runs out into a wave.
+        // Our mark for Brivane: a geometric B drawn with one pen, its lower bowl running out
+        // into a dying wave.
         Path logoMark()
         {
-            const float h = 20.8f;
-            // Stem and bowls, wound one way; their counters the other way, so non-zero
-            // filling leaves the counters open in JUCE and in any other SVG reader.
+            const float pen = 2.9f, h = 20.8f, half = 0.5f * pen;
+            const float top = half, bottom = h - half, middle = 9.6f;
+            const float upperRadius = 0.5f * (middle - top), lowerRadius = 0.5f * (bottom - middle);
+            Path b;
+            b.startNewSubPath (half, middle);
+            b.lineTo (half, top);
+            b.lineTo (6.2f, top);
+            b.addCentredArc (6.2f, top + upperRadius, upperRadius, upperRadius, 0.0f, 0.0f, pi);
+            b.lineTo (half, middle);
+            b.lineTo (7.4f, middle);
+            b.addCentredArc (7.4f, middle + lowerRadius, lowerRadius, lowerRadius, 0.0f, 0.0f, pi);
+            b.lineTo (half, bottom);
+            b.closeSubPath();
             Path mark;
-            mark.addRoundedRectangle (0.0f, 0.0f, 3.4f, h, 0.8f);
-            mark.addRoundedRectangle (0.0f, 0.0f, 10.8f, 9.9f, 4.95f);
-            mark.addRoundedRectangle (0.0f, 8.5f, 12.6f, h - 8.5f, 6.15f);
-            Path counters;
-            counters.addRoundedRectangle (3.4f, 3.1f, 4.4f, 3.7f, 1.85f);
-            counters.addRoundedRectangle (3.4f, 11.7f, 6.0f, h - 14.8f, 3.0f);
-            mark.addPath (reversed (counters));
+            juce::PathStrokeType (pen, juce::PathStrokeType::mitered, juce::PathStrokeType::butt).createStrokedPath (mark, b);
 
-            // Two swells from the lower bowl out to the right edge, dying away.
+            // The wave leaves the lower bowl at its widest and fades towards the right edge.
             Path wave;
-            const float x0 = 12.0f, x1 = 39.8f - 1.1f, midY = 14.6f;
+            const float x0 = 7.4f + lowerRadius, x1 = 39.8f - 1.2f, midY = middle + lowerRadius;
             wave.startNewSubPath (x0, midY);
-            const int steps = 60;
+            const int steps = 64;
             for (int i = 1; i <= steps; ++i)
             {
                 const float t = (float) i / (float) steps;
-                const float amplitude = 4.6f * (1.0f - 0.45f * t);
+                const float amplitude = 4.8f * (1.0f - 0.55f * t);
                 wave.lineTo (x0 + (x1 - x0) * t, midY - amplitude * std::sin (3.0f * pi * t));
             }
             Path waveOutline;
-            juce::PathStrokeType (2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+            juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
                 .createStrokedPath (waveOutline, wave);
             mark.addPath (waveOutline);
             return mark;
@@ -128,7 +133,7 @@ namespace fennrow::artwork
             SvgDocument svg (illustrationWidth, illustrationHeight, palette::text);
 
             const float scaleRadius = 121.0f;
-            svg.path (arc (c, scaleRadius, rotaryStart, rotaryEnd, 1.6f, false));
+            svg.path (arc (c, scaleRadius, rotaryStart, rotaryEnd, 2.0f, false));
 
             // Ticks at every tenth of the travel, long ones at the fifths that carry numbers.
             for (int i = 0; i <= 25; ++i)
@@ -136,7 +141,7 @@ namespace fennrow::artwork
                 const float angle = rotaryStart + (float) i / 25.0f * (rotaryEnd - rotaryStart);
                 const bool major = i % 5 == 0;
                 const float outer = major ? 133.0f : 127.5f;
-                svg.path (line (onCircle (c, scaleRadius, angle), onCircle (c, outer, angle), major ? 2.4f : 1.6f, false));
+                svg.path (line (onCircle (c, scaleRadius, angle), onCircle (c, outer, angle), major ? 2.8f : 2.0f, false));
             }
 
             // The resampler's rate at each fifth of the travel, in kHz (its curve joins these

@@ -67,13 +67,12 @@ namespace fennrow::artwork
             {
                 juce::Graphics::ScopedSaveState state (g);
                 g.reduceClipRegion (annulus (c, r, 0.8f * r));
-                const float lightAngle = -0.25f * pi; // towards the top left
                 const float ridgeWidth = juce::jmax (1.0f, 0.032f * r);
                 for (int i = 0; i < k.ridges; ++i)
                 {
                     const float a = 2.0f * pi * (float) i / (float) k.ridges;
-                    const float facing = std::cos (a - lightAngle);
-                    g.setColour (white (0.04f + 0.10f * juce::jmax (0.0f, facing)));
+                    const float lit = facingLight (a);
+                    g.setColour (white (0.03f + 0.12f * lit * lit));
                     g.fillPath (line (onCircle (c, 0.82f * r, a), onCircle (c, 1.02f * r, a), ridgeWidth, false));
                     const float b = a + pi / (float) k.ridges;
                     g.setColour (black (0.30f));
@@ -97,7 +96,7 @@ namespace fennrow::artwork
             {
                 juce::Graphics::ScopedSaveState state (g);
                 g.reduceClipRegion (cap);
-                drawGlow (g, sheen, white (0.12f), 0.12f * r);
+                drawGlow (g, sheen, white (0.17f), 0.12f * r);
             }
             return body;
         }
@@ -132,16 +131,13 @@ namespace fennrow::artwork
 
         //==============================================================================
         // A line printed on the panel; the light one below makes it read as engraved.
-        void engrave (juce::Graphics& g, const Path& line, bool printDark)
+        void engrave (juce::Graphics& g, const Path& line)
         {
             const juce::PathStrokeType stroke (panelLineWidth);
             g.setColour (white (0.6f));
             g.strokePath (line, stroke, juce::AffineTransform::translation (0.0f, 1.0f));
-            if (printDark)
-            {
-                g.setColour (palette::text);
-                g.strokePath (line, stroke);
-            }
+            g.setColour (palette::text);
+            g.strokePath (line, stroke);
         }
 
         // A slotted screw head sitting in the panel.
@@ -227,7 +223,7 @@ namespace fennrow::artwork
             section.addRoundedRectangle (Rectangle<float> (x, 106.0f, 172.0f, 420.0f), panelCornerRadius);
             juce::Graphics::ScopedSaveState state (g);
             g.excludeClipRegion (legend.getBounds().expanded (7.0f, 4.0f).getSmallestIntegerContainer());
-            engrave (g, section, true);
+            engrave (g, section);
         }
         g.setColour (palette::text);
         g.fillPath (legend);
