@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 namespace brivane::artwork
 {
@@ -635,5 +637,43 @@ namespace brivane::artwork
     {
         const auto svg = text();
         return { svg.toRawUTF8(), svg.getNumBytesAsUTF8() };
+    }
+
+    //==============================================================================
+    ArcDistance measureArc (juce::Point<double> centre, double radius, double fromAngle, double toAngle,
+                            juce::Point<double> point)
+    {
+        const auto d = point - centre;
+        const auto angle = std::atan2 (d.x, -d.y);
+        if (angle >= std::min (fromAngle, toAngle) && angle <= std::max (fromAngle, toAngle))
+            return { std::abs (std::hypot (d.x, d.y) - radius), std::abs (toAngle - angle) * radius, angle };
+
+        // Beyond the arc the nearest point of it is one of its ends.
+        auto toEndAt = [&] (double a) { return std::hypot (d.x - radius * std::sin (a), d.y + radius * std::cos (a)); };
+        const auto toEnd = toEndAt (toAngle), toStart = toEndAt (fromAngle);
+        if (toEnd <= toStart)
+            return { toEnd, 0.0, angle };
+        return { toStart, std::abs (toAngle - fromAngle) * radius, angle };
+    }
+
+    float strokeCoverage (double distance, double halfWidth)
+    {
+        return (float) std::clamp (halfWidth - distance + 0.5, 0.0, 1.0);
+    }
+
+    //==============================================================================
+    void forEachInParallel (int count, const std::function<void (int)>& body)
+    {
+        const auto threads = (int) std::clamp (std::thread::hardware_concurrency(), 1u, 8u);
+        std::atomic<int> next { 0 };
+        std::vector<std::thread> pool;
+        for (int t = 0; t < std::min (threads, count); ++t)
+            pool.emplace_back ([&]
+            {
+                for (int i = next++; i < count; i = next++)
+                    body (i);
+            });
+        for (auto& thread : pool)
+            thread.join();
     }
 }

@@ -185,4 +185,33 @@ namespace brivane::artwork
 
     // Path data with absolute commands M, L, Q, C and Z.
     juce::String svgPathData (const juce::Path& shape);
+
+    //==============================================================================
+    // Shapes measured per pixel: edges anti-aliased from exact distances, so the same shape
+    // drawn in two images (an arc in a knob strip, its track in a background) agrees to the
+    // pixel, and mirrored shapes come out mirrored.
+
+    // Where a point lies against the centre line of an arc of `radius` around `centre` from
+    // `fromAngle` to `toAngle` (radians clockwise from 12 o'clock, either order, within -pi..pi).
+    struct ArcDistance
+    {
+        double fromLine = 0;   // distance from the centre line, its ends rounded
+        double fromEnd = 0;    // along the arc back from the `toAngle` end (0 beyond that end)
+        double angle = 0;      // of the point about the centre, -pi .. pi
+    };
+
+    ArcDistance measureArc (juce::Point<double> centre, double radius, double fromAngle, double toAngle,
+                            juce::Point<double> point);
+
+    // Coverage of a pixel whose centre lies `distance` from the centre line of a stroke
+    // `halfWidth` to either side: a ramp one pixel wide across the edge.
+    float strokeCoverage (double distance, double halfWidth);
+
+    //==============================================================================
+    // Work
+
+    // Runs body (0) .. body (count - 1) on a few threads and waits for them; the bodies must
+    // not write to anything in common (distinct images, or distinct rows of one image through
+    // an Image::BitmapData made before: making one notifies the image's listeners, unguarded).
+    void forEachInParallel (int count, const std::function<void (int)>& body);
 }
