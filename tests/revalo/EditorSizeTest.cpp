@@ -53,6 +53,7 @@ TEST_F (RevaloEditor, OpensAtMediumWithoutASettingsFileAndWritesItOnClose)
     EXPECT_FALSE (editor->mainContainer.bottomBar.isVisible());
     EXPECT_FALSE (editor->guiSizeComboBox.isVisible());
     EXPECT_EQ (editor->guiSizeComboBox.getParentComponent(), &editor->mainView);
+    EXPECT_EQ (&editor->guiSizeComboBox.getLookAndFeel(), editor->defaultLookAndFeel.get());
     EXPECT_FALSE (settingsFile().exists()); // nothing is written while the editor is open
 
     editor.reset();
