@@ -1,7 +1,5 @@
 #include "EditorHarness.h"
 
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
-
 namespace revalo::test
 {
 std::unique_ptr<Editor> EditorFixture::open (BrivaneRevaloAudioProcessor& p)
@@ -16,11 +14,5 @@ std::unique_ptr<Editor> EditorFixture::open (BrivaneRevaloAudioProcessor& p)
 juce::File EditorFixture::settingsFile() const
 {
     return folders.config().getChildFile ("Brivane").getChildFile ("Brivane Revalo").getChildFile ("plugin.settings");
-}
-
-void runPendingMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-        ;
 }
 }

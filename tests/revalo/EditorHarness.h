@@ -19,7 +19,4 @@ namespace revalo::test
 
         juce::File settingsFile() const;
     };
-
-    // Runs what was posted to the message thread so far (the test thread is that thread).
-    void runPendingMessages();
 }

@@ -1,6 +1,7 @@
 #include "EditorHarness.h"
 
 #include <products/revalo/RevaloParameterIds.h>
+#include <support/MessageDispatch.h>
 
 #include <gtest/gtest.h>
 
@@ -146,11 +147,7 @@ TEST_F (PowerDisplay, NoBlockReachesAViewOnceItsDestructionBegan)
         editor->setVisible (true);
         // Some iterations close the editor before any block arrives, some after.
         if (i % 2 == 0)
-        {
-            const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-            while (editor->mainView.pushes.load() == 0 && juce::Time::getMillisecondCounter() < deadline)
-                std::this_thread::yield();
-        }
+            brivane::test::dispatchUntil ([&] { return editor->mainView.pushes.load() > 0; });
         viewsThatGotBlocks += editor->mainView.pushes.load() > 0 ? 1 : 0;
         editor.reset();
     }

@@ -2,6 +2,7 @@
 
 #include <products/revalo/editor/RevaloBuildId.h>
 #include <platform/SafeXml.h>
+#include <support/MessageDispatch.h>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST_F (RevaloEditor, OpensAtMediumWithoutASettingsFileAndWritesItOnClose)
 {
     auto editor = open();
     ASSERT_NE (editor, nullptr);
-    runPendingMessages(); // the combo box's change notice applies the same size again
+    brivane::test::dispatchPendingMessages(); // the combo box's change notice applies the same size again
 
     EXPECT_EQ (sizeOf (*editor), size (783, 553));
     EXPECT_EQ (editor->guiSizeComboBox.getSelectedId(), 2);
@@ -79,7 +80,7 @@ TEST_F (RevaloEditor, AChosenSizeIsAppliedWrittenAndRestored)
     EXPECT_EQ (text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<settings>\r\n  <gui size=\"1\"/>\r\n</settings>\r\n");
 
     editor = open();
-    runPendingMessages();
+    brivane::test::dispatchPendingMessages();
     EXPECT_EQ (sizeOf (*editor), size (696, 492));
     EXPECT_EQ (editor->guiSizeComboBox.getSelectedId(), 1);
 }
@@ -112,7 +113,7 @@ TEST_F (RevaloEditor, StoredSettingsOfEveryKind)
             ASSERT_TRUE (settingsFile().createDirectory() && settingsFile().getChildFile ("keep.txt").replaceWithText ("kept"));
 
         auto editor = open();
-        runPendingMessages();
+        brivane::test::dispatchPendingMessages();
         EXPECT_EQ (sizeOf (*editor), size (c.width, c.height));
         EXPECT_EQ (editor->guiSizeComboBox.getSelectedId(), c.selectedId);
         editor.reset();
