@@ -211,6 +211,48 @@ namespace
         window->enterModalState (true, new DialogGuard (request.owner, *window, std::move (finished)), true);
     }
 
+    // JUCE closes a menu whose target has gone only on the next mouse event there: the
+    // guard closes it at once and drops the answer. Only one menu is open at a time.
+    class MenuGuard : private juce::ComponentListener
+    {
+    public:
+        MenuGuard (juce::Component* ownerComponent, Dialogs::Callback callback)
+            : owner (ownerComponent), hadOwner (ownerComponent != nullptr), onAnswer (std::move (callback))
+        {
+            if (owner != nullptr)
+                owner->addComponentListener (this);
+        }
+
+        ~MenuGuard() override
+        {
+            if (owner != nullptr)
+                owner->removeComponentListener (this);
+        }
+
+        void finished (int itemId)
+        {
+            if (hadOwner && owner == nullptr)
+                return;
+            DialogAnswer answer;
+            answer.menuItem = itemId;
+            if (auto f = std::exchange (onAnswer, nullptr))
+                f (answer);
+        }
+
+    private:
+        void componentBeingDeleted (juce::Component&) override
+        {
+            owner->removeComponentListener (this);
+            owner = nullptr;
+            onAnswer = nullptr;
+            juce::PopupMenu::dismissAllActiveMenus();
+        }
+
+        juce::Component::SafePointer<juce::Component> owner;
+        const bool hadOwner;
+        Dialogs::Callback onAnswer;
+    };
+
     void showPopupMenu (DialogRequest request, Dialogs::Callback onAnswer)
     {
         auto options = request.menuOptions;
@@ -219,18 +261,8 @@ namespace
         if (auto* lookAndFeel = lookAndFeelFor (request))
             request.menu.setLookAndFeel (lookAndFeel);
 
-        // JUCE closes a menu whose target goes away and answers 0: that answer is dropped.
-        const bool hadOwner = request.owner != nullptr;
-        juce::Component::SafePointer<juce::Component> owner (request.owner);
-        request.menu.showMenuAsync (options, [hadOwner, owner, onAnswer = std::move (onAnswer)] (int itemId)
-        {
-            if (hadOwner && owner == nullptr)
-                return;
-            DialogAnswer answer;
-            answer.menuItem = itemId;
-            if (onAnswer)
-                onAnswer (answer);
-        });
+        auto guard = std::make_shared<MenuGuard> (request.owner, std::move (onAnswer));
+        request.menu.showMenuAsync (options, [guard] (int itemId) { guard->finished (itemId); });
     }
 }
 

@@ -88,3 +88,17 @@ TEST (RealtimeCheck, CountsNothingOutsideAScope)
     { std::vector<float> v (100); }
     EXPECT_EQ (brivane::test::threadAllocations(), before);
 }
+
+// The editor checks count leaks by this.
+TEST (RealtimeCheck, CountsLiveAllocationsOfTheWholeProcess)
+{
+    const auto before = brivane::test::liveAllocations();
+    void* held = nullptr;
+    std::thread ([&] { held = std::malloc (100); held = std::realloc (held, 100000); }).join();
+    sink = held;
+    const auto whileHeld = brivane::test::liveAllocations();
+    std::free (held);
+    const auto after = brivane::test::liveAllocations();
+    EXPECT_EQ (whileHeld - before, 1);
+    EXPECT_EQ (after, before);
+}
