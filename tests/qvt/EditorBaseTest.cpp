@@ -4,6 +4,7 @@
 #include <framework/qvt/editor/QVTAudioProcessorEditorBase.h>
 
 #include <gtest/gtest.h>
+#include <support/GuiTestKit.h>
 
 using namespace qvt::test;
 
@@ -21,6 +22,7 @@ namespace
             mainContainer.viewHeight = 615;
             mainContainer.viewContainer.addAndMakeVisible (view);
             view.addAndMakeVisible (nested);
+            view.addMouseListener (this, true);
             for (const auto& size : { QVTGuiSize { 1, "Small", 0.8f }, QVTGuiSize { 3, "Large", 1.0f } })
             {
                 guiSizes.set (size.id, size);
@@ -48,13 +50,6 @@ namespace
         std::unique_ptr<TestEditor> makeEditor (bool transform)
         {
             return std::make_unique<TestEditor> (*processor, transform);
-        }
-
-        static juce::MouseEvent click (juce::Component& target, int clicks, juce::ModifierKeys mods)
-        {
-            const auto now = juce::Time::getCurrentTime();
-            return { juce::Desktop::getInstance().getMainMouseSource(), {}, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                     &target, &target, now, {}, now, clicks, false };
         }
     };
 }
@@ -114,16 +109,26 @@ TEST_F (EditorBase, ChoosingASizeAppliesItsScaleAndRecordsItsId)
 
 TEST_F (EditorBase, DoubleAndControlClicksReachTheAltClickHook)
 {
-    auto editor = makeEditor (false);
-    auto& target = editor->nested;
+    BRIVANE_REQUIRE_DISPLAY();
+    for (const bool transform : { false, true })
+    {
+        SCOPED_TRACE (transform ? "transform" : "resize");
+        auto editor = makeEditor (transform);
+        editor->setGuiScale (0.8f, false);
+        editor->nested.setBounds (100, 100, 50, 50);
+        brivane::test::TestWindow window (*editor);
+        brivane::test::GuiDriver mouse;
+        auto& target = editor->nested;
 
-    editor->mouseDown (click (target, 1, {}));
-    editor->mouseUp (click (target, 1, {}));
-    EXPECT_TRUE (editor->altClicked.isEmpty());
+        mouse.click (target);
+        EXPECT_TRUE (editor->altClicked.isEmpty());
 
-    editor->mouseDown (click (target, 2, {}));
-    editor->mouseUp (click (target, 1, juce::ModifierKeys::ctrlModifier));
-    EXPECT_EQ (editor->altClicked, juce::Array<juce::Component*> ({ &target, &target }));
+        mouse.doubleClick (target, { 10.0f, 10.0f });
+        EXPECT_EQ (editor->altClicked, juce::Array<juce::Component*> ({ &target }));
+
+        mouse.click (target, juce::ModifierKeys::ctrlModifier);
+        EXPECT_EQ (editor->altClicked, juce::Array<juce::Component*> ({ &target, &target }));
+    }
 }
 
 TEST_F (EditorBase, ControlParameterIndexOnlyForABoundQvtControl)

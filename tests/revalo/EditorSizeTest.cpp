@@ -2,6 +2,7 @@
 
 #include <products/revalo/editor/RevaloBuildId.h>
 #include <platform/SafeXml.h>
+#include <support/GuiTestKit.h>
 #include <support/MessageDispatch.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,42 @@ namespace
             if (dynamic_cast<juce::GenericAudioProcessorEditor*> (child) != nullptr)
                 return child;
         return nullptr;
+    }
+
+    // The open popup menu window on the desktop, if any.
+    juce::Component* openPopupMenu()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c->isVisible())
+                if (auto* handler = c->getAccessibilityHandler(); handler != nullptr
+                                                                  && handler->getRole() == juce::AccessibilityRole::popupMenu)
+                    return c;
+        return nullptr;
+    }
+
+    struct MenuItem
+    {
+        juce::Component* component;
+        juce::String text;
+        bool ticked;
+    };
+
+    std::vector<MenuItem> itemsOf (juce::Component& menu)
+    {
+        std::vector<MenuItem> items;
+        std::function<void (juce::Component&)> walk = [&] (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* handler = child->getAccessibilityHandler(); handler != nullptr
+                                                                      && handler->getRole() == juce::AccessibilityRole::menuItem)
+                    items.push_back ({ child, handler->getTitle(), handler->getCurrentState().isChecked() });
+                walk (*child);
+            }
+        };
+        walk (menu);
+        return items;
     }
 
     class RevaloEditor : public EditorFixture
@@ -83,6 +120,46 @@ TEST_F (RevaloEditor, AChosenSizeIsAppliedWrittenAndRestored)
     brivane::test::dispatchPendingMessages();
     EXPECT_EQ (sizeOf (*editor), size (696, 492));
     EXPECT_EQ (editor->guiSizeComboBox.getSelectedId(), 1);
+}
+
+TEST_F (RevaloEditor, TheSizeMenuShowsTheSizesWithTheCurrentOneTickedAndClosesOnASecondCall)
+{
+    BRIVANE_REQUIRE_DISPLAY();
+    auto editor = open();
+    brivane::test::TestWindow window (*editor);
+    auto& combo = editor->guiSizeComboBox;
+
+    editor->mainView.onSizeClicked();
+    juce::Component* menu = nullptr;
+    ASSERT_TRUE (brivane::test::dispatchUntil ([&] { return (menu = openPopupMenu()) != nullptr; }));
+    EXPECT_TRUE (combo.isPopupActive());
+
+    auto items = itemsOf (*menu);
+    juce::StringArray texts, ticked;
+    for (const auto& item : items)
+    {
+        texts.add (item.text);
+        if (item.ticked)
+            ticked.add (item.text);
+    }
+    EXPECT_EQ (texts.joinIntoString (", "), "Small, Medium, Large");
+    EXPECT_EQ (ticked.joinIntoString (", "), "Medium");
+
+    editor->mainView.onSizeClicked();
+    EXPECT_FALSE (combo.isPopupActive());
+    EXPECT_TRUE (brivane::test::dispatchUntil ([] { return openPopupMenu() == nullptr; }));
+
+    // Opened again, "Small" chosen with the keys (the current size is highlighted first)
+    // resizes the window.
+    editor->mainView.onSizeClicked();
+    ASSERT_TRUE (brivane::test::dispatchUntil ([&] { return (menu = openPopupMenu()) != nullptr; }));
+    brivane::test::GuiDriver keys;
+    keys.pressKey (*menu, juce::KeyPress (juce::KeyPress::upKey));
+    keys.pressKey (*menu, juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (brivane::test::dispatchUntil ([&] { return editor->getWidth() == 696; }));
+    EXPECT_EQ (sizeOf (window.window()), size (696, 492));
+    EXPECT_EQ (combo.getSelectedId(), 1);
+    EXPECT_FALSE (combo.isPopupActive());
 }
 
 TEST_F (RevaloEditor, StoredSettingsOfEveryKind)

@@ -1,6 +1,7 @@
 #include "QVTAudioProcessorEditorBase.h"
 
 #include <framework/qvt/controls/QVTParametrizable.h>
+#include <platform/DefaultFont.h>
 
 namespace qvt
 {
@@ -21,6 +22,9 @@ QVTAudioProcessorEditorBase::QVTAudioProcessorEditorBase (QVTAudioProcessorBase*
 {
     // The identity texts are for the about panel.
     juce::ignoreUnused (makerName, productName, version, buildId);
+
+    // The same text on every machine.
+    brivane::platform::pinDefaultSansSerif();
 
     setOpaque (true);
     addAndMakeVisible (mainContainer);

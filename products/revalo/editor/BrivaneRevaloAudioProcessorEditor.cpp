@@ -2,6 +2,7 @@
 #include "RevaloBuildId.h"
 #include "RevaloColours.h"
 
+#include <platform/DefaultFont.h>
 #include <products/revalo/BrivaneRevaloAudioProcessor.h>
 
 namespace
@@ -21,7 +22,7 @@ namespace
         auto look = std::shared_ptr<DefaultLookAndFeel> (new DefaultLookAndFeel(), [] (DefaultLookAndFeel* l)
         {
             if (&juce::LookAndFeel::getDefaultLookAndFeel() == l)
-                juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+                brivane::platform::setDefaultLookAndFeel (nullptr);
             delete l;
         });
         revalo::applyDefaultLookColours (*look);
@@ -76,7 +77,7 @@ BrivaneRevaloAudioProcessorEditor::BrivaneRevaloAudioProcessorEditor (BrivaneRev
     setGuiScale (entry.scale, false);
     pluginSettings.setGuiSize (entry.id);
 
-    juce::LookAndFeel::setDefaultLookAndFeel (defaultLookAndFeel.get());
+    brivane::platform::setDefaultLookAndFeel (defaultLookAndFeel.get());
 
     audioProcessor.visualiser.store (&mainView);
 
