@@ -1,6 +1,7 @@
 #include <platform/ParameterHop.h>
 #include <support/MessageDispatch.h>
 #include <support/RealtimeCheck.h>
+#include <support/TestFactory.h>
 
 #include <gtest/gtest.h>
 
@@ -12,33 +13,14 @@ using test::dispatchUntil;
 
 namespace
 {
-    // One float parameter on a processor, as a host and an editor see it.
-    class OneParameter : public juce::AudioProcessor
+    // A parameter of the real core, as a host and an editor see it. The test module keeps
+    // every change it hears of: room for them is made beforehand.
+    struct OneParameter
     {
-    public:
-        OneParameter()
-        {
-            addParameter (parameter = new juce::AudioParameterFloat (juce::ParameterID { "value", 1 }, "Value", 0.0f, 1.0f, 0.0f));
-        }
+        OneParameter() { core.module (0).changes.reserve (100000); }
 
-        const juce::String getName() const override { return "One"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        bool hasEditor() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-
-        juce::AudioParameterFloat* parameter;
+        test::TestCore core;
+        juce::RangedAudioParameter* parameter = &core.parameter ("ControlsLevel");
     };
 
     struct ThreadCounts
@@ -150,11 +132,11 @@ TEST (ParameterHop, MessageThreadChangesArriveAtOnceAndReplaceAWaitingValue)
     platform::ParameterHop hop (*processor.parameter, [&] (float v) { delivered.push_back (v); });
 
     hop.sendInitialUpdate();
-    EXPECT_EQ (delivered, std::vector<float> { 0.0f });
+    EXPECT_EQ (delivered, std::vector<float> { 0.5f }); // the default, 5 of 0 to 10
 
     std::thread ([&] { processor.parameter->setValueNotifyingHost (0.25f); }).join();
-    processor.parameter->setValueNotifyingHost (0.5f);
-    EXPECT_EQ (delivered, (std::vector<float> { 0.0f, 0.5f }));
+    processor.parameter->setValueNotifyingHost (0.75f);
+    EXPECT_EQ (delivered, (std::vector<float> { 0.5f, 0.75f }));
     EXPECT_FALSE (hop.hasPending());
     hop.deliverPending();
     EXPECT_EQ (delivered.size(), 2u);
