@@ -247,6 +247,36 @@ namespace
         return image;
     }
 
+    const char* const powerStateNames[] { "off", "on", "hovered", "glowing" };
+
+    // The power button in its four states over the display's socket, at design size.
+    std::array<juce::Image, 4> powerStates (const Artwork& art)
+    {
+        std::array<juce::Image, 4> states;
+        const auto b = layout::powerButton;
+        for (int i = 0; i < 4; ++i)
+        {
+            states[(size_t) i] = juce::Image (juce::Image::RGB, b.getWidth(), b.getHeight(), true);
+            juce::Graphics c (states[(size_t) i]);
+            c.drawImageAt (art[images::background], -b.getX(), -b.getY());
+            c.drawImageAt (paintPowerButton (art.powerIcon, b, i != 0, i == 2, i == 3), 0, 0);
+        }
+        return states;
+    }
+
+    juce::Image powerDetail (const Artwork& art)
+    {
+        const int zoom = 8, size = layout::powerButton.getWidth() * zoom;
+        juce::Image image (juce::Image::RGB, 4 * size + 30, size, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::white);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        const auto states = powerStates (art);
+        for (int i = 0; i < 4; ++i)
+            g.drawImage (states[(size_t) i], juce::Rectangle<int> (i * (size + 10), 0, size, size).toFloat());
+        return image;
+    }
+
     // Every image on a light checkerboard (transparency shows), small ones enlarged, with its
     // name; then the power button's four states over the display socket, enlarged three times.
     juce::Image sheet (const Artwork& art)
@@ -322,21 +352,13 @@ namespace
         }
 
         // Power button: off, on, hovered, pressed (glowing), over the display's socket.
-        const char* const stateNames[] { "off", "on", "hovered", "glowing" };
         for (int i = 0; i < 4; ++i)
         {
-            const auto b = layout::powerButton;
-            juce::Image crop (juce::Image::RGB, b.getWidth(), b.getHeight(), true);
-            {
-                juce::Graphics c (crop);
-                c.drawImageAt (art[images::background], -b.getX(), -b.getY());
-                c.drawImageAt (paintPowerButton (art.powerIcon, b, i != 0, i == 2, i == 3), 0, 0);
-            }
             const juce::Rectangle<int> area (10 + 140 * i, 600, 120, 120);
             g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-            g.drawImage (crop, area.toFloat());
+            g.drawImage (powerStates (art)[(size_t) i], area.toFloat());
             g.setColour (palette::ink);
-            g.drawText (juce::String ("power ") + stateNames[i] + " (x3)", area.getX(), area.getBottom() + 2, 140, 14, juce::Justification::left);
+            g.drawText (juce::String ("power ") + powerStateNames[i] + " (x3)", area.getX(), area.getBottom() + 2, 140, 14, juce::Justification::left);
         }
         // The icon itself, large, with its bounds.
         {
@@ -391,6 +413,8 @@ int main (int argc, char** argv)
     out.writePng ("detail-tabs.png", detail (full, { 80, 110, 300, 80 }, 3));
     out.writePng ("detail-display.png", detail (full, { 200, 200, 470, 185 }, 2));
     out.writePng ("detail-band.png", detail (full, { 270, 395, 330, 135 }, 3));
+    out.writePng ("detail-band-off.png", detail (view (art, off, 1.0f), { 270, 395, 330, 135 }, 3));
+    out.writePng ("detail-power.png", powerDetail (art));
     out.writePng ("detail-footer.png", detail (full, { 0, 530, 870, 85 }, 2));
     return out.succeeded() ? 0 : 1;
 }

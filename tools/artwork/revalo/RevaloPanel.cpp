@@ -55,6 +55,16 @@ namespace revalo::artwork
             g.fillPath (groove);
             drawInnerShadow (g, groove, black (0.42f), 0.9f, { 0.5f, 0.9f });
             drawBevel (g, groove, -0.5f, 0.4f, juce::Colours::transparentWhite, white (0.45f));
+
+            // Dots at both ends of the sweep, just outside the dish, over the end labels.
+            for (const auto angle : { knobStartAngle, knobEndAngle })
+            {
+                const auto dot = circle (onCircle (c, knobWellRadius + 3.5f, angle), 1.5f);
+                g.setColour (white (0.8f));
+                g.fillPath (dot, juce::AffineTransform::translation (0.3f, 0.6f));
+                g.setColour (palette::glyph);
+                g.fillPath (dot);
+            }
         }
 
         // A recessed channel of tabs, segmented between the tab positions.
@@ -72,19 +82,20 @@ namespace revalo::artwork
             const auto glass = displayWindow.toFloat();
             const auto glassShape = roundedRect (glass, displayCornerRadius);
 
-            // Bezel: a recess a few pixels wider than the glass.
-            drawRecess (g, glass.expanded (5.0f), displayCornerRadius + 5.0f, palette::bezel, 0.28f, 1.6f);
+            // Bezel: a recess 4 pixels wider than the glass (the fade-in knob's "16 BARS" ends just before it).
+            drawRecess (g, glass.expanded (4.0f), displayCornerRadius + 4.0f, palette::bezel, 0.28f, 1.6f);
 
             drawShadow (g, glassShape, white (0.6f), 0.8f, { 0.6f, 1.0f });
             g.setGradientFill (juce::ColourGradient::vertical (palette::glassTop, glass.getY(), palette::glassBottom, glass.getBottom()));
             g.fillPath (glassShape);
 
             {
-                // A quiet scale: the zero line, the half levels and columns every 50 pixels.
+                // A quiet scale: the zero line, the half levels and columns 45 pixels apart,
+                // symmetric about the middle and clear of the power socket.
                 juce::Graphics::ScopedSaveState state (g);
                 g.reduceClipRegion (glassShape);
                 const float middle = glass.getCentreY();
-                for (int x = (int) glass.getX() + 25; x < (int) glass.getRight(); x += 50)
+                for (int x = (int) glass.getX() + 22; x < (int) glass.getRight(); x += 45)
                 {
                     g.setColour (white (0.035f));
                     g.fillRect (Rectangle<float> ((float) x, glass.getY(), 1.0f, glass.getHeight()));
