@@ -4,6 +4,8 @@
 #include <products/revalo/editor/RevaloArtwork.h>
 #include <products/revalo/editor/RevaloLayout.h>
 
+#include "ResourceArtwork.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,16 +17,7 @@ namespace
     namespace layout = revalo::layout;
     constexpr float pi = juce::MathConstants<float>::pi;
 
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    }
+    using brivane::test::samePixels;
 
     juce::Image frameOf (const juce::Image& strip, int k)
     {
@@ -358,31 +351,16 @@ namespace
     }
 
     //==============================================================================
-    // A folder inside this run's own temporary tree (the test main points XDG_DATA_HOME there).
-    juce::File scratchFolder (const juce::String& name)
-    {
-        const juce::File root (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}));
-        const auto folder = root.getChildFile (name);
-        folder.deleteRecursively();
-        folder.createDirectory();
-        return folder;
-    }
-
     bool fileHolds (const juce::File& file, revalo::EmbeddedFile embedded)
     {
-        juce::MemoryBlock bytes;
-        return embedded.data != nullptr && file.loadFileAsData (bytes) && bytes.getSize() == (size_t) embedded.size
-               && std::memcmp (bytes.getData(), embedded.data, (size_t) embedded.size) == 0;
+        return brivane::test::fileHolds (file, embedded.data, (size_t) embedded.size);
     }
 
     TEST (RevaloArtworkGenerator, RunningItAgainGivesTheSameBytes)
     {
         // The embedded files come from the build's own run of the generator.
-        const auto folder = scratchFolder ("revalo-artwork");
-        juce::ChildProcess generator;
-        ASSERT_TRUE (generator.start (juce::StringArray { BRIVANE_REVALO_ARTWORK_GENERATOR, folder.getFullPathName() }));
-        ASSERT_TRUE (generator.waitForProcessToFinish (300000));
-        ASSERT_EQ (generator.getExitCode(), 0u);
+        const auto folder = brivane::test::scratchFolder ("revalo-artwork");
+        ASSERT_TRUE (brivane::test::runGenerator (BRIVANE_REVALO_ARTWORK_GENERATOR, folder));
 
         for (const auto* name : images::all)
             EXPECT_TRUE (fileHolds (folder.getChildFile (juce::String (name) + ".png"), revalo::getArtworkFile (name))) << name;

@@ -238,15 +238,6 @@ namespace
         return image;
     }
 
-    juce::Image detail (const juce::Image& viewImage, juce::Rectangle<int> part, int zoom)
-    {
-        juce::Image image (juce::Image::RGB, zoom * part.getWidth(), zoom * part.getHeight(), true);
-        juce::Graphics g (image);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImage (viewImage, 0, 0, image.getWidth(), image.getHeight(), part.getX(), part.getY(), part.getWidth(), part.getHeight());
-        return image;
-    }
-
     const char* const powerStateNames[] { "off", "on", "hovered", "glowing" };
 
     // The power button in its four states over the display's socket, at design size.
@@ -407,14 +398,14 @@ int main (int argc, char** argv)
     out.writePng ("view-small.png", view (art, on, 0.8f));
     out.writePng ("view-small-off.png", view (art, off, 0.8f));
     out.writePng ("sheet.png", sheet (art));
-    out.writePng ("detail-header.png", detail (full, { 0, 0, 300, 62 }, 3));
-    out.writePng ("detail-toolbar.png", detail (full, { 780, 5, 85, 45 }, 4));
-    out.writePng ("detail-fade-in.png", detail (full, { 50, 225, 175, 130 }, 3));
-    out.writePng ("detail-tabs.png", detail (full, { 80, 110, 300, 80 }, 3));
-    out.writePng ("detail-display.png", detail (full, { 200, 200, 470, 185 }, 2));
-    out.writePng ("detail-band.png", detail (full, { 270, 395, 330, 135 }, 3));
-    out.writePng ("detail-band-off.png", detail (view (art, off, 1.0f), { 270, 395, 330, 135 }, 3));
+    out.writePng ("detail-header.png", brivane::artwork::enlarged (full, { 0, 0, 300, 62 }, 3));
+    out.writePng ("detail-toolbar.png", brivane::artwork::enlarged (full, { 780, 5, 85, 45 }, 4));
+    out.writePng ("detail-fade-in.png", brivane::artwork::enlarged (full, { 50, 225, 175, 130 }, 3));
+    out.writePng ("detail-tabs.png", brivane::artwork::enlarged (full, { 80, 110, 300, 80 }, 3));
+    out.writePng ("detail-display.png", brivane::artwork::enlarged (full, { 200, 200, 470, 185 }, 2));
+    out.writePng ("detail-band.png", brivane::artwork::enlarged (full, { 270, 395, 330, 135 }, 3));
+    out.writePng ("detail-band-off.png", brivane::artwork::enlarged (view (art, off, 1.0f), { 270, 395, 330, 135 }, 3));
     out.writePng ("detail-power.png", powerDetail (art));
-    out.writePng ("detail-footer.png", detail (full, { 0, 530, 870, 85 }, 2));
+    out.writePng ("detail-footer.png", brivane::artwork::enlarged (full, { 0, 530, 870, 85 }, 2));
     return out.succeeded() ? 0 : 1;
 }

@@ -17,16 +17,6 @@ namespace revalo::artwork
 
         constexpr float pi = juce::MathConstants<float>::pi;
 
-        Colour black (float alpha) { return juce::Colours::black.withAlpha (alpha); }
-        Colour white (float alpha) { return juce::Colours::white.withAlpha (alpha); }
-
-        Path roundedRect (Rectangle<float> area, float radius)
-        {
-            Path p;
-            p.addRoundedRectangle (area, radius);
-            return p;
-        }
-
         Path strokeOf (const Path& centreLine, float width)
         {
             Path outline;

@@ -77,7 +77,18 @@ namespace revalo::artwork
     std::vector<NamedImage> makeImages();
 
     //==============================================================================
-    // Shared by the pictures: many outlines filled as one shape, and its shadows.
+    // Shared by the pictures.
+    inline juce::Colour black (float alpha) { return juce::Colours::black.withAlpha (alpha); }
+    inline juce::Colour white (float alpha) { return juce::Colours::white.withAlpha (alpha); }
+
+    inline juce::Path roundedRect (juce::Rectangle<float> area, float radius)
+    {
+        juce::Path p;
+        p.addRoundedRectangle (area, radius);
+        return p;
+    }
+
+    // Many outlines filled as one shape (a coverage mask, so overlaps do not cancel).
     juce::Image unionMask (const std::vector<juce::Path>& shapes, juce::Rectangle<int> area);
     void fillUnion (juce::Graphics& g, const std::vector<juce::Path>& shapes, juce::Colour colour);
 }

@@ -12,16 +12,6 @@ namespace revalo::artwork
         using juce::Point;
         using juce::Rectangle;
 
-        Colour black (float alpha) { return juce::Colours::black.withAlpha (alpha); }
-        Colour white (float alpha) { return juce::Colours::white.withAlpha (alpha); }
-
-        Path roundedRect (Rectangle<float> area, float radius)
-        {
-            Path p;
-            p.addRoundedRectangle (area, radius);
-            return p;
-        }
-
         // A hairline cut into the panel: a dark row with a light one under it.
         void engraveRow (juce::Graphics& g, int y, float left, float right, float strength)
         {
