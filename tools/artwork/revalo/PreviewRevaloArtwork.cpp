@@ -272,7 +272,7 @@ namespace
     // name; then the power button's four states over the display socket, enlarged three times.
     juce::Image sheet (const Artwork& art)
     {
-        const int width = 1400, height = 1020;
+        const int width = 1400, height = 850;
         juce::Image image (juce::Image::RGB, width, height, true);
         juce::Graphics g (image);
         g.fillAll (juce::Colour (0xfff4f5f7));
@@ -295,10 +295,11 @@ namespace
             g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
             g.drawImage (img, area.getX(), area.getY(), area.getWidth(), area.getHeight(), src.getX(), src.getY(), src.getWidth(), src.getHeight());
             g.setColour (palette::ink);
-            g.setFont (mono (12.0f));
-            g.drawText (juce::String (name) + " " + juce::String (img.getWidth()) + "x" + juce::String (img.getHeight())
+            g.setFont (mono (11.0f));
+            g.drawText (name, area.getX(), area.getBottom() + 2, 200, 13, juce::Justification::left);
+            g.drawText (juce::String (img.getWidth()) + "x" + juce::String (img.getHeight())
                             + (zoom > 1 ? " (x" + juce::String (zoom) + ")" : ""),
-                        area.getX(), area.getBottom() + 2, 400, 14, juce::Justification::left);
+                        area.getX(), area.getBottom() + 15, 200, 13, juce::Justification::left);
         };
 
         g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
@@ -307,35 +308,34 @@ namespace
         g.setFont (mono (12.0f));
         g.drawText ("background 870x615 (x0.5)", 10, 320, 300, 14, juce::Justification::left);
         cell (images::displayOverlay, { 460, 10 }, 1);
-        cell (images::bandSlider, { 460, 210 }, 2);
+        cell (images::bandSlider, { 460, 225 }, 2);
         cell (images::intervalSelected, { 930, 10 }, 1);
         cell (images::modeSelected, { 1150, 10 }, 1);
-        cell (images::productLogo, { 460, 250 }, 2);
+        cell (images::productLogo, { 460, 285 }, 2);
         for (int i = 0; i < 3; ++i)
         {
-            cell (images::makerLogo[(size_t) i], { 780 + 0, 250 + 50 * i }, 3);
-            cell (images::sizeButton[(size_t) i], { 1040 + 80 * i, 230 }, 3);
-            cell (images::manualButton[(size_t) i], { 1040 + 80 * i, 310 }, 3);
+            cell (images::makerLogo[(size_t) i], { 780, 285 + 62 * i }, 3);
+            cell (images::sizeButton[(size_t) i], { 1040 + 110 * i, 285 }, 3);
+            cell (images::manualButton[(size_t) i], { 1040 + 110 * i, 380 }, 3);
         }
         for (int i = 0; i < 6; ++i)
-            cell (images::bandSolo[(size_t) i], { 10 + 90 * i, 350 }, 5);
+            cell (images::bandSolo[(size_t) i], { 10 + 115 * i, 390 }, 5);
 
         // Knob frames 0, 10, 25, 50, 75, 90, 100 at full size, over the panel.
         const auto& strip = art[images::knobStrip];
         const int frames[] { 0, 10, 25, 50, 75, 90, 100 };
         for (int i = 0; i < 7; ++i)
         {
-            const juce::Rectangle<int> area (10 + 100 * i, 440, 85, 85);
-            g.drawImage (art[images::background], area.toFloat(), juce::RectanglePlacement::stretchToFit);
+            const juce::Rectangle<int> area (10 + 100 * i, 500, 85, 85);
             g.drawImage (art[images::background], area.getX(), area.getY(), 85, 85, layout::fadeInKnob.getX(), layout::fadeInKnob.getY(), 85, 85);
             drawFrame (g, strip, frames[i], area);
             g.setColour (palette::ink);
             g.drawText ("frame " + juce::String (frames[i]), area.getX(), area.getBottom() + 2, 90, 14, juce::Justification::left);
         }
-        g.drawText ("knob-strip 85x8585, 101 frames", 10, 542, 300, 14, juce::Justification::left);
+        g.drawText ("knob-strip 85x8585, 101 frames", 10, 602, 300, 14, juce::Justification::left);
         // One knob enlarged four times.
         {
-            const juce::Rectangle<int> area (730, 400, 340, 340);
+            const juce::Rectangle<int> area (1040, 480, 340, 340);
             g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
             g.drawImage (art[images::background], area.getX(), area.getY(), 340, 340, layout::fadeInKnob.getX(), layout::fadeInKnob.getY(), 85, 85);
             g.drawImage (brivane::artwork::filmstripFrame (strip, layout::knobFrames, 62), area.toFloat());
@@ -345,7 +345,7 @@ namespace
         // Power button: off, on, hovered, pressed (glowing), over the display's socket.
         for (int i = 0; i < 4; ++i)
         {
-            const juce::Rectangle<int> area (10 + 140 * i, 600, 120, 120);
+            const juce::Rectangle<int> area (10 + 140 * i, 650, 120, 120);
             g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
             g.drawImage (powerStates (art)[(size_t) i], area.toFloat());
             g.setColour (palette::ink);
@@ -353,7 +353,7 @@ namespace
         }
         // The icon itself, large, with its bounds.
         {
-            const juce::Rectangle<float> area (600.0f, 600.0f, 120.0f, 120.0f);
+            const juce::Rectangle<float> area (600.0f, 650.0f, 120.0f, 120.0f);
             auto icon = art.powerIcon;
             const auto bounds = icon.getBounds();
             g.setColour (juce::Colour (0xffd0d3d8));
@@ -361,7 +361,7 @@ namespace
             g.setColour (palette::ink);
             g.fillPath (icon, icon.getTransformToScaleToFit (area, true));
             g.drawText ("power icon " + juce::String (bounds.getWidth(), 2) + "x" + juce::String (bounds.getHeight(), 2),
-                        600, 722, 200, 14, juce::Justification::left);
+                        600, 772, 200, 14, juce::Justification::left);
         }
         return image;
     }
