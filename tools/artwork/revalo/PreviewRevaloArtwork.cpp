@@ -211,7 +211,7 @@ namespace
             if (on)
                 g.drawImageAt (tab, bounds.getX(), bounds.getY());
             g.setFont (mono (12.5f));
-            g.setColour (juce::Colour (on ? 0xff24252b : 0xff6e7385));
+            g.setColour (on ? palette::tabInkOn : palette::tabInkOff);
             g.drawText (caption, bounds + offset, juce::Justification::centred, true);
         };
         for (int i = 0; i < numLoopButtons; ++i)
