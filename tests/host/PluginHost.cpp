@@ -5,12 +5,6 @@
 #include <cmath>
 #include <random>
 
-namespace juce
-{
-    // JUCE's own step of its message loop; the loop itself needs modal loops, which are off.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace brivane::test
 {
 namespace
@@ -190,14 +184,6 @@ std::string formatTestName (const ::testing::TestParamInfo<PluginBinary>& info)
 std::string targetAndFormatTestName (const ::testing::TestParamInfo<PluginBinary>& info)
 {
     return std::string (info.param.target) + formatName (info.param.format);
-}
-
-void dispatchMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
 }
 
 RunResult run (juce::AudioPluginInstance& instance, const RunOptions& options,

@@ -138,21 +138,21 @@ TEST_F (MidiHandling, ScenesAndPresetsLoadLaterOnTheMessageThread)
     map (3, 1, notePreset.getFullPathName(), 51); // a preset only loads from a note
 
     send ({ cc (51, 64), noteOn (41, 64) });
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
     EXPECT_FLOAT_EQ (mix(), 100.0f);
     EXPECT_EQ (processor->liveModel->currentScene.load(), -1);
 
     // The group is read when the posted call runs.
     send ({ noteOn (40, 64), cc (20, 1) });
     EXPECT_FLOAT_EQ (mix(), 100.0f);
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
     EXPECT_EQ (processor->liveModel->currentGroup.load(), 1);
     EXPECT_EQ (processor->liveModel->currentScene.load(), 2);
     EXPECT_EQ (processor->presetModel->currentPresetPath, scenePreset.getFullPathName());
     EXPECT_FLOAT_EQ (mix(), 20.0f);
 
     send ({ noteOn (50, 64) });
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
     EXPECT_EQ (processor->presetModel->currentPresetPath, notePreset.getFullPathName());
     EXPECT_FLOAT_EQ (mix(), 40.0f);
 
@@ -163,7 +163,7 @@ TEST_F (MidiHandling, ScenesAndPresetsLoadLaterOnTheMessageThread)
     qvt::test::TestProcessor other;
     other.liveModel->groups[1].scenes[2].preset = scenePreset;
     const auto presetBefore = other.presetModel->currentPresetPath;
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
     EXPECT_EQ (other.presetModel->currentPresetPath, presetBefore);
     EXPECT_EQ (other.liveModel->currentScene.load(), -1);
     EXPECT_FLOAT_EQ (other.value ("paramMix"), 100.0f);
@@ -214,7 +214,7 @@ TEST_F (MidiHandling, LearnCompletesWithTheNextSuitableMessage)
     send ({ cc (20, 126) });
     EXPECT_EQ (processor->midiMappingsModel->getNumMappings(), 3);
 
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
     EXPECT_EQ (counter.calls, 3);
     processor->midiMappingsModel->removeListener (&counter);
 }
@@ -242,7 +242,7 @@ TEST_F (MidiHandling, LearnHandOverAcrossThreadsNeverMixesRecords)
     }
     done = true;
     midiThread.join();
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
 
     const auto mappings = processor->midiMappingsModel->getMappings();
     EXPECT_GT (mappings.size(), 100u);
@@ -274,5 +274,5 @@ TEST_F (MidiHandling, MatchingAndSettingParametersAllocateNothing)
     }
     EXPECT_EQ (allocations, 0u);
     EXPECT_FLOAT_EQ (mix(), 100.0f * 90.0f / 126.0f);
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
 }

@@ -5,7 +5,9 @@
 // and mutex locks are not counted.
 #include "RealtimeCheck.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -28,15 +30,26 @@ namespace
     thread_local std::size_t lockCount = 0;
     thread_local std::size_t lockWaitCount = 0;
 
+    // Blocks the whole process holds, counted always (a leak needs no scope to be seen).
+    std::atomic<std::int64_t> liveBlocks { 0 };
+
     inline void countAllocation (std::size_t bytes)
     {
+        liveBlocks.fetch_add (1, std::memory_order_relaxed);
         if (armed > 0)
         {
             ++allocationCount;
             allocatedByteCount += bytes;
         }
     }
-    inline void countFree (const void* p) { if (armed > 0 && p != nullptr) ++freeCount; }
+
+    inline void countFree (const void* p)
+    {
+        if (p == nullptr)
+            return;
+        liveBlocks.fetch_sub (1, std::memory_order_relaxed);
+        if (armed > 0) ++freeCount;
+    }
 }
 
 #if BRIVANE_SANITIZER_OWNS_MALLOC
@@ -93,7 +106,17 @@ extern "C"
 
     void* realloc (void* p, size_t size)
     {
-        countAllocation (size);
+        // Counted as an allocation (it may move the block); for the live count a grown or
+        // moved block stays one block, a new one adds one, a zero size frees one.
+        if (armed > 0)
+        {
+            ++allocationCount;
+            allocatedByteCount += size;
+        }
+        if (p == nullptr)
+            liveBlocks.fetch_add (1, std::memory_order_relaxed);
+        else if (size == 0)
+            liveBlocks.fetch_sub (1, std::memory_order_relaxed);
         return __libc_realloc (p, size);
     }
 
@@ -172,6 +195,8 @@ std::size_t RealtimeScope::lockWaits() const   { return lockWaitCount - startLoc
 std::size_t RealtimeScope::pageFaults() const  { return threadPageFaults() - startPageFaults; }
 
 bool lockCountingAvailable() { return ! BRIVANE_SANITIZER_OWNS_MALLOC; }
+
+std::int64_t liveAllocations() { return liveBlocks.load(); }
 
 std::size_t threadAllocations() { return allocationCount; }
 std::size_t threadFrees()       { return freeCount; }
