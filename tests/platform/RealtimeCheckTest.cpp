@@ -89,16 +89,22 @@ TEST (RealtimeCheck, CountsNothingOutsideAScope)
     EXPECT_EQ (brivane::test::threadAllocations(), before);
 }
 
-// The editor checks count leaks by this.
+// The editor checks count leaks by this. Other threads of the process may allocate a
+// block or two meanwhile, so the test holds many.
 TEST (RealtimeCheck, CountsLiveAllocationsOfTheWholeProcess)
 {
+    constexpr int held = 1000;
+    std::vector<void*> blocks (held);
     const auto before = brivane::test::liveAllocations();
-    void* held = nullptr;
-    std::thread ([&] { held = std::malloc (100); held = std::realloc (held, 100000); }).join();
-    sink = held;
+    std::thread ([&] {
+        for (auto& b : blocks)
+            b = std::realloc (std::malloc (16), 64);
+    }).join();
+    sink = blocks.front();
     const auto whileHeld = brivane::test::liveAllocations();
-    std::free (held);
+    for (auto* b : blocks)
+        std::free (b);
     const auto after = brivane::test::liveAllocations();
-    EXPECT_EQ (whileHeld - before, 1);
-    EXPECT_EQ (after, before);
+    EXPECT_NEAR ((double) (whileHeld - before), held, 5.0);
+    EXPECT_NEAR ((double) (after - before), 0.0, 5.0);
 }

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 
 using namespace revalo::test;
 
@@ -39,24 +37,29 @@ namespace
 TEST_F (PowerDisplay, ThePowerSwitchMovesTheLevelTheEditorReads)
 {
     prepare (44100.0, 512);
-    setPlain (kParamFadeOut, 0.0f); // "Inst", the shortest fade
-    setPlain (kParamFadeIn, 0.0f);
+    setPlain (kParamFadeIn, 0.0f); // "Inst": 10 ms
     EXPECT_EQ (processor->powerLevel.load(), 1.0f);
-
     auto editor = open();
-    setPlain (kParamPower, 0.0f);
-    run (*processor, noiseBuffer (2, 4096), 512);
-    EXPECT_EQ (processor->powerLevel.load(), 0.0f);
-    update (*editor);
-    EXPECT_EQ (editor->mainView.visualiser.getAlpha(), 0.0f);
-    EXPECT_EQ (editor->mainView.overlayOpacity, 1.0f);
 
-    setPlain (kParamPower, 1.0f);
-    run (*processor, noiseBuffer (2, 4096), 512);
-    EXPECT_EQ (processor->powerLevel.load(), 1.0f);
-    update (*editor);
-    EXPECT_EQ (editor->mainView.visualiser.getAlpha(), 1.0f);
-    EXPECT_EQ (editor->mainView.overlayOpacity, 0.5f);
+    // Each step switches the power with a fade-out time, runs blocks and updates once.
+    // "1/16" at 120 bpm fades over 5512 samples; a first block of a fade takes 513 steps.
+    const struct { float power, fadeOut; int blocks; float level, overlay; } steps[] {
+        { 0.0f, 1.0f, 1, 1.0f - 513.0f / 5512.0f, 0.5f + 0.5f * 513.0f / 5512.0f },
+        { 0.0f, 0.0f, 8, 0.0f, 0.5f * (0.5f + 0.5f * 513.0f / 5512.0f) + 0.5f },
+        { 1.0f, 0.0f, 8, 1.0f, 0.5f * (0.5f * (0.5f + 0.5f * 513.0f / 5512.0f) + 0.5f) },
+    };
+    for (const auto& step : steps)
+    {
+        setPlain (kParamFadeOut, step.fadeOut);
+        setPlain (kParamPower, step.power);
+        run (*processor, noiseBuffer (2, 512 * step.blocks), 512);
+        update (*editor);
+
+        const auto level = processor->powerLevel.load();
+        EXPECT_NEAR (level, step.level, 1.0e-5f);
+        EXPECT_NEAR (editor->mainView.overlayOpacity, step.overlay, 1.0e-5f);
+        EXPECT_EQ (editor->mainView.visualiser.getAlpha(), juce::roundToInt (level * 255.0f) / 255.0f);
+    }
 }
 
 TEST_F (PowerDisplay, OverlayFollowsTheLevelByHalvesAndTheWaveformTakesIt)
@@ -128,32 +131,20 @@ TEST_F (PowerDisplay, NoBlockReachesAViewOnceItsDestructionBegan)
     prepare (44100.0, 64);
     RevaloComponent::pushesDuringDestruction = 0;
 
-    std::atomic<bool> stop { false };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-        while (! stop)
-        {
-            buffer.clear();
-            processor->processBlock (buffer, midi);
-        }
-    });
-
     int viewsThatGotBlocks = 0;
-    for (int i = 0; i < 200; ++i)
     {
-        auto editor = open();
-        editor->setVisible (true);
-        // Some iterations close the editor before any block arrives, some after.
-        if (i % 2 == 0)
-            brivane::test::dispatchUntil ([&] { return editor->mainView.pushes.load() > 0; });
-        viewsThatGotBlocks += editor->mainView.pushes.load() > 0 ? 1 : 0;
-        editor.reset();
+        AudioThread audio (*processor, 64);
+        for (int i = 0; i < 200; ++i)
+        {
+            auto editor = open();
+            editor->setVisible (true);
+            // Some iterations close the editor before any block arrives, some after.
+            if (i % 2 == 0)
+                brivane::test::dispatchUntil ([&] { return editor->mainView.pushes.load() > 0; });
+            viewsThatGotBlocks += editor->mainView.pushes.load() > 0 ? 1 : 0;
+            editor.reset();
+        }
     }
-
-    stop = true;
-    audio.join();
 
     EXPECT_GE (viewsThatGotBlocks, 100);
     EXPECT_EQ (RevaloComponent::pushesDuringDestruction.load(), 0);

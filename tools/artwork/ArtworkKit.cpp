@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 namespace brivane::artwork
 {
@@ -194,6 +196,33 @@ namespace brivane::artwork
         return gradient;
     }
 
+    void fillConic (juce::Graphics& g, const juce::Path& shape, juce::Point<float> centre,
+                    const std::function<juce::Colour (float angle)>& colourAt)
+    {
+        const auto area = shape.getBounds().getSmallestIntegerContainer();
+        if (area.isEmpty())
+            return;
+        juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
+        for (int y = 0; y < area.getHeight(); ++y)
+        {
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const float dx = (float) (area.getX() + x) + 0.5f - centre.x;
+                const float dy = (float) (area.getY() + y) + 0.5f - centre.y;
+                image.setPixelAt (x, y, colourAt (std::atan2 (dx, -dy)));
+            }
+        }
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (shape);
+        g.drawImageAt (image, area.getX(), area.getY());
+    }
+
+    float facingLight (float angle)
+    {
+        constexpr float towardsLight = -0.25f * juce::MathConstants<float>::pi;
+        return 0.5f + 0.5f * std::cos (angle - towardsLight);
+    }
+
     //==============================================================================
     juce::Image coverageMask (const juce::Path& shape, juce::Rectangle<int> area)
     {
@@ -329,6 +358,17 @@ namespace brivane::artwork
         const juce::Point<float> towardsShade { depth, depth };
         drawInnerShadow (g, shape, highlight, sigma, towardsShade);
         drawInnerShadow (g, shape, shade, sigma, -towardsShade);
+    }
+
+    void drawRecess (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, juce::Colour fill,
+                     float shadowAlpha, float sigma)
+    {
+        juce::Path well;
+        well.addRoundedRectangle (area, cornerRadius);
+        g.setColour (fill);
+        g.fillPath (well);
+        drawInnerShadow (g, well, juce::Colours::black.withAlpha (shadowAlpha), sigma, { 0.6f * sigma, sigma });
+        drawBevel (g, well, -0.7f, 0.5f, juce::Colours::transparentWhite, juce::Colours::white.withAlpha (0.55f));
     }
 
     //==============================================================================
@@ -597,5 +637,43 @@ namespace brivane::artwork
     {
         const auto svg = text();
         return { svg.toRawUTF8(), svg.getNumBytesAsUTF8() };
+    }
+
+    //==============================================================================
+    ArcDistance measureArc (juce::Point<double> centre, double radius, double fromAngle, double toAngle,
+                            juce::Point<double> point)
+    {
+        const auto d = point - centre;
+        const auto angle = std::atan2 (d.x, -d.y);
+        if (angle >= std::min (fromAngle, toAngle) && angle <= std::max (fromAngle, toAngle))
+            return { std::abs (std::hypot (d.x, d.y) - radius), std::abs (toAngle - angle) * radius, angle };
+
+        // Beyond the arc the nearest point of it is one of its ends.
+        auto toEndAt = [&] (double a) { return std::hypot (d.x - radius * std::sin (a), d.y + radius * std::cos (a)); };
+        const auto toEnd = toEndAt (toAngle), toStart = toEndAt (fromAngle);
+        if (toEnd <= toStart)
+            return { toEnd, 0.0, angle };
+        return { toStart, std::abs (toAngle - fromAngle) * radius, angle };
+    }
+
+    float strokeCoverage (double distance, double halfWidth)
+    {
+        return (float) std::clamp (halfWidth - distance + 0.5, 0.0, 1.0);
+    }
+
+    //==============================================================================
+    void forEachInParallel (int count, const std::function<void (int)>& body)
+    {
+        const auto threads = (int) std::clamp (std::thread::hardware_concurrency(), 1u, 8u);
+        std::atomic<int> next { 0 };
+        std::vector<std::thread> pool;
+        for (int t = 0; t < std::min (threads, count); ++t)
+            pool.emplace_back ([&]
+            {
+                for (int i = next++; i < count; i = next++)
+                    body (i);
+            });
+        for (auto& thread : pool)
+            thread.join();
     }
 }

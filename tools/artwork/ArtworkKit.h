@@ -74,6 +74,16 @@ namespace brivane::artwork
     juce::ColourGradient domeGradient (juce::Point<float> centre, float radius,
                                        juce::Colour highlight, juce::Colour body, juce::Colour edge);
 
+    // Fills `shape` with a colour that depends on the angle about `centre` (radians clockwise
+    // from 12 o'clock): turned or brushed metal, facets lit by angle. Computed per pixel, so
+    // there are no seams.
+    void fillConic (juce::Graphics& g, const juce::Path& shape, juce::Point<float> centre,
+                    const std::function<juce::Colour (float angle)>& colourAt);
+
+    // How much a surface facing `angle` (clockwise from 12 o'clock) faces the light: 1
+    // towards the top left, 0 away from it, following the cosine.
+    float facingLight (float angle);
+
     //==============================================================================
     // Soft edges: shadows, glows and bevels from blurred coverage masks
 
@@ -98,6 +108,11 @@ namespace brivane::artwork
     // along the others; a raised shape with `depth` > 0, a recessed one with `depth` < 0.
     void drawBevel (juce::Graphics& g, const juce::Path& shape, float depth, float sigma,
                     juce::Colour highlight, juce::Colour shade);
+
+    // A rounded well sunk into the surface: filled, shaded inside from the top left by a rim
+    // shadow of `shadowAlpha` and `sigma`, with a light lip along its bottom-right edge.
+    void drawRecess (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, juce::Colour fill,
+                     float shadowAlpha, float sigma);
 
     //==============================================================================
     // Texture (seeded: the same seed gives the same grain)
@@ -170,4 +185,33 @@ namespace brivane::artwork
 
     // Path data with absolute commands M, L, Q, C and Z.
     juce::String svgPathData (const juce::Path& shape);
+
+    //==============================================================================
+    // Shapes measured per pixel: edges anti-aliased from exact distances, so the same shape
+    // drawn in two images (an arc in a knob strip, its track in a background) agrees to the
+    // pixel, and mirrored shapes come out mirrored.
+
+    // Where a point lies against the centre line of an arc of `radius` around `centre` from
+    // `fromAngle` to `toAngle` (radians clockwise from 12 o'clock, either order, within -pi..pi).
+    struct ArcDistance
+    {
+        double fromLine = 0;   // distance from the centre line, its ends rounded
+        double fromEnd = 0;    // along the arc back from the `toAngle` end (0 beyond that end)
+        double angle = 0;      // of the point about the centre, -pi .. pi
+    };
+
+    ArcDistance measureArc (juce::Point<double> centre, double radius, double fromAngle, double toAngle,
+                            juce::Point<double> point);
+
+    // Coverage of a pixel whose centre lies `distance` from the centre line of a stroke
+    // `halfWidth` to either side: a ramp one pixel wide across the edge.
+    float strokeCoverage (double distance, double halfWidth);
+
+    //==============================================================================
+    // Work
+
+    // Runs body (0) .. body (count - 1) on a few threads and waits for them; the bodies must
+    // not write to anything in common (distinct images, or distinct rows of one image through
+    // an Image::BitmapData made before: making one notifies the image's listeners, unguarded).
+    void forEachInParallel (int count, const std::function<void (int)>& body);
 }

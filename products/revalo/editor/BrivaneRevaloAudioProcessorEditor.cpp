@@ -11,23 +11,31 @@ namespace
     constexpr int defaultGuiSize = 2;
 
     // Every open editor uses the same default look: one editor closing must not take the
-    // colours away from the others. Built with the first, it goes with the last, which
-    // also stops it being the process default. Message thread only.
+    // colours away from the others. It is the process default from the first opening to
+    // the last closing. The object itself is made once: giving the face to a new look
+    // clears JUCE's typeface cache, which would refill (and grow) at every first opening.
+    // Message thread only.
     std::shared_ptr<DefaultLookAndFeel> sharedDefaultLook()
     {
-        static std::weak_ptr<DefaultLookAndFeel> shared;
-        if (auto existing = shared.lock())
+        static std::unique_ptr<DefaultLookAndFeel> look;
+        static std::weak_ptr<DefaultLookAndFeel> users;
+        if (auto existing = users.lock())
             return existing;
 
-        auto look = std::shared_ptr<DefaultLookAndFeel> (new DefaultLookAndFeel(), [] (DefaultLookAndFeel* l)
+        if (look == nullptr)
+        {
+            look = std::make_unique<DefaultLookAndFeel>();
+            revalo::applyDefaultLookColours (*look);
+        }
+
+        // The last user's handle stops the look being the default; it does not delete it.
+        std::shared_ptr<DefaultLookAndFeel> handle (look.get(), [] (DefaultLookAndFeel* l)
         {
             if (&juce::LookAndFeel::getDefaultLookAndFeel() == l)
                 brivane::platform::setDefaultLookAndFeel (nullptr);
-            delete l;
         });
-        revalo::applyDefaultLookColours (*look);
-        shared = look;
-        return look;
+        users = handle;
+        return handle;
     }
 
     // The transparency byte juce::Component::setAlpha keeps for an alpha, and the one a

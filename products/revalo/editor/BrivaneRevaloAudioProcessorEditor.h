@@ -32,7 +32,7 @@ public:
 
     //==============================================================================
     BrivaneRevaloAudioProcessor& audioProcessor;
-    // Shared by every open editor of the process (see the source).
+    // Shared by every open editor of the process, the default look while one is open.
     std::shared_ptr<DefaultLookAndFeel> defaultLookAndFeel;
     RevaloComponent mainView;
 
