@@ -91,12 +91,13 @@ TEST_F (KnobInWindow, ResetGestureFollowsTheHostFormat)
     auto& mix = processor.parameter ("paramMix");
     HostRecorder host (processor, mix);
 
+    // Each reset follows a press that dragged, so no drag state is left over to follow it.
     const struct { bool aax; ModifierKeys keys; float afterPress, afterDrag; } cases[] {
+        { true,  ModifierKeys::ctrlModifier,                              30.0f,  10.0f },
         { false, ModifierKeys::ctrlModifier,                              100.0f, 100.0f },
+        { true,  ModifierKeys (ModifierKeys::altModifier | ModifierKeys::ctrlModifier), 30.0f, 10.0f },
         { false, ModifierKeys (ModifierKeys::ctrlModifier | ModifierKeys::altModifier), 100.0f, 100.0f },
         { true,  ModifierKeys::altModifier,                               100.0f, 80.0f },
-        { true,  ModifierKeys::ctrlModifier,                              30.0f,  10.0f },
-        { true,  ModifierKeys (ModifierKeys::altModifier | ModifierKeys::ctrlModifier), 30.0f, 10.0f },
     };
     for (const auto& c : cases)
     {

@@ -66,7 +66,7 @@ void QVTLookAndFeel::drawBubble (Graphics& g, BubbleComponent&, const Point<floa
 void QVTLookAndFeel::drawLinearSliderBackground (Graphics& g, int x, int, int width, int height, float sliderPos,
                                                  float, float, Slider::SliderStyle, Slider& slider)
 {
-    if (trackImage.isNull())
+    if (trackImage.isNull() || width <= x)
         return;
 
     auto thumb = thumbImage.isValid() ? thumbImage.getWidth() : 0;
@@ -97,6 +97,8 @@ void QVTLookAndFeel::drawLinearSliderThumb (Graphics& g, int x, int y, int width
 
     if (! horizontal && ! vertical)
     {
+        if (height <= y)
+            return;
         const auto half = thumbImage.getHeight() / 2;
         const auto position = (sliderPos - (float) y) * (float) ((height - half) - (y + half)) / (float) (height - y)
                               + (float) (y + half);
@@ -115,6 +117,8 @@ void QVTLookAndFeel::drawLinearSliderThumb (Graphics& g, int x, int y, int width
 
     const auto origin = horizontal ? x : y;
     const auto length = horizontal ? width : height;
+    if (length <= origin)
+        return;
     const auto half = (horizontal ? thumbW : thumbH) / 2;
     const auto start = (float) (origin + half + trackMargin);
     const auto end = (float) (length - half - trackMargin);

@@ -61,7 +61,6 @@ void QVTSlider::mouseExit (const MouseEvent& e)
 void QVTSlider::mouseDown (const MouseEvent& e)
 {
     ownDrag.active = false;
-    frameworkPress = false;
     shiftDown = e.mods.isShiftDown();
     setDragSensitivity (shiftDown ? fineDragSensitivity : (int) normalDragSensitivity, e.position);
 
@@ -98,7 +97,6 @@ void QVTSlider::startFrameworkPress (const MouseEvent& e)
 {
     const auto valueAtPress = runsOwnDrag() ? getValue() : 0.0;
     Slider::mouseDown (e);
-    frameworkPress = true;
     if (runsOwnDrag() && getThumbBeingDragged() >= 0)
         ownDrag = { true, e.position, valueAtPress, e.position, valueAtPress, e.position };
 }
@@ -111,17 +109,17 @@ void QVTSlider::mouseDrag (const MouseEvent& e)
         setDragSensitivity (shiftDown ? fineDragSensitivity : (int) normalDragSensitivity, e.position);
     }
 
-    // Only a press that started a drag moves the slider (a reset click starts none).
-    if (! isEnabled() || ! frameworkPress || getThumbBeingDragged() < 0)
+    if (! isEnabled())
         return;
 
-    ownDrag.last = e.position;
-
+    // JUCE's drag moves nothing after a press it did not see (a reset click).
     if (! ownDrag.active)
     {
         Slider::mouseDrag (e);
         return;
     }
+
+    ownDrag.last = e.position;
 
     // Where the drag should be, measured from its own (re-based) start...
     const auto style = getSliderStyle();
@@ -144,11 +142,7 @@ void QVTSlider::mouseDrag (const MouseEvent& e)
 
 void QVTSlider::mouseUp (const MouseEvent& e)
 {
-    // JUCE's release handling belongs to its press: after a reset click it would act on
-    // the drag before.
-    if (frameworkPress)
-        Slider::mouseUp (e);
-    frameworkPress = false;
+    Slider::mouseUp (e);
     ownDrag.active = false;
 
     if (stepOnClick && isEnabled() && e.mouseWasClicked() && ! e.mods.isCtrlDown())

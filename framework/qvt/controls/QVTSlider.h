@@ -124,8 +124,6 @@ namespace juce
             Point<float> last;
         } ownDrag;
 
-        bool frameworkPress = false; // JUCE's slider saw this press
-
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVTSlider)
     };
 
