@@ -20,6 +20,11 @@ namespace juce
     // hint forwarded to a help manager. Options are plain members the owner sets after
     // construction. Message thread only.
     //
+    // A disabled slider ignores the reset click, the step, the menu and double-clicks as it
+    // ignores drags, and shows no bubble. A step past the end wraps to the range's start.
+    // The menu goes through the platform's dialogs service; its answer acts only while the
+    // slider exists.
+    //
     // The rotary drag styles measure the mouse against a start point: the slider keeps its
     // own, so a change of Shift (and so of the drag rate) re-bases the drag at the current
     // mouse position and value without a jump; JUCE keeps its start point private. The
