@@ -16,7 +16,7 @@ namespace
     // allocations. JUCE's generic editor, which the others show, leaves some 3 to 6 heap
     // blocks behind per opening through JUCE's hosting, and 15 to 20 while every parameter
     // is automated; its figures are recorded ("liveGrowth") but not held.
-    const std::set<std::string> ownEditors {};
+    const std::set<std::string> ownEditors { "BrivaneHalcyraVelk" };
 
     class EditorHost : public HostedPluginTest
     {

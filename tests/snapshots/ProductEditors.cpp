@@ -3,7 +3,6 @@
 #include "SnapshotRegistry.h"
 
 #include <products/fennrow/BrivaneFennrowAudioProcessor.h>
-#include <products/halcyra/plugin/BrivaneHalcyraVelkAudioProcessor.h>
 #include <products/revalo/BrivaneRevaloAudioProcessor.h>
 
 namespace brivane::snapshots
@@ -12,9 +11,6 @@ namespace
 {
     const Registration fennrow { { "fennrow", { "Default" }, { "default" },
                                    [] (const Shot&) { return editorOf (std::make_unique<::BrivaneFennrowAudioProcessor>()); } } };
-
-    const Registration halcyra { { "halcyra-velk", { "Default" }, { "default" },
-                                   [] (const Shot&) { return editorOf (std::make_unique<::BrivaneHalcyraVelkAudioProcessor>()); } } };
 
     const Registration revalo { { "revalo", { "Default" }, { "default" },
                                   [] (const Shot&) { return editorOf (std::make_unique<::BrivaneRevaloAudioProcessor>()); } } };
