@@ -27,8 +27,9 @@ QVTTempoBoxComponent::QVTTempoBoxComponent()
     addChildComponent (editor);
     editor.setLookAndFeel (lookAndFeel.get());
 
+    // The label already shows 120: the listener hears only tempi the user sets, not this one.
     tempoSlider.setRange (1.0, 960.0, 1.0);
-    tempoSlider.setValue (120.0, sendNotificationAsync);
+    tempoSlider.setValue (120.0, dontSendNotification);
     tempoSlider.setMouseDragSensitivity (60);
     tempoSlider.onValueChange = [this] { tempoUpdated(); };
 }
