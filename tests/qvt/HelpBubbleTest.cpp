@@ -93,8 +93,19 @@ TEST_F (HelpBubble, EmptyHintShowsNothingAndALongOneWrapsWithin512)
                                  "engaged, in note values at the host's tempo, from at once to sixteen bars.");
     editor->showHelpBubble (&editor->knob, longHint);
     ASSERT_TRUE (bubble.isVisible());
-    EXPECT_GT (bubble.textLayout.getNumLines(), 1);
-    EXPECT_LE (bubble.textLayout.getWidth(), 512.0f);
+    const auto& layout = bubble.textLayout;
+    EXPECT_GT (layout.getNumLines(), 1);
+    EXPECT_LE (layout.getWidth(), 512.0f);
+
+    // As few lines as 512 allows, the last as long as the one before within a word or two.
+    juce::AttributedString plain;
+    plain.append (longHint, juce::Font (fontHeightOf (layout)));
+    juce::TextLayout widest;
+    widest.createLayout (plain, 512.0f);
+    EXPECT_EQ (layout.getNumLines(), widest.getNumLines());
+    const auto last = layout.getLine (layout.getNumLines() - 1).getLineBoundsX().getLength();
+    const auto before = layout.getLine (layout.getNumLines() - 2).getLineBoundsX().getLength();
+    EXPECT_GT (last, before * 0.75f);
     int width = 0, height = 0;
     bubble.getContentSize (width, height);
     EXPECT_EQ (width, (int) (bubble.textLayout.getWidth() + 20.0f));

@@ -40,4 +40,40 @@ void BubbleMessageComponent::hide (bool fadeOut)
     if (deleteAfterUse)
         delete this;
 }
+
+namespace
+{
+    // Longest over shortest of the last two lines; 1 is even.
+    float lastLinesRatio (const juce::TextLayout& layout)
+    {
+        const auto n = layout.getNumLines();
+        const auto a = layout.getLine (n - 1).getLineBoundsX().getLength();
+        const auto b = layout.getLine (n - 2).getLineBoundsX().getLength();
+        const auto shortest = juce::jmin (a, b);
+        return shortest > 0.0f ? juce::jmax (a, b) / shortest : std::numeric_limits<float>::max();
+    }
+}
+
+void layoutWithBalancedLines (juce::TextLayout& layout, const juce::AttributedString& text, float maxWidth)
+{
+    layout.createLayout (text, maxWidth);
+    const auto lines = layout.getNumLines();
+    if (lines < 2)
+        return;
+
+    auto bestWidth = maxWidth;
+    auto bestRatio = lastLinesRatio (layout);
+    for (auto width = maxWidth - 10.0f; width > maxWidth * 0.5f; width -= 10.0f)
+    {
+        layout.createLayout (text, width);
+        if (layout.getNumLines() != lines)
+            break; // narrower still would only add lines
+        if (const auto ratio = lastLinesRatio (layout); ratio < bestRatio)
+        {
+            bestRatio = ratio;
+            bestWidth = width;
+        }
+    }
+    layout.createLayout (text, bestWidth);
+}
 }

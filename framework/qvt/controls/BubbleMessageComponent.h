@@ -33,4 +33,10 @@ namespace QVT
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BubbleMessageComponent)
     };
+
+    // Lays the text out within maxWidth in as few lines as that width allows, at the width
+    // (tried in steps of 10 down to half of it) whose last two lines are the closest in
+    // length. JUCE's own balancing keeps the least even of the widths it tries, which
+    // leaves a word or two alone on the last line.
+    void layoutWithBalancedLines (juce::TextLayout&, const juce::AttributedString&, float maxWidth);
 }

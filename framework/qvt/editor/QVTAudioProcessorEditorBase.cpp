@@ -313,7 +313,7 @@ void QVTAudioProcessorEditorBase::showHelpBubble (juce::Component* target, const
     juce::AttributedString attributed;
     attributed.append (text, juce::Font (juce::jlimit (0.1f, 10000.0f, (float) mainContainer.getWidth() * 0.015f)),
                        juce::Colour (0xFFFFFFFF));
-    helpBubble.textLayout.createLayoutWithBalancedLineLengths (attributed, 512.0f);
+    QVT::layoutWithBalancedLines (helpBubble.textLayout, attributed, 512.0f);
 
     // The control's bounds, where its hit area lies for a QVT slider, in the container's
     // coordinates (the control may sit deep inside the view).
