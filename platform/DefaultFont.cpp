@@ -2,10 +2,22 @@
 
 namespace brivane::platform
 {
+juce::Typeface::Ptr pinnedTypefaceFor (const juce::Font& font)
+{
+    if (font.getTypefaceName() != juce::Font::getDefaultSansSerifFontName())
+        return nullptr;
+    juce::Font pinned (font);
+    pinned.setTypefaceName (defaultSansSerifName);
+    return juce::Typeface::createSystemTypefaceFor (pinned);
+}
+
 void pinSansSerif (juce::LookAndFeel& lookAndFeel)
 {
-    // JUCE drops its cached faces when the name changes, and only then.
-    lookAndFeel.setDefaultSansSerifTypefaceName (defaultSansSerifName);
+    // Setting the name makes JUCE drop every cached face and glyph of the process (and a
+    // fresh look always changes it), so only a look that would resolve another face gets it.
+    const auto face = lookAndFeel.getTypefaceForFont (juce::Font());
+    if (face == nullptr || face->getName() != defaultSansSerifName)
+        lookAndFeel.setDefaultSansSerifTypefaceName (defaultSansSerifName);
 }
 
 void pinDefaultSansSerif()

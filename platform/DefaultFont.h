@@ -11,8 +11,13 @@ namespace brivane::platform
 {
     inline const juce::String defaultSansSerifName { "DejaVu Sans" };
 
-    // Pins the face on one look-and-feel.
+    // Pins the face on one look-and-feel, unless it resolves the pinned face already.
     void pinSansSerif (juce::LookAndFeel&);
+
+    // The pinned face for a font in JUCE's default sans-serif, else nullptr: for looks made
+    // at every opening to resolve it by themselves (LookAndFeel::getTypefaceForFont), as
+    // pinning a fresh look clears JUCE's caches of faces and glyphs.
+    juce::Typeface::Ptr pinnedTypefaceFor (const juce::Font&);
 
     // Pins it on JUCE's current default look-and-feel; editors call it when they are made.
     void pinDefaultSansSerif();

@@ -4,11 +4,16 @@
 #include <support/MessageDispatch.h>
 #include <support/RealtimeCheck.h>
 
+#include <platform/WindowColormap.h>
+
 #include <atomic>
 #include <functional>
 #include <cmath>
 #include <random>
 #include <thread>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace brivane::test
 {
@@ -34,7 +39,8 @@ namespace
                 worker.join();
         }
 
-        // Message thread: waits until the audio thread sits between blocks.
+        // Message thread: waits until the audio thread sits between blocks, its last block
+        // processed with every parameter at its default.
         void park()
         {
             parkRequested = true;
@@ -42,6 +48,8 @@ namespace
         }
 
         void resume() { parkRequested = false; }
+
+        pid_t threadId() const { return tid.load(); }
 
         int blocks() const { return blockCount; }
         std::size_t allocations() const { return allocationCount; }
@@ -51,6 +59,7 @@ namespace
     private:
         void run()
         {
+            tid = gettid();
             const int channels = juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
             juce::AudioBuffer<float> buffer (channels, options.blockSize);
             juce::MidiBuffer midi;
@@ -61,21 +70,22 @@ namespace
             const auto period = std::chrono::microseconds ((long long) (1.0e6 * options.blockSize / options.sampleRate));
             auto due = std::chrono::steady_clock::now();
 
+            std::vector<float> defaults;
+            for (auto* parameter : parameters)
+                defaults.push_back (parameter->getDefaultValue());
+
             for (int block = 0; ! stopping; ++block)
             {
-                while (parkRequested && ! stopping)
-                {
-                    parked = true;
-                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                }
-                parked = false;
+                // Asked to park: one more block with every parameter at its default, so that
+                // the plug-in settles in the same state for every count, then none until resumed.
+                const bool parking = parkRequested;
 
                 for (int c = 0; c < channels; ++c)
                     for (int i = 0; i < options.blockSize; ++i)
                         buffer.setSample (c, i, 0.25f * (float) std::sin (0.0627 * (block * options.blockSize + i)));
                 if (options.automateEveryParameter)
-                    for (auto& v : values)
-                        v = unit (random);
+                    for (size_t p = 0; p < values.size(); ++p)
+                        values[p] = parking ? defaults[p] : unit (random);
 
                 std::size_t allocations = 0, lockWaits = 0;
                 {
@@ -100,6 +110,13 @@ namespace
                 // A sound card asks for the next block one period later.
                 due += period;
                 std::this_thread::sleep_until (due);
+
+                while (parking && parkRequested && ! stopping)
+                {
+                    parked = true;
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                }
+                parked = false;
             }
         }
 
@@ -108,15 +125,48 @@ namespace
         std::atomic<bool> stopping { false }, parkRequested { false }, parked { false }, finite { true };
         std::atomic<int> blockCount { 0 };
         std::atomic<std::size_t> allocationCount { 0 }, lockWaitCount { 0 };
+        std::atomic<pid_t> tid { 0 };
         std::thread worker;
     };
 
-    // Live blocks with the audio thread between blocks and every message run.
+    // Whether every thread of the process but the calling one and `except` is blocked, as a
+    // plug-in's worker is once it has nothing left to do (it runs while it builds).
+    bool otherThreadsAsleep (pid_t except)
+    {
+        const auto self = gettid();
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        {
+            const auto id = (pid_t) task.getFileName().getIntValue();
+            if (id == self || id == except)
+                continue;
+            // "pid (name) state ...": the name may hold spaces and brackets, the state follows the last ')'.
+            const auto stat = task.getChildFile ("stat").loadFileAsString();
+            const auto state = stat.fromLastOccurrenceOf (")", false, false).trimStart();
+            if (state.startsWithChar ('R'))
+                return false;
+        }
+        return true;
+    }
+
+    // Live blocks with the audio thread between blocks, every message run and the plug-in's
+    // own threads idle: a reverb whose worker is still building the response the last
+    // automated values asked for holds a thousand blocks or more in flight. Quiet means the
+    // same count at two looks a worker's wait apart (its next pass would have started),
+    // with no other thread running at either.
     std::int64_t quietLiveAllocations (AudioThread& audio)
     {
         audio.park();
-        dispatchPendingMessages();
-        const auto live = liveAllocations();
+        std::int64_t live = -1;
+        const auto quiet = dispatchUntil ([&]
+        {
+            dispatchPendingMessages();
+            const auto before = otherThreadsAsleep (audio.threadId()) ? liveAllocations() : -1;
+            dispatchMessagesFor (60);
+            dispatchPendingMessages();
+            live = liveAllocations();
+            return before == live && otherThreadsAsleep (audio.threadId());
+        }, 20000);
+        EXPECT_TRUE (quiet) << "the process's threads never came to rest";
         audio.resume();
         return live;
     }
@@ -146,6 +196,11 @@ namespace
                 dispatchMessagesFor (50);
                 if (shown)
                     shown (*component, opening);
+                // JUCE frees no window's colormap: the plug-ins' editors free theirs; here the
+                // test's own window and the window JUCE's LV2 hosting puts each editor in.
+                auto& desktop = juce::Desktop::getInstance();
+                for (int i = 0; i < desktop.getNumComponents(); ++i)
+                    platform::releaseWindowColormap (*desktop.getComponent (i));
             }
             component.reset();
             dispatchPendingMessages();

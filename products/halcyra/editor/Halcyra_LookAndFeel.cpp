@@ -4,6 +4,7 @@
 #include "Halcyra_Fonts.h"
 
 #include <core/Colours.h>
+#include <platform/DefaultFont.h>
 
 namespace halcyra
 {
@@ -23,6 +24,13 @@ Halcyra_LookAndFeel::Halcyra_LookAndFeel()
     setColour (juce::AlertWindow::textColourId, Colours::text);
     setColour (juce::AlertWindow::outlineColourId, Colours::text);
     Halcyra_SetPopupMenuColours (this);
+}
+
+juce::Typeface::Ptr Halcyra_LookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    if (auto pinned = brivane::platform::pinnedTypefaceFor (font))
+        return pinned;
+    return LookAndFeel_V4::getTypefaceForFont (font);
 }
 
 Halcyra_ComboBoxLAF::Halcyra_ComboBoxLAF()

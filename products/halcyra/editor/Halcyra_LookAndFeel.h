@@ -12,6 +12,9 @@ namespace halcyra
     public:
         Halcyra_LookAndFeel();
         ~Halcyra_LookAndFeel() override = default;
+
+        // The pinned default face without pinning: each window makes a new look the default.
+        juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
     };
 
     // The look of combo boxes whose text sits on drawn artwork: no box, outline or arrow, only

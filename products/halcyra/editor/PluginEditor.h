@@ -4,6 +4,7 @@
 #include "Halcyra_LookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <platform/WindowColormap.h>
 
 class BrivaneHalcyraVelkAudioProcessor;
 
@@ -27,6 +28,8 @@ public:
 
 private:
     void rescale();
+
+    brivane::platform::WindowColormaps windowColormaps { *this };
 
     JUCE_DECLARE_NON_COPYABLE (BrivaneHalcyraVelkAudioProcessorEditor)
 };
