@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PresetMenuComponent.h"
 #include "QVTMainContainerComponent.h"
 #include "QVTPluginSettings.h"
 
@@ -18,10 +19,11 @@ namespace qvt
 }
 
 // Base of every QVT product editor. It builds the editor's skeleton before the product
-// adds its view: the main container (top part, view container, bottom bar), the GUI
-// settings, the GUI-size combo box and its popup look, a tooltip window and a 33 ms timer
-// that drives updateUI. Products place the combo box where they want it, fill guiSizes
-// and the combo box, set the container sizes and apply the stored size.
+// adds its view: the main container (top part, view container, bottom bar), the framework
+// preset bar, the GUI settings, the GUI-size combo box and its popup look, a tooltip
+// window and a 33 ms timer that drives updateUI. Products place the preset bar and the
+// combo box where they want them (or nowhere), fill guiSizes and the combo box, set the
+// container sizes and apply the stored size.
 //
 // GUI scaling: setGuiScale either rescales the components (their componentScale) or,
 // with scaleWithTransform, draws mainContainer under a transform at its design size.
@@ -58,6 +60,9 @@ public:
 
     //==============================================================================
     QVTMainContainerComponent mainContainer;
+    // Listens to the preset model and serves the options menu's preset entries even where
+    // the product gives it no parent.
+    juce::PresetMenuComponent presetMenu;
     QVTPluginSettings pluginSettings;
     bool repaintOnUpdate = true;
     bool scaleWithTransform = false;
