@@ -370,3 +370,81 @@ TEST (PresetSelectionBox, OnlyPressesOnTheNameOpenAndOnlyCommittedChangesRename)
     editName (box.nameLabel, "Cold", juce::KeyPress::returnKey);
     EXPECT_EQ (edited, StringArray ("Cold"));
 }
+
+//==============================================================================
+TEST_F (PresetPopup, TheMakerBarListsFactoryAndUserPresetsInNaturalOrderAndLoadsForced)
+{
+    smallTree();
+    preset ("User/_02 Keys/K.brivane");
+    preset ("User/Pads/P.brivane");
+    auto maker = makeMakerBar();
+    EXPECT_EQ (maker->nameLabel.getText(), "Default");
+
+    pressName (*maker);
+    const auto& request = dialogs.pending();
+    EXPECT_EQ (request.menuOptions.getTargetComponent(), &maker->nameLabel);
+    EXPECT_EQ (request.menuOptions.getMinimumWidth(), 175);
+    EXPECT_EQ (describeMenu (request.menu),
+               lines ({ "Default [1] *", "Factory Presets/", "  F1 [2]", "User Presets/", "  Keys/", "    K [3]",
+                        "  Pads/", "    P [4]", "  U1 [5]" }));
+
+    const auto start = loads();
+    dialogs.chooseMenuItem (1);
+    EXPECT_EQ (loads(), start + 1);
+    pressName (*maker);
+    dialogs.chooseMenuItem (4);
+    EXPECT_EQ (model().getCurrentPresetPath(), presetFolder().getChildFile ("User/Pads/P.brivane").getFullPathName());
+    EXPECT_EQ (maker->nameLabel.getText(), "P");
+
+    // Presses elsewhere open nothing.
+    const auto before = dialogs.count();
+    const auto now = juce::Time::getCurrentTime();
+    maker->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys::leftButtonModifier,
+                                        1.0f, 0.0f, 0.0f, 0.0f, 0.0f, maker.get(), maker.get(), now, {}, now, 1, false));
+    EXPECT_EQ (dialogs.count(), before);
+}
+
+TEST_F (PresetPopup, TheMakerBarOffersOverwriteForUserPresetsAndStepsThroughItsLastTable)
+{
+    smallTree();
+    auto maker = makeMakerBar();
+    const auto saveMenu = [&maker, this]
+    {
+        maker->saveButton->triggerClick();
+        brivane::test::dispatchPendingMessages();
+        const auto texts = ScriptedDialogs::menuItemTexts (dialogs.pending().menu);
+        EXPECT_EQ (dialogs.pending().menuOptions.getMinimumWidth(), 195);
+        dialogs.dismiss();
+        return texts;
+    };
+    const auto click = [] (juce::QVTImageButton& button)
+    {
+        button.triggerClick();
+        brivane::test::dispatchPendingMessages();
+    };
+
+    model().loadPreset (presetFolder().getChildFile ("Factory/F1.brivane").getFullPathName(), false);
+    EXPECT_EQ (saveMenu(), StringArray ("Save as new preset..."));
+    model().loadPreset (presetFolder().getChildFile ("User/U1.brivane").getFullPathName(), false);
+    EXPECT_EQ (saveMenu(), StringArray ({ "Overwrite current preset", "Save as new preset..." }));
+
+    // A preset added on disk joins the steps once the menu is refreshed.
+    const auto u2 = preset ("User/U2.brivane");
+    click (*maker->nextButton);
+    EXPECT_EQ (model().getCurrentPresetPath(), presetFolder().getChildFile ("User/U1.brivane").getFullPathName());
+    pressName (*maker);
+    dialogs.dismiss();
+    click (*maker->nextButton);
+    EXPECT_EQ (model().getCurrentPresetPath(), u2.getFullPathName());
+    click (*maker->previousButton);
+    click (*maker->previousButton);
+    // Its rows are the default, the factory and the user presets only.
+    EXPECT_EQ (model().getCurrentPresetPath(), presetFolder().getChildFile ("Factory/F1.brivane").getFullPathName());
+
+    click (*maker->loadButton);
+    EXPECT_EQ (dialogs.pending().title, "Load preset");
+    EXPECT_EQ (dialogs.pending().patterns, "*.brivane");
+    EXPECT_EQ (dialogs.pending().startFile, presetFolder());
+    dialogs.choose ({ u2 });
+    EXPECT_EQ (model().getCurrentPresetPath(), u2.getFullPathName());
+}

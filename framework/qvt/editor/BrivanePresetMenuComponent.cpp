@@ -107,7 +107,7 @@ void BrivanePresetMenuComponent::mouseDown (const MouseEvent& e)
     refreshPresetMenus();
     dialogs().showMenu (this, *mainMenu, [this, table = presetIdTable] (int itemId)
     {
-        if (isPositiveAndNotGreaterThan (itemId, table.size()))
+        if (itemId > 0 && itemId <= table.size())
             presetModel.loadPreset (table.getReference (itemId - 1).path, true);
     }, PopupMenu::Options().withTargetComponent (&nameLabel).withMinimumWidth (175));
 }

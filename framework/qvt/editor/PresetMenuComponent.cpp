@@ -271,7 +271,7 @@ void PresetMenuComponent::popupChosen (int itemId, const PresetIdTable& table, i
         importPresets();
     else if (itemId == exportItemId + offset)
         exportPreset();
-    else if (isPositiveAndNotGreaterThan (itemId, table.size()))
+    else if (itemId > 0 && itemId <= table.size())
         presetModel.loadPreset (table.getReference (itemId - 1).path, true);
 }
 
