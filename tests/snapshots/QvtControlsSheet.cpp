@@ -1,6 +1,6 @@
 // A sheet of the QVT framework's controls in their states, drawn by their own looks: knobs
-// from a film strip (drawn here with the artwork kit), value bubbles, the band slider,
-// image, text, glow and arrow buttons.
+// from a film strip (drawn here with the artwork kit, and Revalo's own under its look),
+// value bubbles, the band slider, image, text, glow and arrow buttons.
 #include "SnapshotRegistry.h"
 
 #include <framework/qvt/controls/GlowButton.h>
@@ -12,6 +12,7 @@
 #include <framework/qvt/controls/QVTSlider.h>
 #include <framework/qvt/controls/QVTTextButton.h>
 #include <framework/qvt/controls/TwoValueSliderLookAndFeel.h>
+#include <products/revalo/editor/RevaloArtwork.h>
 #include <products/revalo/editor/RevaloColours.h>
 #include <products/revalo/editor/RevaloLookAndFeel.h>
 #include <tools/artwork/ArtworkKit.h>
@@ -22,10 +23,10 @@ namespace
 {
     namespace kit = brivane::artwork;
 
-    // The sheet's colours: a light panel like the product view's, its dark text and the
+    // The sheet's colours: Revalo's light panel, its dark text, its violet accent and the
     // band slider's teal.
-    const juce::Colour page { 0xFFD9DCE1 }, card { 0xFFEDEFF2 }, cardEdge { 0xFFC8CCD3 }, ink { 0xFF2B2D34 },
-        quiet { 0xFF6E7385 }, teal { 0xFF9ECBC7 }, deepTeal { 0xFF4E958E }, dark { 0xFF24252B };
+    const juce::Colour page { 0xFFD3D7DE }, card { 0xFFECEEF2 }, cardEdge { 0xFFC3C8D0 }, ink { 0xFF2B2D34 },
+        quiet { 0xFF6E7385 }, teal { 0xFF9ECBC7 }, violet { 0xFF9A22B5 }, violetLit { 0xFFC877E3 }, dark { 0xFF24252B };
 
     constexpr int knobSize = 85, knobFrames = 101;
 
@@ -41,7 +42,7 @@ namespace
 
             g.setColour (juce::Colour (0xFFC4C8CF));
             g.fillPath (kit::arc (centre, 37.0f, start, end, 3.0f));
-            g.setColour (lit ? teal.brighter (0.1f) : deepTeal);
+            g.setColour (lit ? violetLit : violet);
             if (frame > 0)
                 g.fillPath (kit::arc (centre, 37.0f, start, angle, 3.0f));
 
@@ -69,16 +70,19 @@ namespace
         return name;
     }
 
-    // The selected-state picture of a captioned image button: a teal pill with a soft shadow.
-    juce::Image selectedPill (int width, int height)
+    // The selected-state picture of a captioned image button: a raised white key with a
+    // violet mark under its caption.
+    juce::Image selectedKey (int width, int height)
     {
         juce::Image image (juce::Image::ARGB, width, height, true);
         juce::Graphics g (image);
-        juce::Path pill;
-        pill.addRoundedRectangle (juce::Rectangle<float> (4.0f, 4.0f, (float) width - 8.0f, (float) height - 10.0f), 8.0f);
-        kit::drawShadow (g, pill, juce::Colour (0x40000000), 2.0f, { 0.0f, 1.5f });
-        g.setGradientFill (kit::litGradient (pill.getBounds(), teal.brighter (0.15f), teal.darker (0.15f)));
-        g.fillPath (pill);
+        juce::Path key;
+        key.addRoundedRectangle (juce::Rectangle<float> (4.0f, 4.0f, (float) width - 8.0f, (float) height - 10.0f), 6.0f);
+        kit::drawShadow (g, key, juce::Colour (0x40000000), 2.0f, { 0.0f, 1.5f });
+        g.setGradientFill (kit::litGradient (key.getBounds(), juce::Colour (0xFFFCFCFD), juce::Colour (0xFFE6E8EC)));
+        g.fillPath (key);
+        g.setColour (violet);
+        g.fillRoundedRectangle ((float) width * 0.5f - 9.0f, (float) height - 17.0f, 18.0f, 3.0f, 1.5f);
         return image;
     }
 
@@ -92,15 +96,6 @@ namespace
         g.setColour (ink.withAlpha (0.5f));
         g.drawRoundedRectangle (area, corner, 1.0f);
         return image;
-    }
-
-    juce::Path powerIcon()
-    {
-        juce::Path icon;
-        const juce::Point<float> centre (50.0f, 55.0f);
-        icon.addPath (kit::arc (centre, 34.0f, 0.65f, juce::MathConstants<float>::twoPi - 0.65f, 11.0f));
-        icon.addPath (kit::line ({ 50.0f, 8.0f }, { 50.0f, 50.0f }, 11.0f));
-        return icon;
     }
 
     class Sheet : public juce::Component
@@ -222,7 +217,7 @@ namespace
             knob (*stripLook, 400, y, 64.0, "greyed out").greyedOut = true;
             knob (*invertedLook, 490, y, 25.0, "inverted strip");
             auto& vector = knob (*vectorLook, 570, y + 5, 64.0, "no strip", 75);
-            vector.setColour (juce::Slider::rotarySliderFillColourId, deepTeal);
+            vector.setColour (juce::Slider::rotarySliderFillColourId, violet);
             vector.setColour (juce::Slider::rotarySliderOutlineColourId, ink.withAlpha (0.6f));
         }
 
@@ -230,7 +225,10 @@ namespace
         {
             cards.push_back ({ "VALUE BUBBLES AND TYPED ENTRY", { 680, 72, 280, 330 } });
             defaultBubbleLook = std::make_unique<juce::QVTLookAndFeel> (registered ("SHEET_KNOB", false), knobFrames);
-            productBubbleLook = std::make_unique<RevaloLookAndFeel> (registered ("SHEET_KNOB", false), knobFrames);
+            // Revalo's own knob strip, registered under the name its main view uses.
+            const auto strip = revalo::getArtworkFile (revalo::images::knobStrip);
+            juce::QVTImageLoader::getInstance()->addImage ("KNOB_STRIP_RES", strip.data, strip.size);
+            productBubbleLook = std::make_unique<RevaloLookAndFeel> ("KNOB_STRIP_RES", knobFrames);
             productBubbleLook->bubbleOutlineColour = productBubbleLook->bubbleFillColour = juce::Colour (0x00FFFFFF);
             productBubbleLook->bubbleFillOpacity = 0.0f;
             productBubbleLook->bubbleLineThickness = 0.0f;
@@ -243,7 +241,7 @@ namespace
             plain.parentForPopup = this;
             plain.showPopupDisplay();
 
-            auto& product = knob (*productBubbleLook, 842, 146, 35.0, "product bubble", knobSize, 28);
+            auto& product = knob (*productBubbleLook, 842, 146, 35.0, "Revalo's look", knobSize, 28);
             product.setTextValueSuffix (" %");
             product.setColour (juce::TooltipWindow::textColourId, ink);
             product.popupEnabled = true;
@@ -316,12 +314,12 @@ namespace
         {
             cards.push_back ({ "IMAGE BUTTONS  captions, hit areas, state bubble", { 20, 418, 460, 170 } });
             const auto blank = juce::Image (juce::Image::ARGB, 96, 52, true);
-            const auto pill = selectedPill (96, 52);
+            const auto selected = selectedKey (96, 52);
             const char* names[] { "1/4", "1/2", "1 Bar", "2 Bars" };
             for (int i = 0; i < 4; ++i)
             {
                 auto& button = add (std::make_unique<juce::QVTImageButtonWithText>(), { 40 + 104 * i, 456, 96, 52 });
-                button.setImages (true, true, true, blank, 1.0f, {}, blank, 1.0f, {}, pill, 1.0f, {});
+                button.setImages (true, true, true, blank, 1.0f, {}, blank, 1.0f, {}, selected, 1.0f, {});
                 button.imageWidth = 96;
                 button.imageHeight = 52;
                 button.setRadioGroupId (1);
@@ -388,7 +386,7 @@ namespace
             for (int i = 0; i < 4; ++i)
             {
                 auto& button = add (std::make_unique<GlowButton>(), { 52 + 104 * i, 634, 48, 48 });
-                button.shape = powerIcon();
+                button.shape = revalo::getPowerIcon();
                 button.resized();
                 button.setToggleState (states[i].on, juce::dontSendNotification);
                 button.setState (states[i].state);

@@ -11,38 +11,7 @@ public:
         : slider (s), parameter (p),
           hop (p, [this] (float normalised) { setSliderValue (parameter.convertFrom0to1 (normalised)); })
     {
-        slider.valueFromTextFunction = [&p] (const String& text) { return (double) p.convertFrom0to1 (p.getValueForText (text)); };
-        slider.textFromValueFunction = [&p] (double value) { return p.getText (p.convertTo0to1 ((float) value), 0); };
-        slider.setDoubleClickReturnValue (true, p.convertFrom0to1 (p.getDefaultValue()));
-
-        // The slider's range runs through the parameter's own conversions and snapping,
-        // between the ends the slider asks for.
-        const auto range = p.getNormalisableRange();
-        NormalisableRange<double> sliderRange {
-            (double) range.start, (double) range.end,
-            [r = range] (double start, double end, double normalised) mutable
-            {
-                r.start = (float) start;
-                r.end = (float) end;
-                return (double) r.convertFrom0to1 ((float) normalised);
-            },
-            [r = range] (double start, double end, double value) mutable
-            {
-                r.start = (float) start;
-                r.end = (float) end;
-                return (double) r.convertTo0to1 ((float) value);
-            },
-            [r = range] (double start, double end, double value) mutable
-            {
-                r.start = (float) start;
-                r.end = (float) end;
-                return (double) r.snapToLegalValue ((float) value);
-            }
-        };
-        sliderRange.interval = range.interval;
-        sliderRange.skew = range.skew;
-        sliderRange.symmetricSkew = range.symmetricSkew;
-        slider.setNormalisableRange (sliderRange);
+        brivane::platform::fitSliderToParameter (slider, p);
 
         hop.sendInitialUpdate();
         slider.valueChanged();
