@@ -52,7 +52,7 @@ CConvolver::CConvolver()
 CConvolver::~CConvolver()
 {
     beginExclusive();
-    CElastiqueMCIf::DestroyInstance (stretcher);
+    DestroyStretchers();
     DestroyAllFilters();
     FreeIRBlockBuffers();
     FreeBlockSizeBuffers();
@@ -60,6 +60,14 @@ CConvolver::~CConvolver()
     DestroyConverters();
     zplfFree (scratchA);
     zplfFree (scratchB);
+}
+
+void CConvolver::DestroyStretchers()
+{
+    for (auto*& stretcher : stretchers)
+        if (stretcher != nullptr)
+            CElastiqueMCIf::DestroyInstance (stretcher);
+    stretchers.clear();
 }
 
 // ---------------------------------------------------------------------------------
@@ -221,13 +229,12 @@ int CConvolver::SetImpulseResponse (const float** ir, int length, int irChannelC
 
     for (int c = 0; c < irChannelCount; ++c)
     {
-        channelData[static_cast<size_t> (c)].loaded = zplfMalloc (capacity);
+        channelData[static_cast<size_t> (c)].loaded = zplfCalloc (capacity);
         if (channelData[static_cast<size_t> (c)].loaded == nullptr)
         {
             FreeLoaded();
             return kMemError;
         }
-        zplfSetZero (channelData[static_cast<size_t> (c)].loaded, capacity);
     }
     loadedCapacity = capacity;
 
@@ -284,13 +291,9 @@ int CConvolver::SetImpulseResponse (const float** ir, int length, int irChannelC
     }
     loadedLength = workLength = produced;
 
-    CElastiqueMCIf::DestroyInstance (stretcher);
-    if (CElastiqueMCIf::CreateInstance (stretcher, CElastiqueMCIf::kOutputBlock, irChannelCount, hostRate, 0) != 0)
-    {
-        FreeLoaded();
-        return kMemError;
-    }
-    stretcher->SetStretchQPitchFactor (1.0f, 1.0f, false);
+    // Stretchers are made by the first preparation that needs them, one per channel
+    // and piece of the response.
+    DestroyStretchers();
 
     pendingChanges = kPendingAll;
     irChannels = irChannelCount;

@@ -120,7 +120,9 @@ private:
     void AnalyzeImpulseResponse();
     void ApplyLengthAdaptation (WorkSet& work);
     void ApplyReverse (WorkSet& work);
-    void ApplyTimeStretching (const WorkSet& source, WorkSet& part, float stretch, float pitch);
+    // Both parts, every channel on a thread of its own; equal factors stretch once.
+    void ApplyTimeStretching (const WorkSet& source, WorkSet& early, WorkSet& late, float rateRatio);
+    void DestroyStretchers();
     void ApplyFiltering (WorkSet& part, int partIndex);
     void ApplyERLRMerge (WorkSet& work, const WorkSet& early, const WorkSet& late);
     void ApplyEnvelope (WorkSet& work);
@@ -153,7 +155,9 @@ private:
     std::vector<Channel> channelData;
     float* scratchA = nullptr;
     float* scratchB = nullptr;
-    CElastiqueMCIf* stretcher = nullptr;
+    // Single-channel stretchers, one per job of the preparation's stretch (a channel,
+    // or a piece of it, of a part), so that the jobs can run side by side.
+    std::vector<CElastiqueMCIf*> stretchers;
     ehalcyra::CEqIf* filters[2][10] = {};
 
     bool irLoaded = false, resampling = false;
