@@ -1,4 +1,4 @@
-#include "TestFactory.h"
+#include <support/TestFactory.h>
 
 #include <support/RealtimeCheck.h>
 #include <support/TestFolders.h>

@@ -1,4 +1,4 @@
-#include "TestFactory.h"
+#include <support/TestFactory.h>
 
 #include <core/ImageManager.h>
 #include <core/PreferenceManager.h>

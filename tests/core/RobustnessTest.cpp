@@ -1,7 +1,7 @@
 // Random and mutated host-state chunks and preset files: nothing crashes, nothing
 // reads outside its buffer, and whatever is refused leaves the state as it was.
 
-#include "TestFactory.h"
+#include <support/TestFactory.h>
 
 #include <platform/SafeXml.h>
 

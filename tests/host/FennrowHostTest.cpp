@@ -102,7 +102,7 @@ TEST_P (FennrowHost, BypassIsTheInputDelayedByTheReportedLatency)
                              });
 
     // A VST3 plug-in tells its host of a new latency through a posted restart request.
-    dispatchMessages (100);
+    dispatchUntil ([&] { return instance->getLatencySamples() > 0; }, 2000);
     const int latency = instance->getLatencySamples();
     ASSERT_GT (latency, 0);
     const auto* out = result.output.getReadPointer (1);

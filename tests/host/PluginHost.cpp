@@ -5,12 +5,6 @@
 #include <cmath>
 #include <random>
 
-namespace juce
-{
-    // JUCE's own step of its message loop; the loop itself needs modal loops, which are off.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace brivane::test
 {
 namespace
@@ -180,14 +174,6 @@ std::unique_ptr<juce::AudioPluginInstance> HostedPluginTest::load (double sample
 std::string formatTestName (const ::testing::TestParamInfo<PluginBinary>& info)
 {
     return formatName (info.param.format);
-}
-
-void dispatchMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
 }
 
 RunResult run (juce::AudioPluginInstance& instance, const RunOptions& options,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <support/MessageDispatch.h>
 
 #include <functional>
 #include <memory>
@@ -50,10 +51,6 @@ namespace brivane::test
     // returns the last block's output (empty when a block had a non-finite sample).
     juce::AudioBuffer<float> processLongerBlocks (juce::AudioPluginInstance&, double sampleRate, int preparedBlockSize,
                                                   int blockSize, int numBlocks);
-
-    // Runs the test's message loop for a while, so that what plug-ins post to their host
-    // asynchronously (a VST3 restart request carrying a new latency, say) arrives.
-    void dispatchMessages (int milliseconds);
 
     struct RunOptions
     {

@@ -88,3 +88,23 @@ TEST (RealtimeCheck, CountsNothingOutsideAScope)
     { std::vector<float> v (100); }
     EXPECT_EQ (brivane::test::threadAllocations(), before);
 }
+
+// The editor checks count leaks by this. Other threads of the process may allocate a
+// block or two meanwhile, so the test holds many.
+TEST (RealtimeCheck, CountsLiveAllocationsOfTheWholeProcess)
+{
+    constexpr int held = 1000;
+    std::vector<void*> blocks (held);
+    const auto before = brivane::test::liveAllocations();
+    std::thread ([&] {
+        for (auto& b : blocks)
+            b = std::realloc (std::malloc (16), 64);
+    }).join();
+    sink = blocks.front();
+    const auto whileHeld = brivane::test::liveAllocations();
+    for (auto* b : blocks)
+        std::free (b);
+    const auto after = brivane::test::liveAllocations();
+    EXPECT_NEAR ((double) (whileHeld - before), held, 5.0);
+    EXPECT_NEAR ((double) (after - before), 0.0, 5.0);
+}

@@ -267,7 +267,7 @@ TEST_F (HostState, NamedFilesAreReadButNeverWritten)
     saveState (*processor);
     EXPECT_EQ (qvt::test::readText (liveFile), liveText);
     EXPECT_EQ (qvt::test::readText (midiFile), midiText);
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
 }
 
 TEST_F (HostState, SaveSwitchesWriteTheDefaultFilesOnlyWhenOn)

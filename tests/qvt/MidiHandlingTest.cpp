@@ -138,28 +138,28 @@ TEST_F (MidiHandling, ScenesAndPresetsLoadLaterOnTheMessageThread)
     map (3, 1, notePreset.getFullPathName(), 51); // a preset only loads from a note
 
     send ({ cc (51, 64), noteOn (41, 64) });
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
     EXPECT_FLOAT_EQ (mix(), 100.0f);
     EXPECT_EQ (processor->liveModel->currentScene.load(), -1);
 
     // The group is read when the posted call runs.
     send ({ noteOn (40, 64), cc (20, 1) });
     EXPECT_FLOAT_EQ (mix(), 100.0f);
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
     EXPECT_EQ (processor->liveModel->currentGroup.load(), 1);
     EXPECT_EQ (processor->liveModel->currentScene.load(), 2);
     EXPECT_EQ (processor->presetModel->currentPresetPath, scenePreset.getFullPathName());
     EXPECT_FLOAT_EQ (mix(), 20.0f);
 
     send ({ noteOn (50, 64) });
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
     EXPECT_EQ (processor->presetModel->currentPresetPath, notePreset.getFullPathName());
     EXPECT_FLOAT_EQ (mix(), 40.0f);
 
     // A call posted for a processor that is gone does nothing.
     send ({ noteOn (50, 64), noteOn (40, 64) });
     processor.reset();
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
 }
 
 TEST_F (MidiHandling, LearnCompletesWithTheNextSuitableMessage)
@@ -207,7 +207,7 @@ TEST_F (MidiHandling, LearnCompletesWithTheNextSuitableMessage)
     send ({ cc (20, 126) });
     EXPECT_EQ (processor->midiMappingsModel->getNumMappings(), 3);
 
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
     EXPECT_EQ (counter.calls, 3);
     processor->midiMappingsModel->removeListener (&counter);
 }
@@ -235,7 +235,7 @@ TEST_F (MidiHandling, LearnHandOverAcrossThreadsNeverMixesRecords)
     }
     done = true;
     midiThread.join();
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
 
     const auto mappings = processor->midiMappingsModel->getMappings();
     EXPECT_GT (mappings.size(), 100u);
@@ -267,5 +267,5 @@ TEST_F (MidiHandling, MatchingAndSettingParametersAllocateNothing)
     }
     EXPECT_EQ (allocations, 0u);
     EXPECT_FLOAT_EQ (mix(), 100.0f * 90.0f / 126.0f);
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
 }

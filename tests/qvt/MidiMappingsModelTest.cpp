@@ -165,7 +165,7 @@ TEST_F (MidiMappingsModel, ListenersHearOnTheMessageThreadOncePerMapping)
     model.addListener (&listener);
     model.loadFromFile (write ("three.qvtmidi", "<midi><mappings><a/><b/><c/></mappings></midi>"));
     EXPECT_EQ (listener.calls, 0);
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
     EXPECT_EQ (listener.calls, 3);
     model.removeListener (&listener);
 
@@ -174,7 +174,7 @@ TEST_F (MidiMappingsModel, ListenersHearOnTheMessageThreadOncePerMapping)
     shortLived->addListener (&listener);
     shortLived->addMapping ({ 1, 1, "paramMix", -1, 7, -1 });
     shortLived.reset();
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
     EXPECT_EQ (listener.calls, 3);
 }
 
@@ -205,13 +205,13 @@ TEST_F (MidiMappingsModel, ReadersSeeWholeListsWhileFilesLoad)
     {
         model.loadFromFile (i % 2 == 0 ? two : five);
         if (i % 50 == 0)
-            qvt::test::runPostedCalls();
+            brivane::test::dispatchPendingMessages();
     }
     while (reads < 100)
         std::this_thread::yield();
     done = true;
     reader.join();
-    qvt::test::runPostedCalls();
+    brivane::test::dispatchPendingMessages();
 
     EXPECT_EQ (torn, 0);
     EXPECT_EQ (model.getNumMappings(), 5);

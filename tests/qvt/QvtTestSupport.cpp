@@ -1,9 +1,5 @@
 #include "QvtTestSupport.h"
 
-// JUCE's own dispatch step on Linux; modal loops are off in this build, so the public
-// dispatch loops are not available.
-namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
-
 namespace qvt::test
 {
 TestProcessor::TestProcessor()
@@ -34,12 +30,6 @@ float TestProcessor::value (const juce::String& id) const
 void TestProcessor::setNormalised (const juce::String& id, float normalised)
 {
     parameters.getParameter (id)->setValueNotifyingHost (normalised);
-}
-
-void runPostedCalls()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-        ;
 }
 
 bool writePresetFile (const juce::XmlElement& preset, const juce::File& file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <framework/qvt/QVTAudioProcessorBase.h>
+#include <support/MessageDispatch.h>
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
@@ -31,9 +32,6 @@ namespace qvt::test
 
         int presetsAboutToLoad = 0;
     };
-
-    // Runs every call posted to the message thread so far (the test thread is that thread).
-    void runPostedCalls();
 
     // Writes preset content as the editor side does: without the root's "type", in the
     // default XML text form.

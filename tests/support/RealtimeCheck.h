@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Counts heap allocations (malloc, calloc, realloc, aligned forms, and so operator new)
 // and mutex locks made by the calling thread while a scope is open, and how many of
@@ -28,6 +29,11 @@ namespace brivane::test
 
     // False in sanitizer builds, where the sanitizer owns the mutex functions: locks read 0.
     bool lockCountingAvailable();
+
+    // Heap blocks the whole process holds: every allocation since it started, less every
+    // free. JUCE's leak detector exists only in debug builds; a Release test compares this
+    // before and after repeating something.
+    std::int64_t liveAllocations();
 
     // Counts since the calling thread started (only while some scope was open).
     std::size_t threadAllocations();

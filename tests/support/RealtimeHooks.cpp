@@ -5,7 +5,9 @@
 // and mutex locks are not counted.
 #include "RealtimeCheck.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -26,8 +28,22 @@ namespace
     thread_local std::size_t lockCount = 0;
     thread_local std::size_t lockWaitCount = 0;
 
-    inline void countAllocation() { if (armed > 0) ++allocationCount; }
-    inline void countFree (const void* p) { if (armed > 0 && p != nullptr) ++freeCount; }
+    // Blocks the whole process holds, counted always (a leak needs no scope to be seen).
+    std::atomic<std::int64_t> liveBlocks { 0 };
+
+    inline void countAllocation()
+    {
+        liveBlocks.fetch_add (1, std::memory_order_relaxed);
+        if (armed > 0) ++allocationCount;
+    }
+
+    inline void countFree (const void* p)
+    {
+        if (p == nullptr)
+            return;
+        liveBlocks.fetch_sub (1, std::memory_order_relaxed);
+        if (armed > 0) ++freeCount;
+    }
 }
 
 #if BRIVANE_SANITIZER_OWNS_MALLOC
@@ -84,7 +100,13 @@ extern "C"
 
     void* realloc (void* p, size_t size)
     {
-        countAllocation();
+        // Counted as an allocation (it may move the block); for the live count a grown or
+        // moved block stays one block, a new one adds one, a zero size frees one.
+        if (armed > 0) ++allocationCount;
+        if (p == nullptr)
+            liveBlocks.fetch_add (1, std::memory_order_relaxed);
+        else if (size == 0)
+            liveBlocks.fetch_sub (1, std::memory_order_relaxed);
         return __libc_realloc (p, size);
     }
 
@@ -150,6 +172,8 @@ std::size_t RealtimeScope::locks() const       { return lockCount - startLocks; 
 std::size_t RealtimeScope::lockWaits() const   { return lockWaitCount - startLockWaits; }
 
 bool lockCountingAvailable() { return ! BRIVANE_SANITIZER_OWNS_MALLOC; }
+
+std::int64_t liveAllocations() { return liveBlocks.load(); }
 
 std::size_t threadAllocations() { return allocationCount; }
 std::size_t threadFrees()       { return freeCount; }

@@ -1,8 +1,8 @@
 #pragma once
 
-// A small product for testing the core: dummy modules with a few parameters, a
-// factory for either library revision, and a processor that owns factory and core
-// the way the products do.
+// A small product for testing the core and its controls: dummy modules with a few
+// parameters, a factory for either library revision, a processor that owns factory and
+// core the way the products do, and the test core that control and editor tests build on.
 
 #include <core/HostState.h>
 #include <core/PluginCore.h>
@@ -14,19 +14,24 @@ namespace brivane::test
 {
     struct DummyParameter
     {
-        enum Kind { continuous, choice, boolean };
+        // continuous: 0 to 10, linear, plain text; hertz: 44.1 to 44100 Hz on the resampler
+        // curve (linear in the reverb revision, which lacks that curve); choice: `choices`
+        // ("A", "B", "C" when empty), the default an index; boolean: on/off.
+        enum Kind { continuous, choice, boolean, hertz };
 
         juce::String suffix;
         Kind kind = continuous;
         float defaultValue = 0.0f;
+        juce::StringArray choices {};
     };
 
     // Counts what the core asks of it; its wet signal is the input times wetGain.
     class DummyModule : public ModuleBase
     {
     public:
-        DummyModule (const juce::String& id, std::vector<DummyParameter> params, int latency = 0)
-            : ModuleBase (id, id + " module"), parameters (std::move (params))
+        DummyModule (const juce::String& id, std::vector<DummyParameter> params, int latency = 0,
+                     CoreRevision r = CoreRevision::vintage)
+            : ModuleBase (id, id + " module"), parameters (std::move (params)), revision (r)
         {
             moduleInfo.latencyInSamples = latency;
         }
@@ -39,12 +44,16 @@ namespace brivane::test
             {
                 const auto id = moduleInfo.id + p.suffix;
                 if (p.kind == DummyParameter::choice)
-                    list.add (createChoiceParameter (id, p.suffix, { "A", "B", "C" }, (int) p.defaultValue));
+                    list.add (createChoiceParameter (id, p.suffix, p.choices.isEmpty() ? juce::StringArray { "A", "B", "C" } : p.choices,
+                                                     (int) p.defaultValue));
                 else if (p.kind == DummyParameter::boolean)
                     list.add (createBoolParameter (id, p.suffix, p.defaultValue != 0.0f));
+                else if (p.kind == DummyParameter::hertz)
+                    list.add (createContinuousParameter (id, p.suffix, { 44.1f, 44100.0f }, p.defaultValue,
+                                                         ParameterMapping::resamplerFilter, ParameterUnit::hertz, revision));
                 else
                     list.add (createContinuousParameter (id, p.suffix, { 0.0f, 10.0f }, p.defaultValue,
-                                                         ParameterMapping::linear, ParameterUnit::plain));
+                                                         ParameterMapping::linear, ParameterUnit::plain, revision));
             }
             return list;
         }
@@ -64,6 +73,7 @@ namespace brivane::test
         }
 
         std::vector<DummyParameter> parameters;
+        CoreRevision revision;
         std::vector<std::pair<juce::String, float>> changes;
         int parameterListCalls = 0, resets = 0, prepares = 0, renders = 0, lastNumSamples = -1;
         RenderSpec lastSpec;
@@ -102,6 +112,22 @@ namespace brivane::test
                  { "Beta", { { "Switch", DummyParameter::boolean, 1.0f } } } };
     }
 
+    // The chain the controls are tested on: one module "Controls" with a continuous
+    // parameter "ControlsLevel" (0 to 10, default 5), a frequency "ControlsFreq" (44.1 to
+    // 44100 Hz, default 44100), a 13-choice "ControlsSource", a two-choice "ControlsMode"
+    // ("Slow", "Fast") and an on/off "ControlsSwitch" (off).
+    inline std::vector<ModuleDescription> controlsChain()
+    {
+        juce::StringArray sources;
+        for (int i = 1; i <= 13; ++i)
+            sources.add ("Source " + juce::String (i));
+        return { { "Controls", { { "Level", DummyParameter::continuous, 5.0f },
+                                 { "Freq", DummyParameter::hertz, 44100.0f },
+                                 { "Source", DummyParameter::choice, 0.0f, sources },
+                                 { "Mode", DummyParameter::choice, 0.0f, { "Slow", "Fast" } },
+                                 { "Switch", DummyParameter::boolean, 0.0f } } } };
+    }
+
     class TestFactory : public IPluginFactory
     {
     public:
@@ -120,7 +146,7 @@ namespace brivane::test
             SignalChain chain;
             for (const auto& d : description)
             {
-                auto module = std::make_unique<DummyModule> (d.id, d.parameters, d.latency);
+                auto module = std::make_unique<DummyModule> (d.id, d.parameters, d.latency, revision);
                 modules.push_back (module.get());
                 chain.push_back (std::move (module));
             }
@@ -176,6 +202,34 @@ namespace brivane::test
 
         TestFactory factory;
         PluginCore core;
+    };
+
+    // The real plug-in core, as an editor sees it: either revision, the controls chain by
+    // default, presets below the run's temporary XDG folders (set up by the test main).
+    class TestCore : public TestProcessor
+    {
+    public:
+        explicit TestCore (CoreRevision revision = CoreRevision::vintage, std::vector<ModuleDescription> chain = controlsChain())
+            : TestProcessor (revision, std::move (chain))
+        {
+        }
+
+        IPluginCore& pluginCore() { return core; }
+        juce::AudioProcessorValueTreeState& tree() { return core.getParameterTree(); }
+        juce::RangedAudioParameter& parameter (const juce::String& id) { return *tree().getParameter (id); }
+        IPresetManager& presets() { return core.getPresetManager(); }
+
+        // Saves the current state as a preset at `relativePath` below the product's preset
+        // folder ("User/a.brv"), leaving the current preset as it was.
+        juce::File writePreset (const juce::String& relativePath)
+        {
+            const auto file = presets().getRootPresetDirectory().getChildFile (relativePath);
+            file.getParentDirectory().createDirectory();
+            const auto current = presets().getPresetPath();
+            presets().savePreset (file);
+            presets().setPresetPath (current);
+            return file;
+        }
     };
 
     // Every parameter's plain value by id, to compare states.

@@ -1,0 +1,55 @@
+#include "ParameterHop.h"
+
+namespace brivane::platform
+{
+ValueHop::ValueHop (std::function<void (float)> deliverFunction)
+    : messageThread (juce::Thread::getCurrentThreadId()), deliver (std::move (deliverFunction))
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    startTimer (hopIntervalMs);
+}
+
+ValueHop::~ValueHop()
+{
+    stopTimer();
+}
+
+void ValueHop::push (float value) noexcept
+{
+    if (juce::Thread::getCurrentThreadId() == messageThread)
+    {
+        pending.store (false, std::memory_order_relaxed);
+        if (deliver)
+            deliver (value);
+        return;
+    }
+
+    latest.store (value, std::memory_order_relaxed);
+    pending.store (true, std::memory_order_release);
+}
+
+void ValueHop::deliverPending()
+{
+    // A value pushed after the flag is cleared raises it again and comes next tick.
+    if (pending.exchange (false, std::memory_order_acquire) && deliver)
+        deliver (latest.load (std::memory_order_relaxed));
+}
+
+ParameterHop::ParameterHop (juce::AudioProcessorParameter& p, std::function<void (float)> onChange)
+    : parameter (p), hop (std::move (onChange))
+{
+    parameter.addListener (this);
+}
+
+ParameterHop::~ParameterHop()
+{
+    // Removing takes the parameter's listener lock, which a change in flight on another
+    // thread holds: once this returns no callback can reach the hop.
+    parameter.removeListener (this);
+}
+
+void ParameterHop::sendInitialUpdate()
+{
+    hop.push (parameter.getValue());
+}
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <functional>
+
+// Carries values from any thread to the message thread without posting messages.
+// JUCE's parameter attachments post an asynchronous update from whichever thread changes
+// a parameter: with an editor open, host automation on the audio thread then takes the
+// message queue's lock, writes to its pipe and allocates. Here a change made on the
+// message thread is delivered at once; one made on any other thread only stores the
+// value and raises a flag (both atomics), and a message-thread timer delivers the last
+// stored value. Several changes between two ticks arrive as one call.
+namespace brivane::platform
+{
+    // The timer's period: well inside one frame of a 30 Hz editor refresh.
+    constexpr int hopIntervalMs = 30;
+
+    // One value and its delivery callback. Construct and destroy on the message thread:
+    // the timer starts with the hop and runs while it exists (starting a JUCE timer from
+    // another thread would lock and allocate there).
+    class ValueHop : private juce::Timer
+    {
+    public:
+        explicit ValueHop (std::function<void (float)> deliver);
+        ~ValueHop() override;
+
+        // Any thread, never blocks or allocates. On the message thread `deliver` runs
+        // before this returns (and a value still waiting from another thread is dropped
+        // as older); elsewhere the value waits for the next tick.
+        void push (float value) noexcept;
+
+        // Message thread: delivers a waiting value now. Tests use it to drive the tick.
+        void deliverPending();
+
+        bool hasPending() const noexcept { return pending.load (std::memory_order_acquire); }
+
+    private:
+        void timerCallback() override { deliverPending(); }
+
+        // JUCE's own check for the message thread takes a mutex: the hop remembers the
+        // thread it was made on, which is the message thread.
+        const juce::Thread::ThreadID messageThread;
+        std::function<void (float)> deliver;
+        std::atomic<float> latest { 0.0f };
+        std::atomic<bool> pending { false };
+
+        JUCE_DECLARE_NON_COPYABLE (ValueHop)
+    };
+
+    // Listens to one parameter and hands its normalised value to `onChange` on the message
+    // thread, from construction until destruction. Gestures are not forwarded. The
+    // parameter must outlive the hop. Construct and destroy on the message thread.
+    class ParameterHop : private juce::AudioProcessorParameter::Listener
+    {
+    public:
+        ParameterHop (juce::AudioProcessorParameter& parameter, std::function<void (float normalised)> onChange);
+        ~ParameterHop() override;
+
+        // Calls `onChange` now with the parameter's current value (the update a binding
+        // makes when it is made).
+        void sendInitialUpdate();
+
+        void deliverPending() { hop.deliverPending(); }
+        bool hasPending() const noexcept { return hop.hasPending(); }
+
+        juce::AudioProcessorParameter& getParameter() const noexcept { return parameter; }
+
+    private:
+        void parameterValueChanged (int, float newValue) override { hop.push (newValue); }
+        void parameterGestureChanged (int, bool) override {}
+
+        juce::AudioProcessorParameter& parameter;
+        ValueHop hop;
+
+        JUCE_DECLARE_NON_COPYABLE (ParameterHop)
+    };
+}

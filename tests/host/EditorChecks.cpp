@@ -1,0 +1,216 @@
+#include "EditorChecks.h"
+
+#include <support/GuiTestKit.h>
+#include <support/MessageDispatch.h>
+#include <support/RealtimeCheck.h>
+
+#include <atomic>
+#include <functional>
+#include <cmath>
+#include <random>
+#include <thread>
+
+namespace brivane::test
+{
+namespace
+{
+    // Processes blocks until stopped, at the pace of a sound card, and counts what each
+    // block costs the thread. It parks between blocks when asked, so the message thread
+    // can count live allocations with nothing in flight.
+    class AudioThread
+    {
+    public:
+        AudioThread (juce::AudioPluginInstance& p, const EditorCheckOptions& o)
+            : instance (p), options (o), worker ([this] { run(); })
+        {
+        }
+
+        ~AudioThread() { stop(); }
+
+        void stop()
+        {
+            stopping = true;
+            if (worker.joinable())
+                worker.join();
+        }
+
+        // Message thread: waits until the audio thread sits between blocks.
+        void park()
+        {
+            parkRequested = true;
+            dispatchUntil ([this] { return parked.load() || ! worker.joinable(); }, 5000);
+        }
+
+        void resume() { parkRequested = false; }
+
+        int blocks() const { return blockCount; }
+        std::size_t allocations() const { return allocationCount; }
+        std::size_t lockWaits() const { return lockWaitCount; }
+        bool allFinite() const { return finite; }
+
+    private:
+        void run()
+        {
+            const int channels = juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+            juce::AudioBuffer<float> buffer (channels, options.blockSize);
+            juce::MidiBuffer midi;
+            const auto& parameters = instance.getParameters();
+            std::vector<float> values ((size_t) parameters.size());
+            std::mt19937 random (7);
+            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+            const auto period = std::chrono::microseconds ((long long) (1.0e6 * options.blockSize / options.sampleRate));
+            auto due = std::chrono::steady_clock::now();
+
+            for (int block = 0; ! stopping; ++block)
+            {
+                while (parkRequested && ! stopping)
+                {
+                    parked = true;
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                }
+                parked = false;
+
+                for (int c = 0; c < channels; ++c)
+                    for (int i = 0; i < options.blockSize; ++i)
+                        buffer.setSample (c, i, 0.25f * (float) std::sin (0.0627 * (block * options.blockSize + i)));
+                if (options.automateEveryParameter)
+                    for (auto& v : values)
+                        v = unit (random);
+
+                std::size_t allocations = 0, lockWaits = 0;
+                {
+                    RealtimeScope scope;
+                    if (options.automateEveryParameter)
+                        for (int p = 0; p < parameters.size(); ++p)
+                            parameters[p]->setValue (values[(size_t) p]);
+                    instance.processBlock (buffer, midi);
+                    allocations = scope.allocations();
+                    lockWaits = scope.lockWaits();
+                }
+                if (block > 0)
+                {
+                    allocationCount += allocations;
+                    lockWaitCount += lockWaits;
+                }
+                for (int c = 0; c < buffer.getNumChannels(); ++c)
+                    for (int i = 0; i < options.blockSize; ++i)
+                        finite = finite && std::isfinite (buffer.getSample (c, i));
+                ++blockCount;
+
+                // A sound card asks for the next block one period later.
+                due += period;
+                std::this_thread::sleep_until (due);
+            }
+        }
+
+        juce::AudioPluginInstance& instance;
+        const EditorCheckOptions options;
+        std::atomic<bool> stopping { false }, parkRequested { false }, parked { false }, finite { true };
+        std::atomic<int> blockCount { 0 };
+        std::atomic<std::size_t> allocationCount { 0 }, lockWaitCount { 0 };
+        std::thread worker;
+    };
+
+    // Live blocks with the audio thread between blocks and every message run.
+    std::int64_t quietLiveAllocations (AudioThread& audio)
+    {
+        audio.park();
+        dispatchPendingMessages();
+        const auto live = liveAllocations();
+        audio.resume();
+        return live;
+    }
+
+    const PluginBinary allBuilt[] {
+#include "BuiltPlugins.inc"
+    };
+}
+
+namespace
+{
+    // Opens `openings` windows one after the other, each showing what `open` makes, and
+    // returns the live blocks left behind after the first closing and after the last.
+    std::pair<std::int64_t, std::int64_t> openAndClose (AudioThread& audio, int openings,
+                                                        const std::function<std::unique_ptr<juce::Component> (int)>& open,
+                                                        const std::function<void (juce::Component&, int)>& shown = {})
+    {
+        std::int64_t afterFirst = 0;
+        for (int opening = 0; opening < openings; ++opening)
+        {
+            auto component = open (opening);
+            if (component == nullptr)
+                return { 0, 0 };
+            {
+                TestWindow window (*component);
+                // Its first timer ticks and posted steps, with audio running.
+                dispatchMessagesFor (50);
+                if (shown)
+                    shown (*component, opening);
+            }
+            component.reset();
+            dispatchPendingMessages();
+            if (opening == 0)
+                afterFirst = quietLiveAllocations (audio);
+        }
+        return { afterFirst, quietLiveAllocations (audio) };
+    }
+}
+
+EditorCheckResult checkEditorOpenings (juce::AudioPluginInstance& instance, const EditorCheckOptions& options)
+{
+    EditorCheckResult result;
+    instance.setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
+    instance.prepareToPlay (options.sampleRate, options.blockSize);
+
+    {
+        AudioThread audio (instance, options);
+
+        // The same windows with a plain component in them: what the test's own windows,
+        // the processor and the automation leave behind without any editor.
+        const auto control = openAndClose (audio, options.openings, [] (int)
+        {
+            auto plain = std::make_unique<juce::Component>();
+            plain->setSize (400, 300);
+            return plain;
+        });
+
+        result.opened = true;
+        const auto editor = openAndClose (audio, options.openings, [&] (int opening) -> std::unique_ptr<juce::Component>
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> e (instance.createEditorIfNeeded());
+            if (e == nullptr)
+            {
+                result.opened = false;
+                return {};
+            }
+            return e;
+        },
+        [&result] (juce::Component& editor, int opening)
+        {
+            result.opened = result.opened && editor.isShowing() && ! editor.getBounds().isEmpty();
+            if (opening == 0)
+                result.size = editor.getBounds();
+        });
+
+        result.liveGrowth = (editor.second - editor.first) - (control.second - control.first);
+        audio.stop();
+        result.blocks = audio.blocks();
+        result.audioAllocations = audio.allocations();
+        result.audioLockWaits = audio.lockWaits();
+        result.allFinite = audio.allFinite();
+    }
+
+    instance.releaseResources();
+    return result;
+}
+
+std::vector<PluginBinary> allBuiltBinaries()
+{
+    return { std::begin (allBuilt), std::end (allBuilt) };
+}
+
+std::string binaryTestName (const ::testing::TestParamInfo<PluginBinary>& info)
+{
+    return std::string (info.param.target) + "_" + formatName (info.param.format);
+}
+}

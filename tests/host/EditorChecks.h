@@ -1,0 +1,44 @@
+#pragma once
+
+#include "PluginHost.h"
+
+// Host-level checks of a plug-in's editor, through the built binary: the editor opened in
+// a window as a host opens it, its size read, and opened and closed again and again while
+// another thread processes audio, as a host's audio thread does.
+namespace brivane::test
+{
+    struct EditorCheckOptions
+    {
+        int openings = 20;
+        // A new random value for every parameter before each block, through the host's path.
+        bool automateEveryParameter = false;
+        double sampleRate = 44100.0;
+        int blockSize = 256;
+    };
+
+    struct EditorCheckResult
+    {
+        bool opened = false;                 // every opening gave an editor that showed
+        juce::Rectangle<int> size;           // the editor's bounds at its first opening
+        int blocks = 0;                      // processed while the editor came and went
+        bool allFinite = true;
+        std::size_t audioAllocations = 0;    // on the audio thread (its first block excluded)
+        std::size_t audioLockWaits = 0;
+        // Live heap blocks of the process after the last closing, less after the first (what
+        // the later openings leave behind), less the same for a run of plain windows (what
+        // the test's windows, the processor and the automation leave behind by themselves).
+        std::int64_t liveGrowth = 0;
+    };
+
+    // Opens the instance's editor `openings` times, each in a window of its own, while a
+    // thread processes blocks; the calling thread is the message thread and runs the
+    // message loop meanwhile. Before that, the same run with a plain component in each
+    // window, for the live allocation count to compare with. Needs a display.
+    EditorCheckResult checkEditorOpenings (juce::AudioPluginInstance&, const EditorCheckOptions& = {});
+
+    // Every built binary of every plug-in, for tests over all of them.
+    std::vector<PluginBinary> allBuiltBinaries();
+
+    // "BrivaneFennrow_VST3" and the like.
+    std::string binaryTestName (const ::testing::TestParamInfo<PluginBinary>&);
+}

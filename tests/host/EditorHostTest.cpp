@@ -1,0 +1,60 @@
+#include "EditorChecks.h"
+
+#include <support/GuiTestKit.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace brivane::test;
+
+// Every plug-in's editor, as each binary shows it to a host. A product's own editor takes
+// these runs as soon as its processor returns it.
+namespace
+{
+    // Products whose own editor has landed: their openings are held to no growth of live
+    // allocations. JUCE's generic editor, which the others show, leaves some 3 to 6 heap
+    // blocks behind per opening through JUCE's hosting, and 15 to 20 while every parameter
+    // is automated; its figures are recorded ("liveGrowth") but not held.
+    const std::set<std::string> ownEditors {};
+
+    class EditorHost : public HostedPluginTest
+    {
+    protected:
+        void SetUp() override { BRIVANE_REQUIRE_DISPLAY(); }
+    };
+}
+
+TEST_P (EditorHost, OpensInAWindowAgainAndAgainWhileAudioRuns)
+{
+    for (const bool automated : { false, true })
+    {
+        const auto instance = load();
+        ASSERT_NE (instance, nullptr);
+        ASSERT_TRUE (instance->hasEditor());
+
+        EditorCheckOptions options;
+        options.automateEveryParameter = automated;
+        const auto result = checkEditorOpenings (*instance, options);
+        const auto where = automated ? "with every parameter automated" : "without automation";
+
+        ASSERT_TRUE (result.opened) << where;
+        EXPECT_GE (result.size.getWidth(), 100) << where;
+        EXPECT_GE (result.size.getHeight(), 50) << where;
+        EXPECT_GT (result.blocks, options.openings) << where;
+        EXPECT_TRUE (result.allFinite) << where;
+        EXPECT_EQ (result.audioAllocations, 0u) << where;
+        // JUCE's VST2 hosting guards the plug-in with one lock that the host's automation
+        // calls on the audio thread and its editor window's idle calls on the message thread
+        // both take (juce_VSTPluginFormat.cpp): waits on the test's side a real host has not.
+        if (! (automated && isFormat (Format::vst2)))
+            EXPECT_LE (result.audioLockWaits, automated ? automationLockWaitAllowance : 0u) << where;
+        if (ownEditors.count (GetParam().target) > 0)
+            EXPECT_LE (result.liveGrowth, 0) << where;
+        RecordProperty (automated ? "sizeAutomated" : "size", result.size.toString().toStdString());
+        RecordProperty (automated ? "liveGrowthAutomated" : "liveGrowth", (int) result.liveGrowth);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Built, EditorHost, ::testing::ValuesIn (allBuiltBinaries()), binaryTestName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (EditorHost);

@@ -1,0 +1,22 @@
+// The products' editors. Each product's editor issue replaces its entry with its
+// interface sizes (and modes), and the expected size of each.
+#include "SnapshotRegistry.h"
+
+#include <products/fennrow/BrivaneFennrowAudioProcessor.h>
+#include <products/halcyra/plugin/BrivaneHalcyraVelkAudioProcessor.h>
+#include <products/revalo/BrivaneRevaloAudioProcessor.h>
+
+namespace brivane::snapshots
+{
+namespace
+{
+    const Registration fennrow { { "fennrow", { "Default" }, { "default" },
+                                   [] (const Shot&) { return editorOf (std::make_unique<::BrivaneFennrowAudioProcessor>()); } } };
+
+    const Registration halcyra { { "halcyra-velk", { "Default" }, { "default" },
+                                   [] (const Shot&) { return editorOf (std::make_unique<::BrivaneHalcyraVelkAudioProcessor>()); } } };
+
+    const Registration revalo { { "revalo", { "Default" }, { "default" },
+                                  [] (const Shot&) { return editorOf (std::make_unique<::BrivaneRevaloAudioProcessor>()); } } };
+}
+}
