@@ -5,6 +5,7 @@
 
 #include <platform/SafeXml.h>
 
+#include <support/HostileXml.h>
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
@@ -20,25 +21,10 @@ namespace
 
     constexpr int casesPerKind = 800;
 
-    juce::MemoryBlock binaryChunk (const juce::String& text)
-    {
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (text), block);
-        return block;
-    }
-
     juce::MemoryBlock deeplyNestedChunk (int depth)
     {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt (0);
-        out << "<S><Parameters>" << juce::String::repeatedString ("<PARAM>", depth)
-            << juce::String::repeatedString ("</PARAM>", depth) << "</Parameters></S>";
-        out.writeByte (0);
-        juce::MemoryBlock block = out.getMemoryBlock();
-        const auto length = (juce::uint32) block.getSize() - 9;
-        block.copyFrom (&length, 4, 4);
-        return block;
+        return test::binaryXmlChunk ("<S><Parameters>" + juce::String::repeatedString ("<PARAM>", depth)
+                                     + juce::String::repeatedString ("</PARAM>", depth) + "</Parameters></S>");
     }
 
     // Mutations of a valid byte string, each drawn from the generator.
@@ -117,6 +103,11 @@ namespace
         }
     }
 
+    juce::MemoryBlock utf8 (const juce::String& text)
+    {
+        return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
     bool allFiniteAndInRange (TestProcessor& p)
     {
         for (auto* parameter : p.getParameters())
@@ -164,6 +155,8 @@ namespace
     {
         Mutator mutator (GetParam() == CoreRevision::reverb ? 2 : 1);
         int refused = 0, accepted = 0;
+        const auto validText = test::textOfBinaryXmlChunk (valid);
+        const auto typed = test::withDocumentTypes (validText);
 
         using Make = std::function<juce::MemoryBlock()>;
         const std::pair<const char*, Make> kinds[] {
@@ -172,6 +165,8 @@ namespace
             { "bit-flipped", [&] { return mutator.bitFlipped (valid); } },
             { "spliced", [&] { return mutator.spliced (valid); } },
             { "huge length", [&] { return mutator.hugeLength (valid); } },
+            { "document type", [&] { return test::binaryXmlChunk (typed[(size_t) mutator.random.nextInt ((int) typed.size())].text); } },
+            { "non-finite value", [&] { return test::binaryXmlChunk (test::withNonFiniteValue (validText, mutator.random)); } },
         };
 
         for (const auto& [what, make] : kinds)
@@ -207,6 +202,13 @@ namespace
             expectUnchanged ("nested", depth);
         }
 
+        for (const auto& document : typed)
+        {
+            const auto chunk = test::binaryXmlChunk (document.text);
+            processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+            expectUnchanged (document.what, 0);
+        }
+
         EXPECT_GT (refused, 1000);
         EXPECT_GT (accepted, 100);
     }
@@ -224,6 +226,7 @@ namespace
 
         Mutator mutator (GetParam() == CoreRevision::reverb ? 4 : 3);
         int refused = 0;
+        const auto presetText = text.toString();
 
         using Make = std::function<juce::MemoryBlock()>;
         const std::pair<const char*, Make> kinds[] {
@@ -231,6 +234,7 @@ namespace
             { "truncated", [&] { return mutator.truncated (text); } },
             { "bit-flipped", [&] { return mutator.bitFlipped (text); } },
             { "spliced", [&] { return mutator.spliced (text); } },
+            { "non-finite value", [&] { return utf8 (test::withNonFiniteValue (presetText, mutator.random)); } },
         };
 
         const auto currentPath = current.getFullPathName();
@@ -265,6 +269,14 @@ namespace
         presets.loadPreset (target);
         EXPECT_EQ (presets.getPresetPath(), currentPath);
         EXPECT_EQ (test::parameterSnapshot (processor), baseline);
+
+        for (const auto& document : test::withDocumentTypes (presetText))
+        {
+            writeBytes (target, utf8 (document.text));
+            presets.loadPreset (target);
+            EXPECT_EQ (presets.getPresetPath(), currentPath) << document.what;
+            EXPECT_EQ (test::parameterSnapshot (processor), baseline) << document.what;
+        }
 
         EXPECT_GT (refused, 1000);
     }

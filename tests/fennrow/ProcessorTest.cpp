@@ -283,6 +283,25 @@ TEST (FennrowProcessor, LongNoiseRenderKeepsItsChecksum)
         const auto out = rig.run ({ sig::noise (length, 21, 0.5f), sig::noise (length, 22, 0.5f) });
         const auto sum = checksum (out);
         EXPECT_EQ (sum, c.expected) << "checksum 0x" << std::hex << sum;
+TEST (FennrowProcessor, BlockOfNoSamplesStillRunsTheChain)
+{
+    // Observed through the resampler's post-filter: prepare's design is installed by the
+    // chain's first render, whatever the block's length.
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        ProcessorRig rig;
+        rig.prepare (rate, 512);
+        auto& filter = resamplerOf (rig.processor).getResampler().getPostFilter();
+        ASSERT_EQ (filter.getSectionsInUse(), 0);
+
+        // The filter's worker may hold off a hand-over for a moment while it designs.
+        juce::AudioBuffer<float> empty (2, 0);
+        for (int i = 0; i < 1000 && filter.getSectionsInUse() == 0; ++i)
+        {
+            rig.processor.processBlock (empty, rig.midi);
+            std::this_thread::yield();
+        }
+        EXPECT_GT (filter.getSectionsInUse(), 0) << rate;
     }
 }
 
