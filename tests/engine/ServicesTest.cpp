@@ -71,13 +71,21 @@ TEST (Services, PackedSpectraMultiplyToLinearConvolution)
     }
 }
 
-TEST (Services, ForcedBaselineStaysInUse)
+TEST (Services, BestSetOrTheForcedBaselineIsInUse)
 {
     zplVecLibDispatcher (kZplVecLibBest);
+    const auto chosen = zplVecLibSelected();
     if (baselineForced)
-        EXPECT_EQ (zplVecLibSelected(), kZplVecLibBaseline);
+        EXPECT_EQ (chosen, kZplVecLibBaseline);
     else
-        EXPECT_TRUE (zplVecLibSelected() == kZplVecLibBaseline || zplVecLibSelected() == kZplVecLibAvx2Fma);
+    {
+        // Otherwise the fastest set this processor runs.
+        const auto fastest = zplVecLibDispatcher (kZplVecLibAvx512)    ? kZplVecLibAvx512
+                           : zplVecLibDispatcher (kZplVecLibAvx2Fma) ? kZplVecLibAvx2Fma
+                                                                     : kZplVecLibBaseline;
+        EXPECT_EQ (chosen, fastest);
+        zplVecLibDispatcher (chosen);
+    }
 }
 
 // Every vector set this processor runs against the baseline one, on every length the

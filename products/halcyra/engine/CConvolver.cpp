@@ -291,8 +291,8 @@ int CConvolver::SetImpulseResponse (const float** ir, int length, int irChannelC
     }
     loadedLength = workLength = produced;
 
-    // Stretchers are made by the first preparation that needs them, one per channel
-    // and piece of the response.
+    // Stretchers are made by the first preparation that needs them, one per piece of
+    // the response.
     DestroyStretchers();
 
     pendingChanges = kPendingAll;

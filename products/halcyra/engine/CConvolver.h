@@ -120,7 +120,8 @@ private:
     void AnalyzeImpulseResponse();
     void ApplyLengthAdaptation (WorkSet& work);
     void ApplyReverse (WorkSet& work);
-    // Both parts, every channel on a thread of its own; equal factors stretch once.
+    // Both parts, long responses in pieces on threads of their own; equal factors
+    // stretch once.
     void ApplyTimeStretching (const WorkSet& source, WorkSet& early, WorkSet& late, float rateRatio);
     void DestroyStretchers();
     void ApplyFiltering (WorkSet& part, int partIndex);
@@ -155,8 +156,8 @@ private:
     std::vector<Channel> channelData;
     float* scratchA = nullptr;
     float* scratchB = nullptr;
-    // Single-channel stretchers, one per job of the preparation's stretch (a channel,
-    // or a piece of it, of a part), so that the jobs can run side by side.
+    // Stretchers for every channel of the response, one per piece of a part that the
+    // preparation stretches, so that the pieces can run side by side.
     std::vector<CElastiqueMCIf*> stretchers;
     ehalcyra::CEqIf* filters[2][10] = {};
 

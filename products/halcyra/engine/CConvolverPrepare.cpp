@@ -316,48 +316,57 @@ namespace
 {
     // The stretcher is fed what it asks for and writes one block per call at
     // kStretchBlock x call, never past the capacity given, into zeros.
-    void stretchChannel (CElastiqueMCIf& stretcher, const float* source, int length, float* part, int capacity, float stretch, float pitch)
+    void stretchPiece (CElastiqueMCIf& stretcher, const std::vector<const float*>& sources, int length,
+                       const std::vector<float*>& parts, int capacity, float stretch, float pitch)
     {
+        const size_t channels = sources.size();
         stretcher.SetStretchQPitchFactor (stretch, pitch, false);
 
+        std::vector<const float*> in (channels);
+        std::vector<float*> out (channels);
         int call = 0;
-        // Output place of the current call and the room left there.
-        auto place = [&] (float*& out)
+        // Output place of the current call; returns the room left there.
+        auto place = [&]
         {
             const int offset = static_cast<int> (std::min<long long> (static_cast<long long> (kStretchBlock) * call, capacity));
-            out = part + offset;
+            for (size_t c = 0; c < channels; ++c)
+                out[c] = parts[c] + offset;
             return capacity - offset;
         };
 
-        float* out = nullptr;
         int position = 0;
         for (;;)
         {
             const int needed = stretcher.GetFramesNeeded();
             if (position + needed >= length)
                 break;
-            const float* in = source + position;
-            const int room = place (out);
-            stretcher.ProcessData (&in, needed, &out, room);
+            for (size_t c = 0; c < channels; ++c)
+                in[c] = sources[c] + position;
+            const int room = place();
+            stretcher.ProcessData (in.data(), needed, out.data(), room);
             position += needed;
             ++call;
         }
 
         // The rest, zero-padded to what the stretcher asks for.
         const int rest = length - position;
-        std::vector<float> last (static_cast<size_t> (std::max (stretcher.GetFramesNeeded(), rest)), 0.0f);
-        copyFloats (last.data(), source + position, rest);
-        const float* in = last.data();
-        int room = place (out);
-        stretcher.ProcessData (&in, static_cast<int> (last.size()), &out, room);
+        const int padded = std::max (stretcher.GetFramesNeeded(), rest);
+        std::vector<std::vector<float>> last (channels, std::vector<float> (static_cast<size_t> (padded), 0.0f));
+        for (size_t c = 0; c < channels; ++c)
+        {
+            copyFloats (last[c].data(), sources[c] + position, rest);
+            in[c] = last[c].data();
+        }
+        int room = place();
+        stretcher.ProcessData (in.data(), padded, out.data(), room);
         ++call;
 
         // The flush ends when the stretcher reports it, or at the latest when the part is full.
         const int maxCalls = capacity / kStretchBlock + 2;
         for (; call <= maxCalls; ++call)
         {
-            room = place (out);
-            if (stretcher.ProcessData (nullptr, 0, &out, room) == -1 || room <= 0)
+            room = place();
+            if (stretcher.ProcessData (nullptr, 0, out.data(), room) == -1 || room <= 0)
                 break;
         }
         stretcher.Reset();
@@ -366,7 +375,7 @@ namespace
     // A long response is stretched in pieces side by side. Each piece starts well
     // before its share (the stretcher settles on the signal there) and runs on past it;
     // neighbours meet in a crossfade inside the tail, never among the early reflections.
-    constexpr double kPieceSeconds = 4.0;     // shortest share worth a thread of its own
+    constexpr double kPieceSeconds = 3.0;     // shortest share worth a thread of its own
     constexpr double kFirstSeamSeconds = 2.0; // no seam before this
     constexpr double kLeadInSeconds = 0.5;
     constexpr double kRunOnSeconds = 0.25;
@@ -395,15 +404,22 @@ namespace
 }
 
 // Stretching by 1/r while pitching by r brings each part to the processing rate.
-// The parts arrive zeroed: the preparation allocates them so.
-// The stretch dominates the preparation: every channel of each part, and pieces of a
-// long response, run on threads of their own (the calling thread takes the last job);
-// a thread that cannot be started leaves its job to the calling thread.
+// The parts arrive zeroed: the preparation allocates them so. The stretch dominates
+// the preparation: a long response is cut into pieces (all channels of a piece in one
+// stretcher, as one piece always was) that run on threads of their own, the calling
+// thread taking the last; a thread that cannot be started leaves its piece to the
+// calling thread.
 void CConvolver::ApplyTimeStretching (const WorkSet& source, WorkSet& early, WorkSet& late, float r)
 {
-    struct Piece { int inStart, inEnd; long long outStart; float* out; int capacity; };
-    struct Job { const float* source; float stretch, pitch; Piece piece; };
-    struct Target { float* part; float stretch; size_t firstJob, jobCount; std::vector<int> seams; };
+    struct Job
+    {
+        int inStart, inEnd;
+        long long outStart;
+        std::vector<float*> out;
+        int capacity;
+        float stretch, pitch;
+    };
+    struct Target { WorkSet* part; float stretch; size_t firstJob, jobCount; };
 
     // Equal factors give equal parts: stretch once (the reverb always asks for that).
     const bool equalParts = lateStretch == earlyStretch && latePitch == earlyPitch;
@@ -413,8 +429,7 @@ void CConvolver::ApplyTimeStretching (const WorkSet& source, WorkSet& early, Wor
 
     const int rate = static_cast<int> (hostRate);
     const auto threads = static_cast<int> (std::max (1u, std::thread::hardware_concurrency()));
-    const int perPiece = std::max (1, static_cast<int> (parts.size()) * irChannels);
-    const int pieces = std::clamp (std::min (static_cast<int> (workLength / (kPieceSeconds * rate)), threads / perPiece), 1, 16);
+    const int pieces = std::clamp (std::min (static_cast<int> (workLength / (kPieceSeconds * rate)), threads / static_cast<int> (parts.size())), 1, 16);
 
     // Seams in input samples, evenly spread, none too early.
     std::vector<int> seams;
@@ -433,63 +448,69 @@ void CConvolver::ApplyTimeStretching (const WorkSet& source, WorkSet& early, Wor
         buffers.clear();
     };
     for (auto& [part, factors] : parts)
-        for (int c = 0; c < irChannels; ++c)
+    {
+        const auto [stretch, pitch] = factors;
+        if (stretch == 1.0f && pitch == 1.0f)
         {
-            float* to = (*part)[static_cast<size_t> (c)];
-            const float* from = source[static_cast<size_t> (c)];
-            const auto [stretch, pitch] = factors;
-            if (stretch == 1.0f && pitch == 1.0f)
+            for (int c = 0; c < irChannels; ++c)
+                copyFloats ((*part)[static_cast<size_t> (c)], source[static_cast<size_t> (c)], workLength);
+            continue;
+        }
+        targets.push_back ({ part, stretch, jobs.size(), static_cast<size_t> (pieces) });
+        for (int k = 0; k < pieces; ++k)
+        {
+            Job job;
+            job.inStart = k == 0 ? 0 : std::max (0, seams[static_cast<size_t> (k - 1)] - half - leadIn);
+            job.inEnd = k == pieces - 1 ? workLength : std::min (workLength, seams[static_cast<size_t> (k)] + half + runOn);
+            job.outStart = std::llround (static_cast<double> (job.inStart) * stretch);
+            job.stretch = stretch;
+            job.pitch = pitch;
+            if (pieces == 1)
             {
-                copyFloats (to, from, workLength);
-                continue;
+                job.out = *part;
+                job.capacity = workCapacity;
             }
-            targets.push_back ({ to, stretch, jobs.size(), static_cast<size_t> (pieces), seams });
-            for (int k = 0; k < pieces; ++k)
+            else
             {
-                Piece piece;
-                piece.inStart = k == 0 ? 0 : std::max (0, seams[static_cast<size_t> (k - 1)] - half - leadIn);
-                piece.inEnd = k == pieces - 1 ? workLength : std::min (workLength, seams[static_cast<size_t> (k)] + half + runOn);
-                piece.outStart = std::llround (static_cast<double> (piece.inStart) * stretch);
-                if (pieces == 1)
+                job.capacity = static_cast<int> (std::ceil ((job.inEnd - job.inStart) * std::max (stretch, 1.0f))) + 16 * kStretchBlock + 8192;
+                for (int c = 0; c < irChannels; ++c)
                 {
-                    piece.out = to;
-                    piece.capacity = workCapacity;
-                }
-                else
-                {
-                    piece.capacity = static_cast<int> (std::ceil ((piece.inEnd - piece.inStart) * std::max (stretch, 1.0f))) + 16 * kStretchBlock + 8192;
-                    piece.out = zplfCalloc (piece.capacity);
-                    if (piece.out == nullptr)
+                    float* buffer = zplfCalloc (job.capacity);
+                    if (buffer == nullptr)
                     {
                         releaseBuffers();
                         throw std::bad_alloc();
                     }
-                    buffers.push_back (piece.out);
+                    buffers.push_back (buffer);
+                    job.out.push_back (buffer);
                 }
-                jobs.push_back ({ from, stretch, pitch, piece });
             }
+            jobs.push_back (std::move (job));
         }
+    }
 
     try
     {
-        // One single-channel stretcher per job, kept for later preparations.
+        // One stretcher per job, kept for later preparations.
         while (stretchers.size() < jobs.size())
         {
             CElastiqueMCIf* stretcher = nullptr;
-            if (CElastiqueMCIf::CreateInstance (stretcher, kStretchBlock, 1, hostRate, 0) != 0)
+            if (CElastiqueMCIf::CreateInstance (stretcher, kStretchBlock, irChannels, hostRate, 0) != 0)
                 throw std::bad_alloc();
             stretchers.push_back (stretcher);
         }
 
         // A job that fails reports it here, on the calling thread.
         std::vector<char> failed (jobs.size(), 0);
-        const auto run = [this, &jobs, &failed] (size_t i)
+        const auto run = [this, &jobs, &failed, &source] (size_t i)
         {
             try
             {
                 const auto& job = jobs[i];
-                stretchChannel (*stretchers[i], job.source + job.piece.inStart, job.piece.inEnd - job.piece.inStart,
-                                job.piece.out, job.piece.capacity, job.stretch, job.pitch);
+                std::vector<const float*> from;
+                for (auto* channel : source)
+                    from.push_back (channel + job.inStart);
+                stretchPiece (*stretchers[i], from, job.inEnd - job.inStart, job.out, job.capacity, job.stretch, job.pitch);
             }
             catch (...)
             {
@@ -527,24 +548,29 @@ void CConvolver::ApplyTimeStretching (const WorkSet& source, WorkSet& early, Wor
     {
         if (target.jobCount < 2)
             continue;
-        long long from = 0;
-        for (size_t k = 0; k < target.jobCount; ++k)
+        for (int c = 0; c < irChannels; ++c)
         {
-            const Piece& piece = jobs[target.firstJob + k].piece;
-            const bool last = k + 1 == target.jobCount;
-            const long long seamStart = last ? 0 : std::llround (static_cast<double> (target.seams[k] - half) * target.stretch);
-            const long long seamEnd = last ? 0 : std::llround (static_cast<double> (target.seams[k] + half) * target.stretch);
-            const long long to = last ? std::min<long long> (workCapacity, piece.outStart + piece.capacity) : seamStart;
-            // This piece alone from the end of the previous seam up to the next one.
-            for (long long i = from; i < to; ++i)
-                target.part[i] = piece.out[i - piece.outStart];
-            if (last)
-                break;
-            const Piece& next = jobs[target.firstJob + k + 1].piece;
-            const int count = static_cast<int> (std::min<long long> (seamEnd, workCapacity) - seamStart);
-            if (count > 0)
-                crossfade (target.part + seamStart, piece.out + (seamStart - piece.outStart), next.out + (seamStart - next.outStart), count);
-            from = seamEnd;
+            float* part = (*target.part)[static_cast<size_t> (c)];
+            long long from = 0;
+            for (size_t k = 0; k < target.jobCount; ++k)
+            {
+                const Job& job = jobs[target.firstJob + k];
+                const float* piece = job.out[static_cast<size_t> (c)];
+                const bool last = k + 1 == target.jobCount;
+                const long long seamStart = last ? 0 : std::llround (static_cast<double> (seams[k] - half) * target.stretch);
+                const long long seamEnd = last ? 0 : std::llround (static_cast<double> (seams[k] + half) * target.stretch);
+                // This piece alone from the end of the previous seam up to the next one.
+                const long long to = last ? std::min<long long> (workCapacity, job.outStart + job.capacity) : seamStart;
+                for (long long i = from; i < to; ++i)
+                    part[i] = piece[i - job.outStart];
+                if (last)
+                    break;
+                const Job& next = jobs[target.firstJob + k + 1];
+                const int count = static_cast<int> (std::min<long long> (seamEnd, workCapacity) - seamStart);
+                if (count > 0)
+                    crossfade (part + seamStart, piece + (seamStart - job.outStart), next.out[static_cast<size_t> (c)] + (seamStart - next.outStart), count);
+                from = seamEnd;
+            }
         }
     }
     releaseBuffers();
