@@ -283,6 +283,9 @@ TEST (FennrowProcessor, LongNoiseRenderKeepsItsChecksum)
         const auto out = rig.run ({ sig::noise (length, 21, 0.5f), sig::noise (length, 22, 0.5f) });
         const auto sum = checksum (out);
         EXPECT_EQ (sum, c.expected) << "checksum 0x" << std::hex << sum;
+    }
+}
+
 TEST (FennrowProcessor, BlockOfNoSamplesStillRunsTheChain)
 {
     // Observed through the resampler's post-filter: prepare's design is installed by the
