@@ -2,7 +2,7 @@
 
 #include <core/ImageManager.h>
 #include <core/PreferenceManager.h>
-#include <support/HostileXml.h>
+#include <support/HostileInput.h>
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>

@@ -509,8 +509,10 @@ TEST (FennrowProcessor, NoiseFollowsTheTransportAndPostSkipsTheResampler)
 
 TEST (FennrowProcessor, ProcessesWithoutAllocatingOrWaitingUnderAutomationOfEveryParameter)
 {
-    // The only lock is the framework's resampling source's own callback lock, taken once
-    // per block while noise plays and never contended: no other thread calls that source.
+    // Automation as the format wrappers deliver it, through setValueNotifyingHost on the
+    // audio thread before the block. The only lock in the block is the framework's
+    // resampling source's own callback lock, taken once per block while noise plays and never
+    // contended: no other thread calls that source.
     for (const double rate : { 44100.0, 96000.0 })
     {
         ProcessorRig rig;
@@ -521,6 +523,7 @@ TEST (FennrowProcessor, ProcessesWithoutAllocatingOrWaitingUnderAutomationOfEver
         const auto& parameters = rig.processor.getParameters();
         juce::Random random (5);
         std::size_t allocations = 0, locks = 0, waits = 0, playingBlocks = 0;
+        std::vector<float> values;
         for (int block = 0; block < 300; ++block)
         {
             const int n = block % 5 == 0 ? 512 : 1 + random.nextInt (512);
@@ -528,16 +531,22 @@ TEST (FennrowProcessor, ProcessesWithoutAllocatingOrWaitingUnderAutomationOfEver
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < n; ++i)
                     buffer.setSample (c, i, random.nextFloat() - 0.5f);
-            std::vector<float> values;
+            values.clear();
             for (int p = 0; p < parameters.size(); ++p)
                 values.push_back (random.nextFloat());
             rig.transport.playing = block >= 100;
             playingBlocks += rig.transport.playing ? 1 : 0;
 
-            brivane::test::RealtimeScope scope;
             if (block >= 200)
+            {
+                brivane::test::RealtimeScope automation;
                 for (int p = 0; p < parameters.size(); ++p)
-                    parameters[p]->setValue (values[(size_t) p]);
+                    parameters[p]->setValueNotifyingHost (values[(size_t) p]);
+                allocations += automation.allocations();
+                waits += automation.lockWaits();
+            }
+
+            brivane::test::RealtimeScope scope;
             rig.processor.processBlock (buffer, rig.midi);
             allocations += scope.allocations();
             locks += scope.locks();
@@ -547,6 +556,18 @@ TEST (FennrowProcessor, ProcessesWithoutAllocatingOrWaitingUnderAutomationOfEver
         EXPECT_EQ (waits, 0u) << rate;
         if (brivane::test::lockCountingAvailable())
             EXPECT_EQ (locks, playingBlocks) << rate;
+
+        // The modules read the values the last automation gave, and act on them.
+        auto& tree = rig.processor.getPluginCore().getParameterTree();
+        for (int p = 0; p < parameters.size(); ++p)
+        {
+            auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameters[p]);
+            EXPECT_FLOAT_EQ (tree.getRawParameterValue (ranged.getParameterID())->load(), ranged.convertFrom0to1 (ranged.getValue()))
+                << ranged.getParameterID();
+        }
+        const auto& resampleRate = rig.parameter ("ResamplerSampleRate");
+        EXPECT_FLOAT_EQ ((float) resamplerOf (rig.processor).getResampler().targetRate,
+                         resampleRate.convertFrom0to1 (resampleRate.getValue())) << rate;
     }
 }
 

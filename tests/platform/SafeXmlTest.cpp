@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <platform/SafeXml.h>
-#include <support/HostileXml.h>
+#include <support/HostileInput.h>
 #include <support/TestFolders.h>
 
 #include <string>

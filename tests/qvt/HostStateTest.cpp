@@ -2,7 +2,7 @@
 
 #include <framework/qvt/QVTKeys.h>
 #include <platform/SafeXml.h>
-#include <support/HostileXml.h>
+#include <support/HostileInput.h>
 
 #include <optional>
 #include <random>

@@ -1,7 +1,7 @@
 #include "QvtTestSupport.h"
 
 #include <framework/qvt/LiveModel.h>
-#include <support/HostileXml.h>
+#include <support/HostileInput.h>
 
 using juce::LiveModel;
 

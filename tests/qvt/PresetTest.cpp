@@ -1,7 +1,7 @@
 #include "QvtTestSupport.h"
 
 #include <framework/qvt/QVTKeys.h>
-#include <support/HostileXml.h>
+#include <support/HostileInput.h>
 
 #include <thread>
 

@@ -1,7 +1,7 @@
 #include "ProcessorHarness.h"
 
 #include <products/revalo/RevaloParameterIds.h>
-#include <support/HostileXml.h>
+#include <support/HostileInput.h>
 #include <support/Signals.h>
 
 using namespace revalo::test;

@@ -4,10 +4,31 @@
 
 #include <vector>
 
-// Outside XML that must be refused or cleaned by every reader: documents with a document
-// type, and parameter values that read as numbers but are not finite.
+// Outside input that every reader must refuse or clean up: host-state chunks mutated at
+// random, documents with a document type, and parameter values that read as numbers but
+// are not finite.
 namespace brivane::test
 {
+    // Mutations of a valid byte string, each drawn from the generator.
+    class ChunkMutator
+    {
+    public:
+        explicit ChunkMutator (juce::int64 seed) : random (seed) {}
+
+        // Up to 600 random bytes, half of them behind the binary XML magic.
+        juce::MemoryBlock randomBytes();
+        juce::MemoryBlock truncated (const juce::MemoryBlock& valid);
+        // One to eight bits flipped anywhere.
+        juce::MemoryBlock bitFlipped (const juce::MemoryBlock& valid);
+        // A stretch of up to 64 bytes removed, or one copied in elsewhere.
+        juce::MemoryBlock spliced (const juce::MemoryBlock& valid);
+        // The length word of a binary XML chunk made huge, negative or one too long, and
+        // sometimes the terminating zero dropped.
+        juce::MemoryBlock hugeLength (const juce::MemoryBlock& valid);
+
+        juce::Random random;
+    };
+
     struct HostileDocument
     {
         const char* what;

@@ -1,4 +1,4 @@
-#include "HostileXml.h"
+#include "HostileInput.h"
 
 namespace brivane::test
 {
@@ -36,6 +36,58 @@ namespace
             result = result.substring (0, tagEnd + 1) + reference + result.substring (tagEnd + 1);
         return result;
     }
+}
+
+juce::MemoryBlock ChunkMutator::randomBytes()
+{
+    juce::MemoryBlock block ((size_t) random.nextInt (600));
+    random.fillBitsRandomly (block.getData(), block.getSize());
+    if (block.getSize() >= 4 && random.nextBool())
+    {
+        const juce::uint32 magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
+        block.copyFrom (&magic, 0, 4);
+    }
+    return block;
+}
+
+juce::MemoryBlock ChunkMutator::truncated (const juce::MemoryBlock& valid)
+{
+    return juce::MemoryBlock (valid.getData(), (size_t) random.nextInt ((int) valid.getSize()));
+}
+
+juce::MemoryBlock ChunkMutator::bitFlipped (const juce::MemoryBlock& valid)
+{
+    juce::MemoryBlock block (valid);
+    auto* bytes = static_cast<juce::uint8*> (block.getData());
+    for (int flips = 1 + random.nextInt (8); --flips >= 0;)
+        bytes[random.nextInt ((int) block.getSize())] ^= (juce::uint8) (1 << random.nextInt (8));
+    return block;
+}
+
+juce::MemoryBlock ChunkMutator::spliced (const juce::MemoryBlock& valid)
+{
+    juce::MemoryBlock block (valid);
+    const int size = (int) block.getSize();
+    const int start = random.nextInt (size);
+    const int length = random.nextInt (juce::jmin (64, size - start) + 1);
+    juce::MemoryBlock piece (static_cast<const char*> (valid.getData()) + start, (size_t) length);
+    if (random.nextBool())
+        block.removeSection ((size_t) random.nextInt (size), (size_t) length);
+    else
+        block.insert (piece.getData(), piece.getSize(), (size_t) random.nextInt (size));
+    return block;
+}
+
+juce::MemoryBlock ChunkMutator::hugeLength (const juce::MemoryBlock& valid)
+{
+    juce::MemoryBlock block (valid);
+    const juce::uint32 lengths[] { 0x7fffffffu, 0xffffffffu, 0x80000000u, (juce::uint32) random.nextInt(),
+                                   (juce::uint32) block.getSize() + 1 };
+    const auto length = juce::ByteOrder::swapIfBigEndian (lengths[random.nextInt (5)]);
+    block.copyFrom (&length, 4, 4);
+    if (random.nextBool())
+        block.setSize (block.getSize() - 1); // no terminating zero either
+    return block;
 }
 
 std::vector<HostileDocument> withDocumentTypes (const juce::String& document)
