@@ -31,9 +31,11 @@
 #include <ctime>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -67,6 +69,16 @@ namespace
         timespec t {};
         clock_gettime (clock, &t);
         return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
+    }
+
+    // Threads this process runs now (Linux).
+    int processThreads()
+    {
+        std::ifstream status ("/proc/self/status");
+        for (std::string line; std::getline (status, line);)
+            if (line.rfind ("Threads:", 0) == 0)
+                return std::atoi (line.c_str() + 8);
+        return 0;
     }
 
     double loadAverage()
@@ -178,6 +190,7 @@ namespace
         }
         for (uint32_t c = 0; c < kChannels; ++c)
             convolver->impdata_create (c, c, 1, const_cast<float*> (ir[c].data()), 0, static_cast<int32_t> (length));
+        const int threadsBefore = processThreads();
         convolver->start_process (0, SCHED_OTHER);
 
         const auto in = noiseBlock (block);
@@ -191,6 +204,12 @@ namespace
         }, synchronous ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID, ! synchronous);
         convolver->stop_process();
         while (! convolver->check_stop())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        // A level thread reports itself stopped and then still writes to its level (4.0.3
+        // clears its thread handle after setting the idle state) on its way out: freeing
+        // the levels before those threads have ended corrupts the heap, now and then, on a
+        // loaded machine. The threads are detached: wait until they are gone.
+        while (processThreads() > threadsBefore)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         convolver->cleanup();
     }

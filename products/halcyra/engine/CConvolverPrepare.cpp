@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <system_error>
 #include <thread>
 
 // The preparation: the loaded response is analysed, adapted in length, reversed,
@@ -525,8 +524,9 @@ void CConvolver::ApplyTimeStretching (const WorkSet& source, WorkSet& early, Wor
             {
                 workers.emplace_back (run, i);
             }
-            catch (const std::system_error&)
+            catch (...)
             {
+                // No thread (none left, or no memory for its state): this one runs it.
                 run (i);
             }
         }

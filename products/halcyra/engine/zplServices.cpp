@@ -36,10 +36,27 @@ namespace
 
 namespace
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer every block is exactly its own allocation, so that an access
+    // one float past its end is reported rather than landing in the alignment slack.
+    constexpr bool kExactBlocks = true;
+#else
+    constexpr bool kExactBlocks = false;
+#endif
+
     // Every block keeps the pointer the C allocator gave just before its aligned start.
     void* allocate (std::size_t bytes, std::size_t alignment, bool zeroed)
     {
         alignment = std::max (alignment, sizeof (void*));
+        if constexpr (kExactBlocks)
+        {
+            void* block = nullptr;
+            if (posix_memalign (&block, alignment, std::max<std::size_t> (bytes, 1)) != 0)
+                return nullptr;
+            if (zeroed)
+                std::memset (block, 0, bytes);
+            return block;
+        }
         // A preparation allocates and fills tens of megabytes at once: large blocks go on
         // huge pages where the system offers them, and come zeroed from calloc, which
         // skips clearing memory fresh from the system.
@@ -69,7 +86,7 @@ void* zplAllocator::malloc (std::size_t bytes, std::size_t alignment) { return a
 void zplAllocator::free (void* block)
 {
     if (block != nullptr)
-        std::free (static_cast<void**> (block)[-1]);
+        std::free (kExactBlocks ? block : static_cast<void**> (block)[-1]);
 }
 
 float* zplfMalloc (int numFloats)
