@@ -205,12 +205,20 @@ namespace
         convolver->stop_process();
         while (! convolver->check_stop())
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        // A level thread reports itself stopped and then still writes to its level (4.0.3
+        // A level thread reports itself idle and then still writes to its level (4.0.3
         // clears its thread handle after setting the idle state) on its way out: freeing
-        // the levels before those threads have ended corrupts the heap, now and then, on a
-        // loaded machine. The threads are detached: wait until they are gone.
-        while (processThreads() > threadsBefore)
+        // the levels on the idle report alone corrupts the heap, now and then, on a loaded
+        // machine. The threads are detached: wait until they are gone, and should one never
+        // end, leave its convolver allocated rather than free memory it may still write.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        while (processThreads() > threadsBefore && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        if (processThreads() > threadsBefore)
+        {
+            state.SkipWithError ("zita-convolver's level threads did not end");
+            static_cast<void> (convolver.release());
+            return;
+        }
         convolver->cleanup();
     }
 
