@@ -215,8 +215,16 @@ int CConvolver::SetImpulseResponse (const float** ir, int length, int irChannelC
     if (irRate / hostRate > kMaxRateRatio || hostRate / irRate > kMaxRateRatio)
         return kInvalidSampleRate;
 
+    // Process keeps out while the response and the settings a load resets change: a
+    // block running on the audio thread finishes first.
+    beginExclusive();
+    struct Leave
+    {
+        CConvolver& engine;
+        ~Leave() { engine.endExclusive (0); }
+    } leave { *this };
+
     irLoaded = false;
-    state.fetch_and (~kReady);
     trimOff = true;
     preDelayMs = 0.0f;
     reverse = splitMirrored = false;
