@@ -23,15 +23,16 @@ namespace
         return dynamic_cast<fennrow::fennrow_ResamplerModule&> (*processor.getPluginCore().getSignalChain()[4]);
     }
 
-    // The resampler's low-passes are designed on their own threads once a block has
-    // given them their frequency: wait until neither designs any more.
+    // The resampler's low-passes are designed in prepare and once more by each one's worker
+    // as it starts (its applied settings begin at the filter's own defaults); that design
+    // replaces the first with a crossfade. Wait for all four, until neither designs any more.
     void waitForFilterDesigns (ProcessorRig& rig)
     {
         rig.runStereo (std::vector<float> ((size_t) rig.preparedBlockSize, 0.0f));
         auto& resampler = resamplerOf (rig.processor).getResampler();
         const auto designs = [&] { return resampler.getPreFilter().getDesignCount() + resampler.getPostFilter().getDesignCount(); };
         int last = -1;
-        for (int i = 0; i < 400 && (designs() != last || designs() < 2); ++i)
+        for (int i = 0; i < 400 && (designs() != last || designs() < 4); ++i)
         {
             last = designs();
             std::this_thread::sleep_for (std::chrono::milliseconds (25));

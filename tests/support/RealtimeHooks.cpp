@@ -33,19 +33,14 @@ namespace
     // Blocks the whole process holds, counted always (a leak needs no scope to be seen).
     std::atomic<std::int64_t> liveBlocks { 0 };
 
-    inline void countArmedAllocation (std::size_t bytes)
+    inline void countAllocation (std::size_t bytes)
     {
+        liveBlocks.fetch_add (1, std::memory_order_relaxed);
         if (armed > 0)
         {
             ++allocationCount;
             allocatedByteCount += bytes;
         }
-    }
-
-    inline void countAllocation (std::size_t bytes)
-    {
-        liveBlocks.fetch_add (1, std::memory_order_relaxed);
-        countArmedAllocation (bytes);
     }
 
     inline void countFree (const void* p)
@@ -113,7 +108,11 @@ extern "C"
     {
         // Counted as an allocation (it may move the block); for the live count a grown or
         // moved block stays one block, a new one adds one, a zero size frees one.
-        countArmedAllocation (size);
+        if (armed > 0)
+        {
+            ++allocationCount;
+            allocatedByteCount += size;
+        }
         if (p == nullptr)
             liveBlocks.fetch_add (1, std::memory_order_relaxed);
         else if (size == 0)
