@@ -148,12 +148,12 @@ TEST_F (MidiHandling, ScenesAndPresetsLoadLaterOnTheMessageThread)
     brivane::test::dispatchPendingMessages();
     EXPECT_EQ (processor->liveModel->currentGroup.load(), 1);
     EXPECT_EQ (processor->liveModel->currentScene.load(), 2);
-    EXPECT_EQ (processor->presetModel->currentPresetPath, scenePreset.getFullPathName());
+    EXPECT_EQ (processor->presetModel->getCurrentPresetPath(), scenePreset.getFullPathName());
     EXPECT_FLOAT_EQ (mix(), 20.0f);
 
     send ({ noteOn (50, 64) });
     brivane::test::dispatchPendingMessages();
-    EXPECT_EQ (processor->presetModel->currentPresetPath, notePreset.getFullPathName());
+    EXPECT_EQ (processor->presetModel->getCurrentPresetPath(), notePreset.getFullPathName());
     EXPECT_FLOAT_EQ (mix(), 40.0f);
 
     // Calls posted for a processor that is gone do nothing: a processor made meanwhile in the
@@ -162,9 +162,9 @@ TEST_F (MidiHandling, ScenesAndPresetsLoadLaterOnTheMessageThread)
     processor.reset();
     qvt::test::TestProcessor other;
     other.liveModel->groups[1].scenes[2].preset = scenePreset;
-    const auto presetBefore = other.presetModel->currentPresetPath;
+    const auto presetBefore = other.presetModel->getCurrentPresetPath();
     brivane::test::dispatchPendingMessages();
-    EXPECT_EQ (other.presetModel->currentPresetPath, presetBefore);
+    EXPECT_EQ (other.presetModel->getCurrentPresetPath(), presetBefore);
     EXPECT_EQ (other.liveModel->currentScene.load(), -1);
     EXPECT_FLOAT_EQ (other.value ("paramMix"), 100.0f);
 }

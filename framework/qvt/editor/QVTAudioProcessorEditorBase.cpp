@@ -1,11 +1,23 @@
 #include "QVTAudioProcessorEditorBase.h"
 
+#include <framework/qvt/QVTKeys.h>
 #include <framework/qvt/controls/QVTParametrizable.h>
 #include <platform/DefaultFont.h>
 #include <platform/Dialogs.h>
 
+namespace
+{
+    // Built once, when the plug-in is loaded.
+    const std::regex presetFolderRegex (kPresetFolderPattern.toStdString(), std::regex::ECMAScript);
+}
+
 namespace qvt
 {
+    const std::regex& presetFolderPattern()
+    {
+        return presetFolderRegex;
+    }
+
     juce::String wrapperTypeName (int wrapperType)
     {
         static const char* const names[] { "Undefined", "VST", "VST3", "Audio Unit", "Audio Unit v3",
@@ -19,8 +31,11 @@ namespace qvt
 QVTAudioProcessorEditorBase::QVTAudioProcessorEditorBase (QVTAudioProcessorBase* processorToUse,
                                                           juce::String makerName, juce::String productName,
                                                           juce::String version, juce::String buildId)
-    : juce::AudioProcessorEditor (processorToUse)
+    : juce::AudioProcessorEditor (processorToUse),
+      presetMenu (*processorToUse->presetModel, *processorToUse)
 {
+    presetMenu.addComponents();
+
     // The identity texts are for the about panel.
     juce::ignoreUnused (makerName, productName, version, buildId);
 

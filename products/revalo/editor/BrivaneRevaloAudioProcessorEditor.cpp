@@ -56,7 +56,8 @@ BrivaneRevaloAudioProcessorEditor::BrivaneRevaloAudioProcessorEditor (BrivaneRev
                                                                       juce::AudioProcessorValueTreeState& parameterState)
     : QVTAudioProcessorEditorBase (&processor, "Brivane", "Brivane Revalo", "1.0.0", revalo::buildId()),
       audioProcessor (processor),
-      mainView (parameterState, pluginSettings)
+      mainView (parameterState, pluginSettings),
+      productPresetMenu (*processor.presetModel)
 {
     repaintOnUpdate = false;
     scaleWithTransform = true;
@@ -119,6 +120,7 @@ void BrivaneRevaloAudioProcessorEditor::initializeComponents()
     mainView.addMouseListener (this, true);
 
     mainContainer.viewContainer.addAndMakeVisible (mainView);
+    mainContainer.viewContainer.addAndMakeVisible (productPresetMenu);
 }
 
 void BrivaneRevaloAudioProcessorEditor::resized()
@@ -126,6 +128,8 @@ void BrivaneRevaloAudioProcessorEditor::resized()
     QVTAudioProcessorEditorBase::resized();
 
     const auto s = guiScale;
+    productPresetMenu.setBounds (presetBarBounds.toFloat().transformedBy (juce::AffineTransform::scale (s))
+                                     .getSmallestIntegerContainer());
     mainView.setBounds (juce::Rectangle<float> (0.0f, 0.0f, (float) designWidth * s, (float) designHeight * s)
                             .getSmallestIntegerContainer());
 }

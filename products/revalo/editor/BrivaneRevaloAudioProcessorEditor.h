@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrivaneRevaloPresetMenuComponent.h"
 #include "RevaloComponent.h"
 
 #include <framework/qvt/controls/DefaultLookAndFeel.h>
@@ -11,8 +12,9 @@ class BrivaneRevaloAudioProcessor;
 
 // The editor window of "Brivane Revalo": the framework editor base with the product's main
 // view in its view container, three GUI sizes applied by a transform and kept in
-// "plugin.settings", the editor-wide colour scheme, and a 33 ms update that fades the
-// view's overlay and waveform with the processor's power fade.
+// "plugin.settings", the editor-wide colour scheme, the product preset bar (laid out beside
+// the view, outside the window, so it is kept up to date but never seen), and a 33 ms
+// update that fades the view's overlay and waveform with the processor's power fade.
 class BrivaneRevaloAudioProcessorEditor : public QVTAudioProcessorEditorBase,
                                           public juce::AudioProcessorValueTreeState::Listener
 {
@@ -30,7 +32,8 @@ public:
     // The editor does not listen to the parameter state.
     void parameterChanged (const juce::String&, float) override {}
 
-    // Connects the main view: size popup, size selector, mouse listening, view container.
+    // Connects the main view (size popup, size selector, mouse listening) and puts it and
+    // the preset bar into the view container.
     void initializeComponents();
 
     //==============================================================================
@@ -38,9 +41,11 @@ public:
     // Shared by every open editor of the process, the default look while one is open.
     std::shared_ptr<DefaultLookAndFeel> defaultLookAndFeel;
     RevaloComponent mainView;
+    BrivaneRevaloPresetMenuComponent productPresetMenu;
 
-    // The unscaled editor area.
+    // The unscaled editor area, and where the preset bar lies in it.
     static constexpr int designWidth = 870, designHeight = 615;
+    static inline const juce::Rectangle<int> presetBarBounds { 971, 0, 329, 41 };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrivaneRevaloAudioProcessorEditor)
