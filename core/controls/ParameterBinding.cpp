@@ -77,40 +77,7 @@ void ParameterBinding::endGesture()
 SliderBinding::SliderBinding (juce::RangedAudioParameter& parameter, juce::Slider& s)
     : slider (s), binding (parameter, [this] (float v) { setValue (v); })
 {
-    auto* p = &parameter;
-    slider.valueFromTextFunction = [p] (const juce::String& text) {
-        return (double) p->convertFrom0to1 (p->getValueForText (text));
-    };
-    slider.textFromValueFunction = [p] (double value) {
-        return p->getText (p->convertTo0to1 ((float) value), 0);
-    };
-    slider.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()));
-
-    // The slider's range works through the parameter's own conversions and snapping, with
-    // the ends the slider asks for (each function keeps its own copy of the range).
-    const auto range = parameter.getNormalisableRange();
-    juce::NormalisableRange<double> sliderRange {
-        (double) range.start, (double) range.end,
-        [r = range] (double start, double end, double normalised) mutable {
-            r.start = (float) start;
-            r.end = (float) end;
-            return (double) r.convertFrom0to1 ((float) normalised);
-        },
-        [r = range] (double start, double end, double value) mutable {
-            r.start = (float) start;
-            r.end = (float) end;
-            return (double) r.convertTo0to1 ((float) value);
-        },
-        [r = range] (double start, double end, double value) mutable {
-            r.start = (float) start;
-            r.end = (float) end;
-            return (double) r.snapToLegalValue ((float) value);
-        }
-    };
-    sliderRange.interval = range.interval;
-    sliderRange.skew = range.skew;
-    sliderRange.symmetricSkew = range.symmetricSkew;
-    slider.setNormalisableRange (sliderRange);
+    platform::fitSliderToParameter (slider, parameter);
 
     binding.sendInitialUpdate();
     slider.valueChanged();

@@ -16,6 +16,8 @@ namespace
     // allocations. JUCE's generic editor, which the others show, leaves some 3 to 6 heap
     // blocks behind per opening through JUCE's hosting, and 15 to 20 while every parameter
     // is automated; its figures are recorded ("liveGrowth") but not held.
+    // Revalo's own window still shows JUCE's generic editor inside its main view, with the
+    // same figures; it joins the set when its main view replaces that.
     const std::set<std::string> ownEditors {};
 
     class EditorHost : public HostedPluginTest

@@ -3,6 +3,8 @@
 #include <products/fennrow/editor/FennrowArtwork.h>
 #include <tools/artwork/fennrow/FennrowArtworkGeometry.h>
 
+#include "ResourceArtwork.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,43 +13,25 @@ namespace
 {
     namespace art = fennrow::artwork;
 
-    // A folder inside this run's own temporary tree (the test main points XDG_DATA_HOME there).
-    juce::File scratchFolder (const juce::String& name)
-    {
-        const juce::File root (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {}));
-        const auto folder = root.getChildFile (name);
-        folder.deleteRecursively();
-        folder.createDirectory();
-        return folder;
-    }
-
-    bool fileHolds (const juce::File& file, const void* data, int size)
-    {
-        juce::MemoryBlock bytes;
-        return file.loadFileAsData (bytes) && bytes.getSize() == (size_t) size
-               && std::memcmp (bytes.getData(), data, (size_t) size) == 0;
-    }
+    using brivane::test::fileHolds;
 
     TEST (FennrowArtworkGenerator, RunningItAgainGivesTheSameBytes)
     {
-        const auto folder = scratchFolder ("fennrow-artwork");
-        juce::ChildProcess generator;
-        ASSERT_TRUE (generator.start (juce::StringArray { BRIVANE_FENNROW_ARTWORK_GENERATOR, folder.getFullPathName() }));
-        ASSERT_TRUE (generator.waitForProcessToFinish (300000));
-        ASSERT_EQ (generator.getExitCode(), 0u);
+        const auto folder = brivane::test::scratchFolder ("fennrow-artwork");
+        ASSERT_TRUE (brivane::test::runGenerator (BRIVANE_FENNROW_ARTWORK_GENERATOR, folder));
 
         // The embedded files come from the build's own run of the generator.
         for (int id = 0; id < art::numImages; ++id)
         {
             const auto embedded = fennrow::getArtworkImage (id);
-            EXPECT_TRUE (fileHolds (folder.getChildFile (art::imageFileNames[id]), embedded.data, embedded.size))
+            EXPECT_TRUE (fileHolds (folder.getChildFile (art::imageFileNames[id]), embedded.data, (size_t) embedded.size))
                 << art::imageFileNames[id];
         }
         for (const auto* name : art::drawingNames)
         {
             const char* embedded = fennrow::getArtworkDrawing (name);
             ASSERT_NE (embedded, nullptr);
-            EXPECT_TRUE (fileHolds (folder.getChildFile (juce::String (name) + ".svg"), embedded, (int) std::strlen (embedded)))
+            EXPECT_TRUE (fileHolds (folder.getChildFile (juce::String (name) + ".svg"), embedded, std::strlen (embedded)))
                 << name;
         }
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), art::numImages + art::numDrawings);
@@ -63,7 +47,7 @@ namespace
                                    BRIVANE_FENNROW_INSTALL_DOCS })
         {
             const auto file = juce::File (place).getChildFile ("fonts-inter-copyright.txt");
-            EXPECT_TRUE (fileHolds (file, licence.getData(), (int) licence.getSize())) << file.getFullPathName();
+            EXPECT_TRUE (fileHolds (file, licence.getData(), licence.getSize())) << file.getFullPathName();
         }
     }
 }

@@ -5,6 +5,8 @@
 #include <products/fennrow/editor/FennrowFonts.h>
 #include <tools/artwork/fennrow/FennrowArtworkGeometry.h>
 
+#include "ResourceArtwork.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -29,16 +31,7 @@ namespace
         return strip.getClippedImage ({ 0, k * h, strip.getWidth(), h });
     }
 
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    }
+    using brivane::test::samePixels;
 
     // The strongest alpha (0..255) in `area` of an image, with where it was.
     struct Strongest { int alpha = 0; juce::Point<int> at; };

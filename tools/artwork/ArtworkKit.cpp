@@ -662,6 +662,17 @@ namespace brivane::artwork
     }
 
     //==============================================================================
+    juce::Image enlarged (const juce::Image& image, juce::Rectangle<int> part, int zoom)
+    {
+        juce::Image result (juce::Image::RGB, zoom * part.getWidth(), zoom * part.getHeight(), true);
+        juce::Graphics g (result);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImage (image, 0, 0, result.getWidth(), result.getHeight(),
+                     part.getX(), part.getY(), part.getWidth(), part.getHeight());
+        return result;
+    }
+
+    //==============================================================================
     void forEachInParallel (int count, const std::function<void (int)>& body)
     {
         const auto threads = (int) std::clamp (std::thread::hardware_concurrency(), 1u, 8u);

@@ -208,6 +208,12 @@ namespace brivane::artwork
     float strokeCoverage (double distance, double halfWidth);
 
     //==============================================================================
+    // Previews
+
+    // `part` of an image enlarged `zoom` times, pixel for pixel, to judge edges and small print.
+    juce::Image enlarged (const juce::Image& image, juce::Rectangle<int> part, int zoom);
+
+    //==============================================================================
     // Work
 
     // Runs body (0) .. body (count - 1) on a few threads and waits for them; the bodies must

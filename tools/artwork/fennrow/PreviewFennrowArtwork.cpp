@@ -131,17 +131,6 @@ namespace
         return image;
     }
 
-    // A part of the view enlarged, pixel for pixel, to judge edges and small print.
-    juce::Image detail (const juce::Image& viewImage, juce::Rectangle<int> part, int zoom)
-    {
-        juce::Image image (juce::Image::RGB, zoom * part.getWidth(), zoom * part.getHeight(), true);
-        juce::Graphics g (image);
-        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-        g.drawImage (viewImage, 0, 0, image.getWidth(), image.getHeight(),
-                     part.getX(), part.getY(), part.getWidth(), part.getHeight());
-        return image;
-    }
-
     // Frames 0, 25, 50, 75 and 100 of both knobs on the panel colour.
     juce::Image frameSheet (const Artwork& art)
     {
@@ -180,12 +169,12 @@ int main (int argc, char** argv)
     brivane::artwork::OutputFolder out (juce::File (juce::String::fromUTF8 (argv[2])));
     const auto full = view (art, fonts, 1.0f);
     out.writePng ("view.png", full);
-    out.writePng ("detail-top-strip.png", detail (full, { 0, 0, 250, 45 }, 3));
-    out.writePng ("detail-preset-bar.png", detail (full, { 700, 0, 278, 45 }, 3));
-    out.writePng ("detail-left-column.png", detail (full, { 100, 110, 185, 420 }, 2));
-    out.writePng ("detail-right-column.png", detail (full, { 695, 95, 185, 435 }, 2));
-    out.writePng ("detail-dial.png", detail (full, { 324, 140, 330, 330 }, 2));
-    out.writePng ("detail-keys.png", detail (full, { 380, 470, 200, 90 }, 3));
+    out.writePng ("detail-top-strip.png", brivane::artwork::enlarged (full, { 0, 0, 250, 45 }, 3));
+    out.writePng ("detail-preset-bar.png", brivane::artwork::enlarged (full, { 700, 0, 278, 45 }, 3));
+    out.writePng ("detail-left-column.png", brivane::artwork::enlarged (full, { 100, 110, 185, 420 }, 2));
+    out.writePng ("detail-right-column.png", brivane::artwork::enlarged (full, { 695, 95, 185, 435 }, 2));
+    out.writePng ("detail-dial.png", brivane::artwork::enlarged (full, { 324, 140, 330, 330 }, 2));
+    out.writePng ("detail-keys.png", brivane::artwork::enlarged (full, { 380, 470, 200, 90 }, 3));
     out.writePng ("view-small.png", view (art, fonts, 0.75f));
     out.writePng ("knob-frames.png", frameSheet (art));
     return out.succeeded() ? 0 : 1;
