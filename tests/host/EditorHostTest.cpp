@@ -1,6 +1,7 @@
 #include "EditorChecks.h"
 
 #include <support/GuiTestKit.h>
+#include <support/RealtimeCheck.h>
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,20 @@ using namespace brivane::test;
 namespace
 {
     // Products whose own editor has landed: their openings are held to no growth of live
-    // allocations. JUCE's generic editor, which the others show, leaves some 3 to 6 heap
-    // blocks behind per opening through JUCE's hosting, and 15 to 20 while every parameter
-    // is automated; its figures are recorded ("liveGrowth") but not held.
+    // allocations. JUCE's generic editor, which the others show, leaves heap blocks behind
+    // per opening; its figures are recorded ("liveGrowth") but not held.
     // Revalo's own window still shows JUCE's generic editor inside its main view, with the
     // same figures; it joins the set when its main view replaces that.
-    const std::set<std::string> ownEditors {};
+    const std::set<std::string> ownEditors { "BrivaneFennrow" };
+
+    // An own editor's twenty openings are measured after twenty that fill what JUCE keeps
+    // for the whole plug-in, above all its glyph cache, which grows by 32 glyphs at a time
+    // (at any opening, while the texts drawn do not fit; with automation they include
+    // every name a choice shows). A full cache holds a few blocks more or fewer from one
+    // moment to the next (a glyph without outline has no edge table): the allowance,
+    // whatever the number of openings. The editor tests of each product count its own
+    // blocks exactly, without windows.
+    constexpr std::int64_t ownEditorGrowthAllowance = 32;
 
     class EditorHost : public HostedPluginTest
     {
@@ -35,8 +44,14 @@ TEST_P (EditorHost, OpensInAWindowAgainAndAgainWhileAudioRuns)
         ASSERT_NE (instance, nullptr);
         ASSERT_TRUE (instance->hasEditor());
 
+        const bool ownEditor = ownEditors.count (GetParam().target) > 0;
         EditorCheckOptions options;
         options.automateEveryParameter = automated;
+        if (ownEditor)
+        {
+            options.warmUpOpenings = 20;
+            options.openings = 40;
+        }
         const auto result = checkEditorOpenings (*instance, options);
         const auto where = automated ? "with every parameter automated" : "without automation";
 
@@ -57,8 +72,9 @@ TEST_P (EditorHost, OpensInAWindowAgainAndAgainWhileAudioRuns)
         const auto automatedAllowance = automationLockWaitAllowance + (std::size_t) options.openings;
         if (! (automated && isFormat (Format::vst2)))
             EXPECT_LE (result.audioLockWaits, automated ? automatedAllowance : 0u) << where;
-        if (ownEditors.count (GetParam().target) > 0)
-            EXPECT_LE (result.liveGrowth, 0) << where;
+        // Under a sanitizer the X libraries' own blocks cannot be told apart.
+        if (ownEditor && findWindowSystemCode())
+            EXPECT_LE (result.liveGrowth, ownEditorGrowthAllowance) << where;
         RecordProperty (automated ? "sizeAutomated" : "size", result.size.toString().toStdString());
         RecordProperty (automated ? "liveGrowthAutomated" : "liveGrowth", (int) result.liveGrowth);
     }
