@@ -35,6 +35,7 @@ juce::File systemConfigFolder()
 }
 
 juce::File applicationsFolder() { return userDataFolder().getChildFile ("doc"); }
+
 juce::File audioPresetsFolder() { return userDataFolder().getChildFile ("Audio").getChildFile ("Presets"); }
 
 juce::File userVst3Folder() { return home().getChildFile (".vst3"); }

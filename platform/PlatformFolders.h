@@ -17,8 +17,8 @@ namespace brivane::platform
     // Settings shared by all users: the first entry of $XDG_CONFIG_DIRS, or /etc/xdg.
     juce::File systemConfigFolder();
 
-    // "<data>/doc": below it, one folder per maker and product holds the product's
-    // documents (manual, font licences). Stands in for "/Applications".
+    // Where the maker installs each product's folder with its manual and licences:
+    // "<data>/doc". Stands in for the global applications folder ("/Applications").
     juce::File applicationsFolder();
 
     // "<data>/Audio/Presets": the root below which each maker keeps its preset folders.
