@@ -87,7 +87,7 @@ set_target_properties(brivane_juce PROPERTIES
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden)
 
-# The maker's home page, given to the plug-ins and opened by the editors' logos.
+# The maker's page: the plug-ins' company website, and where the editors' logos lead.
 set(BRIVANE_COMPANY_WEBSITE "https://brivane.example")
 
 # brivane_add_plugin(<target> PRODUCT_NAME <name> PLUGIN_CODE <code> LV2_URI <uri>
