@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
  #define BRIVANE_SANITIZER_OWNS_MALLOC 1
@@ -25,6 +26,7 @@ namespace
     // Plain thread-locals in the executable: no allocation on first use.
     thread_local int armed = 0;
     thread_local std::size_t allocationCount = 0;
+    thread_local std::size_t allocatedByteCount = 0;
     thread_local std::size_t freeCount = 0;
     thread_local std::size_t lockCount = 0;
     thread_local std::size_t lockWaitCount = 0;
@@ -124,10 +126,14 @@ namespace
 
     BlockSet windowSystemBlocks;
 
-    inline void countAllocation (const void* p, const void* caller)
+    inline void countAllocation (std::size_t bytes, const void* p, const void* caller)
     {
         liveBlocks.fetch_add (1, std::memory_order_relaxed);
-        if (armed > 0) ++allocationCount;
+        if (armed > 0)
+        {
+            ++allocationCount;
+            allocatedByteCount += bytes;
+        }
         if (p != nullptr && fromWindowSystem (caller) && windowSystemBlocks.insert (p))
             liveWindowSystemBlocks.fetch_add (1, std::memory_order_relaxed);
     }
@@ -150,7 +156,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volati
 
 namespace
 {
-    void onMalloc (const volatile void*, size_t) { countAllocation (nullptr, nullptr); }
+    void onMalloc (const volatile void*, size_t size) { countAllocation (size, nullptr, nullptr); }
     void onFree (const volatile void* p)         { countFree (const_cast<const void*> (p)); }
 
     [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
@@ -186,14 +192,14 @@ extern "C"
     void* malloc (size_t size)
     {
         void* p = __libc_malloc (size);
-        countAllocation (p, __builtin_return_address (0));
+        countAllocation (size, p, __builtin_return_address (0));
         return p;
     }
 
     void* calloc (size_t n, size_t size)
     {
         void* p = __libc_calloc (n, size);
-        countAllocation (p, __builtin_return_address (0));
+        countAllocation (n * size, p, __builtin_return_address (0));
         return p;
     }
 
@@ -204,10 +210,14 @@ extern "C"
         if (p == nullptr)
         {
             void* fresh = __libc_realloc (p, size);
-            countAllocation (fresh, __builtin_return_address (0));
+            countAllocation (size, fresh, __builtin_return_address (0));
             return fresh;
         }
-        if (armed > 0) ++allocationCount;
+        if (armed > 0)
+        {
+            ++allocationCount;
+            allocatedByteCount += size;
+        }
         if (size == 0)
         {
             liveBlocks.fetch_sub (1, std::memory_order_relaxed);
@@ -231,14 +241,14 @@ extern "C"
     void* memalign (size_t alignment, size_t size)
     {
         void* p = __libc_memalign (alignment, size);
-        countAllocation (p, __builtin_return_address (0));
+        countAllocation (size, p, __builtin_return_address (0));
         return p;
     }
 
     void* aligned_alloc (size_t alignment, size_t size)
     {
         void* p = __libc_memalign (alignment, size);
-        countAllocation (p, __builtin_return_address (0));
+        countAllocation (size, p, __builtin_return_address (0));
         return p;
     }
 
@@ -247,7 +257,7 @@ extern "C"
         if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
             return EINVAL;
         void* p = __libc_memalign (alignment, size);
-        countAllocation (p, __builtin_return_address (0));
+        countAllocation (size, p, __builtin_return_address (0));
         if (p == nullptr)
             return ENOMEM;
         *result = p;
@@ -272,8 +282,19 @@ extern "C"
 
 namespace brivane::test
 {
+namespace
+{
+    std::size_t threadPageFaults()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return (std::size_t) usage.ru_minflt;
+    }
+}
+
 RealtimeScope::RealtimeScope()
-    : startAllocations (allocationCount), startFrees (freeCount), startLocks (lockCount), startLockWaits (lockWaitCount)
+    : startAllocations (allocationCount), startAllocatedBytes (allocatedByteCount), startFrees (freeCount), startLocks (lockCount), startLockWaits (lockWaitCount),
+      startPageFaults (threadPageFaults())
 {
     ++armed;
 }
@@ -281,9 +302,11 @@ RealtimeScope::RealtimeScope()
 RealtimeScope::~RealtimeScope() { --armed; }
 
 std::size_t RealtimeScope::allocations() const { return allocationCount - startAllocations; }
+std::size_t RealtimeScope::allocatedBytes() const { return allocatedByteCount - startAllocatedBytes; }
 std::size_t RealtimeScope::frees() const       { return freeCount - startFrees; }
 std::size_t RealtimeScope::locks() const       { return lockCount - startLocks; }
 std::size_t RealtimeScope::lockWaits() const   { return lockWaitCount - startLockWaits; }
+std::size_t RealtimeScope::pageFaults() const  { return threadPageFaults() - startPageFaults; }
 
 bool lockCountingAvailable() { return ! BRIVANE_SANITIZER_OWNS_MALLOC; }
 
