@@ -22,12 +22,14 @@ namespace
 
     // An own editor's twenty openings are measured after twenty that fill what JUCE keeps
     // for the whole plug-in, above all its glyph cache, which grows by 32 glyphs at a time
-    // (at any opening, while the texts drawn do not fit; with automation they include
-    // every name a choice shows). A full cache holds a few blocks more or fewer from one
-    // moment to the next (a glyph without outline has no edge table): the allowance,
-    // whatever the number of openings. The editor tests of each product count its own
-    // blocks exactly, without windows.
-    constexpr std::int64_t ownEditorGrowthAllowance = 32;
+    // while the texts drawn do not fit. A full cache holds a few blocks more or fewer from
+    // one moment to the next (a glyph without outline has no edge table). With every
+    // parameter automated, the texts differ from opening to opening, and the plain windows'
+    // run and the editor's each leave the hosting's queues and caches at high-water marks
+    // that depend on timing: their difference spread over -21 to +31 blocks in our runs.
+    // The allowances hold whatever the number of openings; the editor tests of each
+    // product count its own blocks exactly, without windows, also while automated.
+    constexpr std::int64_t ownEditorGrowthAllowance = 4, ownEditorAutomatedGrowthAllowance = 64;
 
     class EditorHost : public HostedPluginTest
     {
@@ -74,7 +76,7 @@ TEST_P (EditorHost, OpensInAWindowAgainAndAgainWhileAudioRuns)
             EXPECT_LE (result.audioLockWaits, automated ? automatedAllowance : 0u) << where;
         // Under a sanitizer the X libraries' own blocks cannot be told apart.
         if (ownEditor && findWindowSystemCode())
-            EXPECT_LE (result.liveGrowth, ownEditorGrowthAllowance) << where;
+            EXPECT_LE (result.liveGrowth, automated ? ownEditorAutomatedGrowthAllowance : ownEditorGrowthAllowance) << where;
         RecordProperty (automated ? "sizeAutomated" : "size", result.size.toString().toStdString());
         RecordProperty (automated ? "liveGrowthAutomated" : "liveGrowth", (int) result.liveGrowth);
     }
