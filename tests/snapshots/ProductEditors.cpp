@@ -3,7 +3,6 @@
 #include "SnapshotRegistry.h"
 
 #include <products/fennrow/BrivaneFennrowAudioProcessor.h>
-#include <products/halcyra/plugin/BrivaneHalcyraVelkAudioProcessor.h>
 #include <framework/qvt/editor/QVTPluginSettings.h>
 #include <products/revalo/BrivaneRevaloAudioProcessor.h>
 
@@ -32,9 +31,6 @@ namespace
                                        const auto scale = shot.sizeIndex == 0 ? 0.75f : shot.sizeIndex == 1 ? 0.875f : 1.0f;
                                        return juce::Rectangle<int> ((int) (978.0f * scale), (int) (615.0f * scale));
                                    } } };
-
-    const Registration halcyra { { "halcyra-velk", { "Default" }, { "default" },
-                                   [] (const Shot&) { return editorOf (std::make_unique<::BrivaneHalcyraVelkAudioProcessor>()); } } };
 
     // Revalo's editor opens at the size "plugin.settings" names (ids 1 to 3).
     const Registration revalo { { "revalo", { "Small", "Medium", "Large" }, { "default" },
