@@ -149,21 +149,24 @@ namespace
     }
 
     // Live blocks with the audio thread between blocks, every message run and the plug-in's
-    // own threads idle: a reverb whose worker is still building the response the last
-    // automated values asked for holds a thousand blocks or more in flight. Quiet means the
-    // same count at two looks a worker's wait apart (its next pass would have started),
-    // with no other thread running at either.
+    // own threads idle, less those the X client libraries hold for themselves (JUCE's
+    // windows keep some for good, in the host and in the plug-in: see RealtimeCheck.h).
+    // A reverb whose worker is still building the response the last automated values asked
+    // for holds a thousand blocks or more in flight. Quiet means the same count at two looks
+    // a worker's wait apart (its next pass would have started), no other thread running.
     std::int64_t quietLiveAllocations (AudioThread& audio)
     {
+        findWindowSystemCode();
         audio.park();
         std::int64_t live = -1;
         const auto quiet = dispatchUntil ([&]
         {
             dispatchPendingMessages();
-            const auto before = otherThreadsAsleep (audio.threadId()) ? liveAllocations() : -1;
+            const auto counted = [] { return liveAllocations() - liveWindowSystemAllocations(); };
+            const auto before = otherThreadsAsleep (audio.threadId()) ? counted() : -1;
             dispatchMessagesFor (60);
             dispatchPendingMessages();
-            live = liveAllocations();
+            live = counted();
             return before == live && otherThreadsAsleep (audio.threadId());
         }, 20000);
         EXPECT_TRUE (quiet) << "the process's threads never came to rest";
@@ -179,12 +182,12 @@ namespace
 namespace
 {
     // Opens `openings` windows one after the other, each showing what `open` makes, and
-    // returns the live blocks left behind after the first closing and after the last.
-    std::pair<std::int64_t, std::int64_t> openAndClose (AudioThread& audio, int openings,
+    // returns the live blocks left behind after the warm-up's closings and after the last.
+    std::pair<std::int64_t, std::int64_t> openAndClose (AudioThread& audio, int openings, int warmUps,
                                                         const std::function<std::unique_ptr<juce::Component> (int)>& open,
                                                         const std::function<void (juce::Component&, int)>& shown = {})
     {
-        std::int64_t afterFirst = 0;
+        std::int64_t afterWarmUp = 0;
         for (int opening = 0; opening < openings; ++opening)
         {
             auto component = open (opening);
@@ -204,10 +207,10 @@ namespace
             }
             component.reset();
             dispatchPendingMessages();
-            if (opening == 0)
-                afterFirst = quietLiveAllocations (audio);
+            if (opening == juce::jmax (1, warmUps) - 1)
+                afterWarmUp = quietLiveAllocations (audio);
         }
-        return { afterFirst, quietLiveAllocations (audio) };
+        return { afterWarmUp, quietLiveAllocations (audio) };
     }
 }
 
@@ -222,7 +225,7 @@ EditorCheckResult checkEditorOpenings (juce::AudioPluginInstance& instance, cons
 
         // The same windows with a plain component in them: what the test's own windows,
         // the processor and the automation leave behind without any editor.
-        const auto control = openAndClose (audio, options.openings, [] (int)
+        const auto control = openAndClose (audio, options.openings, options.warmUpOpenings, [] (int)
         {
             auto plain = std::make_unique<juce::Component>();
             plain->setSize (400, 300);
@@ -230,7 +233,7 @@ EditorCheckResult checkEditorOpenings (juce::AudioPluginInstance& instance, cons
         });
 
         result.opened = true;
-        const auto editor = openAndClose (audio, options.openings, [&] (int opening) -> std::unique_ptr<juce::Component>
+        const auto editor = openAndClose (audio, options.openings, options.warmUpOpenings, [&] (int opening) -> std::unique_ptr<juce::Component>
         {
             std::unique_ptr<juce::AudioProcessorEditor> e (instance.createEditorIfNeeded());
             if (e == nullptr)

@@ -1,6 +1,7 @@
 #include "EditorChecks.h"
 
 #include <support/GuiTestKit.h>
+#include <support/RealtimeCheck.h>
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,22 @@ using namespace brivane::test;
 namespace
 {
     // Products whose own editor has landed: their openings are held to no growth of live
-    // allocations. JUCE's generic editor, which the others show, leaves some 3 to 6 heap
-    // blocks behind per opening through JUCE's hosting, and 15 to 20 while every parameter
-    // is automated; its figures are recorded ("liveGrowth") but not held.
+    // allocations. JUCE's generic editor, which the others show, leaves heap blocks behind
+    // per opening; its figures are recorded ("liveGrowth") but not held.
     // Revalo's own window still shows JUCE's generic editor inside its main view, with the
     // same figures; it joins the set when its main view replaces that.
-    const std::set<std::string> ownEditors { "BrivaneHalcyraVelk" };
+    const std::set<std::string> ownEditors { "BrivaneFennrow", "BrivaneHalcyraVelk" };
+
+    // An own editor's twenty openings are measured after twenty that fill what JUCE keeps
+    // for the whole plug-in, above all its glyph cache, which grows by 32 glyphs at a time
+    // while the texts drawn do not fit. A full cache holds a few blocks more or fewer from
+    // one moment to the next (a glyph without outline has no edge table). With every
+    // parameter automated, the texts differ from opening to opening, and the plain windows'
+    // run and the editor's each leave the hosting's queues and caches at high-water marks
+    // that depend on timing: their difference spread over -21 to +31 blocks in our runs.
+    // The allowances hold whatever the number of openings; the editor tests of each
+    // product count its own blocks exactly, without windows, also while automated.
+    constexpr std::int64_t ownEditorGrowthAllowance = 4, ownEditorAutomatedGrowthAllowance = 64;
 
     class EditorHost : public HostedPluginTest
     {
@@ -35,8 +46,14 @@ TEST_P (EditorHost, OpensInAWindowAgainAndAgainWhileAudioRuns)
         ASSERT_NE (instance, nullptr);
         ASSERT_TRUE (instance->hasEditor());
 
+        const bool ownEditor = ownEditors.count (GetParam().target) > 0;
         EditorCheckOptions options;
         options.automateEveryParameter = automated;
+        if (ownEditor)
+        {
+            options.warmUpOpenings = 20;
+            options.openings = 40;
+        }
         const auto result = checkEditorOpenings (*instance, options);
         const auto where = automated ? "with every parameter automated" : "without automation";
 
@@ -65,14 +82,14 @@ TEST_P (EditorHost, OpensInAWindowAgainAndAgainWhileAudioRuns)
         const auto automatedAllowance = automationLockWaitAllowance + (std::size_t) options.openings;
         if (! (automated && isFormat (Format::vst2)))
             EXPECT_LE (result.audioLockWaits, automated ? automatedAllowance : 0u) << where;
-        // An own editor leaves nothing behind through any format. With every parameter
-        // automated each opening comes at a random size and mode and shows random values,
-        // and the live count still grows: through LV2 by about 170 blocks over the first five
-        // openings, then flat to the 40th; through VST3 by some 3 blocks an opening up to the
-        // 40th, half of it JUCE's face and glyph caches in the plug-in (gone when they are
-        // cleared at each closing), the rest not yet traced: recorded, not held.
-        if (ownEditors.count (GetParam().target) > 0 && ! automated)
-            EXPECT_LE (result.liveGrowth, 0) << where;
+        // With automation the reverb's openings still leave some blocks behind, up to some
+        // 100 through VST3 and 170 through LV2 on a loaded machine (JUCE's face and glyph
+        // caches in the plug-in account for about half through VST3): recorded, not held.
+        // Under a sanitizer the X libraries' own blocks cannot be told apart.
+        const bool reverb = GetParam().target == std::string ("BrivaneHalcyraVelk");
+        const bool held = ownEditor && ! (reverb && automated);
+        if (held && findWindowSystemCode())
+            EXPECT_LE (result.liveGrowth, automated ? ownEditorAutomatedGrowthAllowance : ownEditorGrowthAllowance) << where;
         RecordProperty (automated ? "sizeAutomated" : "size", result.size.toString().toStdString());
         RecordProperty (automated ? "liveGrowthAutomated" : "liveGrowth", (int) result.liveGrowth);
     }
