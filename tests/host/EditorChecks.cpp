@@ -4,7 +4,6 @@
 #include <support/MessageDispatch.h>
 #include <support/RealtimeCheck.h>
 
-#include <platform/WindowColormap.h>
 
 #include <atomic>
 #include <functional>
@@ -199,11 +198,6 @@ namespace
                 dispatchMessagesFor (50);
                 if (shown)
                     shown (*component, opening);
-                // JUCE frees no window's colormap: the plug-ins' editors free theirs; here the
-                // test's own window and the window JUCE's LV2 hosting puts each editor in.
-                auto& desktop = juce::Desktop::getInstance();
-                for (int i = 0; i < desktop.getNumComponents(); ++i)
-                    platform::releaseWindowColormap (*desktop.getComponent (i));
             }
             component.reset();
             dispatchPendingMessages();
