@@ -76,44 +76,11 @@ namespace
         std::function<void (int)> finished;
     };
 
-    void showAlert (DialogRequest request, Dialogs::Callback onAnswer)
+    void showAlert (const DialogRequest& request, Dialogs::Callback onAnswer)
     {
-        auto buttons = request.buttons;
-        if (buttons.empty())
-            buttons.push_back ({ "OK", false, true });
-        request.buttons = buttons;
+        auto* window = createAlertWindow (request).release();
 
-        auto* window = new juce::AlertWindow (request.title, request.message, iconType (request.icon), request.owner);
-        if (auto* lookAndFeel = lookAndFeelFor (request))
-            window->setLookAndFeel (lookAndFeel);
-
-        for (const auto& field : request.fields)
-        {
-            if (field.comboBox)
-            {
-                window->addComboBox (field.name, field.items, field.label);
-                auto* box = window->getComboBoxComponent (field.name);
-                box->setEditableText (field.editable);
-                box->setText (field.text, juce::dontSendNotification);
-            }
-            else
-            {
-                window->addTextEditor (field.name, field.text, field.label, field.password);
-            }
-        }
-
-        // JUCE's alert window answers Escape and closing with 0: the Cancel button gets 0,
-        // the others their index + 1.
         const int cancel = request.cancelButton();
-        for (int i = 0; i < (int) buttons.size(); ++i)
-            window->addButton (buttons[(size_t) i].text, i == cancel ? 0 : i + 1,
-                               buttons[(size_t) i].onReturn ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress());
-
-        // A focused button would take Return for itself: only the explicit shortcut counts.
-        for (auto* child : window->getChildren())
-            if (auto* button = dynamic_cast<juce::Button*> (child))
-                button->setWantsKeyboardFocus (false);
-
         juce::Component::SafePointer<juce::AlertWindow> safeWindow (window);
         auto finished = [request, cancel, safeWindow, onAnswer = std::move (onAnswer)] (int result)
         {
@@ -281,6 +248,48 @@ DialogAnswer dismissedAnswer (const DialogRequest& request)
     return answer;
 }
 
+std::unique_ptr<juce::AlertWindow> createAlertWindow (const DialogRequest& request)
+{
+    auto buttons = request.buttons;
+    if (buttons.empty())
+        buttons.push_back ({ "OK", false, true });
+
+    auto window = std::make_unique<juce::AlertWindow> (request.title, request.message, iconType (request.icon), request.owner);
+    if (auto* lookAndFeel = lookAndFeelFor (request))
+        window->setLookAndFeel (lookAndFeel);
+
+    for (const auto& field : request.fields)
+    {
+        if (field.comboBox)
+        {
+            window->addComboBox (field.name, field.items, field.label);
+            auto* box = window->getComboBoxComponent (field.name);
+            if (field.lookAndFeel != nullptr)
+                box->setLookAndFeel (field.lookAndFeel);
+            box->setEditableText (field.editable);
+            box->setText (field.text, juce::dontSendNotification);
+        }
+        else
+        {
+            window->addTextEditor (field.name, field.text, field.label, field.password);
+        }
+    }
+
+    // JUCE's alert window answers Escape and closing with 0: the Cancel button gets 0,
+    // the others their index + 1.
+    const int cancel = request.cancelButton();
+    for (int i = 0; i < (int) buttons.size(); ++i)
+        window->addButton (buttons[(size_t) i].text, i == cancel ? 0 : i + 1,
+                           buttons[(size_t) i].onReturn ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress());
+
+    // A focused button would take Return for itself: only the explicit shortcut counts.
+    for (auto* child : window->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+            button->setWantsKeyboardFocus (false);
+
+    return window;
+}
+
 void Dialogs::showMessage (juce::Component* owner, DialogIcon icon, const juce::String& title,
                            const juce::String& message, std::function<void()> onClosed)
 {
@@ -388,7 +397,7 @@ void SystemDialogs::show (DialogRequest request, Callback onAnswer)
     {
         case DialogKind::message:
         case DialogKind::question:
-        case DialogKind::form:         showAlert (std::move (request), std::move (onAnswer)); break;
+        case DialogKind::form:         showAlert (request, std::move (onAnswer)); break;
         case DialogKind::openFile:
         case DialogKind::saveFile:
         case DialogKind::chooseFolder: showChooser (request, std::move (onAnswer)); break;

@@ -50,6 +50,7 @@ namespace brivane::platform
         juce::StringArray items;   // combo box items
         bool editable = true;      // combo box: the user may type a text of their own
         bool password = false;     // text field
+        juce::LookAndFeel* lookAndFeel = nullptr; // combo box: its own look (must outlive the dialog)
     };
 
     struct DialogRequest
@@ -135,6 +136,10 @@ namespace brivane::platform
     private:
         Dialogs* previous;
     };
+
+    // The window the real service shows for a message, question or form, not yet shown:
+    // the Cancel button returns 0, any other button its index + 1. For pictures of dialogs.
+    std::unique_ptr<juce::AlertWindow> createAlertWindow (const DialogRequest&);
 
     // The real service: JUCE alert windows built with explicit keys and results (JUCE's
     // ready-made two-button boxes answer Escape with their second button), JUCE's own file

@@ -27,8 +27,8 @@ namespace
 //==============================================================================
 int FileMenuTree::findFiles (juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere)
 {
-    visitedFolders.clear();
-    visitedFolders.insert (platform::canonicalFile (folder).getFullPathName());
+    walkGuard.reset();
+    walkGuard.enter (folder, 0);
     return walk (folder, menu, nextId, skipFilesHere, 0);
 }
 
@@ -45,7 +45,7 @@ int FileMenuTree::walk (const juce::File& folder, juce::PopupMenu& menu, int& ne
     {
         if (child.isDirectory())
         {
-            if (depth + 1 >= maxDepth || ! visitedFolders.insert (platform::canonicalFile (child).getFullPathName()).second)
+            if (! walkGuard.enter (child, depth + 1))
                 continue;
 
             juce::PopupMenu subMenu;

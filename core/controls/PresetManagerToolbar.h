@@ -5,9 +5,9 @@
 
 #include <core/IPluginCore.h>
 #include <platform/Dialogs.h>
+#include <platform/FolderWalk.h>
 
 #include <map>
-#include <set>
 
 namespace brivane
 {
@@ -23,10 +23,8 @@ namespace brivane
         // skipFilesHere the presets lying directly in `folder` are left out.
         //
         // Links that lead back into the tree end the walk there: each real folder is listed
-        // once per walk, at most maxDepth levels deep.
+        // once per walk, at most FolderWalkGuard::maxDepth levels deep.
         int findFiles (juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere);
-
-        static constexpr int maxDepth = 16;
 
         juce::String extension;                   // without the dot
         std::map<int, juce::String> presetFiles;  // item id to full path
@@ -34,7 +32,7 @@ namespace brivane
     private:
         int walk (const juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere, int depth);
 
-        std::set<juce::String> visitedFolders;
+        platform::FolderWalkGuard walkGuard;
     };
 
     // The core library's preset bar: a File menu (load, save, save as), a preset menu with

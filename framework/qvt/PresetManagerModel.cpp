@@ -18,7 +18,7 @@ void PresetManagerModel::loadPreset (const String& path, bool force)
     if (! isValidPresetFile (path))
         return;
 
-    if (path == currentPresetPath && ! force)
+    if (path == getCurrentPresetPath() && ! force)
         return;
 
     // The file may have changed since it was validated: a preset that no longer reads
@@ -28,8 +28,40 @@ void PresetManagerModel::loadPreset (const String& path, bool force)
 
     listeners.call ([&path] (Listener& l) { l.presetChanged (path); });
 
-    currentPresetPath = path;
+    setCurrentPresetPath (path);
     changed = false;
+}
+
+void PresetManagerModel::adoptPresetFile (const String& path)
+{
+    if (! isValidPresetFile (path))
+        return;
+
+    // The processor's own record of a load clears the flag: the state did not change.
+    const bool wasChanged = changed.load();
+    if (! processor->loadPreset (path, true))
+        return;
+
+    listeners.call ([&path] (Listener& l) { l.presetChanged (path); });
+
+    setCurrentPresetPath (path);
+    changed = wasChanged;
+}
+
+String PresetManagerModel::getCurrentPresetPath() const
+{
+    const std::lock_guard<std::mutex> guard (currentPresetLock);
+    return currentPresetPath;
+}
+
+void PresetManagerModel::setCurrentPresetPath (const String& path)
+{
+    // The copy is made outside the lock, so the old text is released outside it too.
+    String copy (path);
+    {
+        const std::lock_guard<std::mutex> guard (currentPresetLock);
+        std::swap (copy, currentPresetPath);
+    }
 }
 
 bool PresetManagerModel::isValidPresetFile (const String& path) const

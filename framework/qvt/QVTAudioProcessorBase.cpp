@@ -60,7 +60,7 @@ QVTAudioProcessorBase::QVTAudioProcessorBase (const BusesProperties& ioLayouts)
                                                               defaultPresetName, "qvtpreset");
     const auto defaultPath = presetModel->getDefaultPresetFile().getFullPathName();
     if (defaultPath.isNotEmpty())
-        presetModel->currentPresetPath = defaultPath;
+        presetModel->setCurrentPresetPath (defaultPath);
 
     midiMappingsModel = std::make_unique<juce::QVTMidiMappingsModel> (productDisplayName, makerName);
     liveModel = std::make_unique<juce::LiveModel> (productDisplayName, makerName);
@@ -175,7 +175,7 @@ void QVTAudioProcessorBase::loadAdditionalData (juce::ValueTree additionalData)
     const auto number = [&additionalData] (const juce::String& key) { return (int) additionalData.getProperty (key); };
 
     if (const auto presetFile = qvt::fileFromStoredPath (text (kPresetPath)); presetFile != juce::File())
-        presetModel->currentPresetPath = presetFile.getFullPathName();
+        presetModel->setCurrentPresetPath (presetFile.getFullPathName());
 
     liveModel->loadFromFile (qvt::fileFromStoredPath (text (kLastLiveSetFile)), true);
     liveModel->selectScene (number (kParamSceneGroup), number (kParamScene), false, false);

@@ -52,7 +52,7 @@ BrivaneRevaloAudioProcessor::BrivaneRevaloAudioProcessor (MillisecondClock clock
     presetModel->extension = "brivane";
     const auto defaultPath = presetModel->getDefaultPresetFile().getFullPathName();
     if (defaultPath.isNotEmpty())
-        presetModel->currentPresetPath = defaultPath;
+        presetModel->setCurrentPresetPath (defaultPath);
 }
 
 BrivaneRevaloAudioProcessor::~BrivaneRevaloAudioProcessor()

@@ -130,7 +130,7 @@ TEST_F (HostState, RoundTripRestoresParametersAndExtraData)
     EXPECT_EQ (other.guiLastView, 3);
     EXPECT_EQ (other.inputMode, 2);
     EXPECT_TRUE (other.presetModel->changed);
-    EXPECT_EQ (other.presetModel->currentPresetPath, presetPath);
+    EXPECT_EQ (other.presetModel->getCurrentPresetPath(), presetPath);
 }
 
 TEST_F (HostState, RefusedBlocksChangeNothing)
@@ -199,7 +199,7 @@ TEST_F (HostState, MissingExtraElementGivesDefaultsAndIsAppended)
 {
     processor->guiLastView = 7;
     processor->presetModel->changed = true;
-    const auto defaultPreset = processor->presetModel->currentPresetPath;
+    const auto defaultPreset = processor->presetModel->getCurrentPresetPath();
 
     restore (*processor, blockOf ("<brivane_qvttest><PARAM id=\"paramMix\" value=\"40\"/></brivane_qvttest>"));
 
@@ -207,7 +207,7 @@ TEST_F (HostState, MissingExtraElementGivesDefaultsAndIsAppended)
     EXPECT_EQ (processor->guiLastView, 0);
     EXPECT_EQ (processor->inputMode, 0);
     EXPECT_FALSE (processor->presetModel->changed);
-    EXPECT_EQ (processor->presetModel->currentPresetPath, defaultPreset);
+    EXPECT_EQ (processor->presetModel->getCurrentPresetPath(), defaultPreset);
 
     const auto& state = processor->parameters.state;
     EXPECT_EQ (state.getChild (state.getNumChildren() - 1).getProperty ("id").toString(), kAdditionalData);
@@ -256,7 +256,7 @@ TEST_F (HostState, NamedFilesAreReadButNeverWritten)
     EXPECT_EQ (processor->midiMappingsModel->currentFile, midiFile);
     EXPECT_EQ (processor->midiMappingsModel->getNumMappings(), 1);
     // A relative path names no file: the current preset stays the default one.
-    EXPECT_EQ (processor->presetModel->currentPresetPath, processor->presetModel->getDefaultPresetFile().getFullPathName());
+    EXPECT_EQ (processor->presetModel->getCurrentPresetPath(), processor->presetModel->getDefaultPresetFile().getFullPathName());
     // Selected without notification: the scene's preset was not loaded.
     EXPECT_EQ (processor->presetsAboutToLoad, 0);
 

@@ -148,12 +148,12 @@ TEST_F (MidiHandling, ScenesAndPresetsLoadLaterOnTheMessageThread)
     brivane::test::dispatchPendingMessages();
     EXPECT_EQ (processor->liveModel->currentGroup.load(), 1);
     EXPECT_EQ (processor->liveModel->currentScene.load(), 2);
-    EXPECT_EQ (processor->presetModel->currentPresetPath, scenePreset.getFullPathName());
+    EXPECT_EQ (processor->presetModel->getCurrentPresetPath(), scenePreset.getFullPathName());
     EXPECT_FLOAT_EQ (mix(), 20.0f);
 
     send ({ noteOn (50, 64) });
     brivane::test::dispatchPendingMessages();
-    EXPECT_EQ (processor->presetModel->currentPresetPath, notePreset.getFullPathName());
+    EXPECT_EQ (processor->presetModel->getCurrentPresetPath(), notePreset.getFullPathName());
     EXPECT_FLOAT_EQ (mix(), 40.0f);
 
     // A call posted for a processor that is gone does nothing.

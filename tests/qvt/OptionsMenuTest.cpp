@@ -1,6 +1,7 @@
 #include "ControlsTestSupport.h"
 #include "FrameworkEditor.h"
 
+#include <support/RecordingLauncher.h>
 #include <support/ScriptedDialogs.h>
 
 #include <gtest/gtest.h>
@@ -35,29 +36,77 @@ namespace
         brivane::test::ScriptedDialogs dialogs;
     };
 
+    const juce::StringArray presetSection { "Presets", "Load preset...", "Delete current preset...",
+                                            "Import presets from folder...", "Open preset folder" };
     const juce::StringArray liveSection { "Live", "Load Live Set...", "Save Live Set...", "Clear Current Live Set" };
     const juce::StringArray midiSection { "MIDI", "Load MIDI Mappings...", "Save MIDI Mappings..." };
 }
 
-// Filled once when the editor opens, from the processor's switches.
+// Filled once when the editor opens, from the preset switch and the processor's switches.
 TEST_F (OptionsMenu, SectionsFollowTheSwitchesAsTheEditorOpens)
 {
-    const struct { bool live, midi; } cases[] { { false, false }, { true, false }, { false, true }, { true, true } };
+    const struct { bool presets, live, midi; } cases[] { { true, false, false }, { false, false, false }, { false, true, false },
+                                                         { true, false, true }, { true, true, true } };
     for (const auto& c : cases)
     {
         processor->liveSetsEnabled = c.live;
         processor->midiMappingsEnabled = c.midi;
         auto editor = open();
+        if (! c.presets)
+        {
+            editor->showPresetOptions = false;
+            editor->buildOptionsMenu();
+        }
         juce::StringArray expected;
+        if (c.presets)
+            expected.addArray (presetSection);
         if (c.live)
             expected.addArray (liveSection);
         if (c.midi)
             expected.addArray (midiSection);
-        EXPECT_EQ (menuTexts (*editor->optionsMenu), expected) << c.live << c.midi;
+        EXPECT_EQ (menuTexts (*editor->optionsMenu), expected) << c.presets << c.live << c.midi;
 
         processor->liveSetsEnabled = ! c.live;
         EXPECT_EQ (menuTexts (*editor->optionsMenu), expected) << "later changes of the switches";
     }
+}
+
+// The preset entries run the framework bar's actions, on the model's folder; an answer
+// after the editor closed does nothing.
+TEST_F (OptionsMenu, PresetEntriesActThroughTheFrameworkBar)
+{
+    brivane::test::RecordingLauncher launcher;
+    const auto presets = processor->presetModel->getPresetFolder();
+    auto editor = open();
+
+    choose (*editor, "Open preset folder");
+    ASSERT_EQ (launcher.calls.size(), 1u);
+    EXPECT_EQ (launcher.calls[0].target, presets.getFullPathName());
+
+    const struct { const char* entry; DialogKind kind; const char* title; } cases[] {
+        { "Load preset...", DialogKind::openFile, "Load preset" },
+        { "Import presets from folder...", DialogKind::chooseFolder, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        choose (*editor, c.entry);
+        ASSERT_TRUE (dialogs.hasPending()) << c.entry;
+        EXPECT_EQ (dialogs.pending().kind, c.kind) << c.entry;
+        if (c.title != nullptr)
+            EXPECT_EQ (dialogs.pending().title, c.title);
+        EXPECT_TRUE (dialogs.dismiss());
+    }
+
+    const auto mine = presets.getChildFile ("User/Mine." + processor->presetModel->extension);
+    ASSERT_TRUE (mine.getParentDirectory().createDirectory());
+    ASSERT_TRUE (processor->getPresetXml()->writeTo (mine));
+    processor->presetModel->loadPreset (mine.getFullPathName(), false);
+    choose (*editor, "Delete current preset...");
+    ASSERT_TRUE (dialogs.hasPending());
+    EXPECT_EQ (dialogs.pending().message, "Delete current preset?");
+    editor.reset();
+    dialogs.press ("Yes");
+    EXPECT_TRUE (mine.existsAsFile());
 }
 
 // The chooser starts in the model's folder (made first) showing its files; the file

@@ -17,7 +17,7 @@ namespace
         void presetChanged (const juce::String& path) override
         {
             calls.add (name + " " + juce::File (path).getFileName() + " was "
-                       + juce::File (model.currentPresetPath).getFileName());
+                       + juce::File (model.getCurrentPresetPath()).getFileName());
         }
 
         juce::PresetManagerModel& model;
@@ -32,7 +32,7 @@ TEST_F (Presets, DefaultPresetIsTheProductsFileBelowTheSharedPresetFolder)
 {
     const auto expected = folders.data().getChildFile ("Audio/Presets/Brivane/Brivane Revalo/Default.brivane");
     EXPECT_EQ (processor->presetModel->getDefaultPresetFile(), expected);
-    EXPECT_EQ (processor->presetModel->currentPresetPath, expected.getFullPathName());
+    EXPECT_EQ (processor->presetModel->getCurrentPresetPath(), expected.getFullPathName());
     EXPECT_FALSE (processor->presetModel->changed);
 }
 
@@ -83,7 +83,7 @@ TEST_F (Presets, LoadAppliesTheStateAndRecordsThePath)
 
     EXPECT_FLOAT_EQ (processor->value ("paramMix"), 20.0f);
     EXPECT_EQ (processor->presetsAboutToLoad, 1);
-    EXPECT_EQ (processor->presetModel->currentPresetPath, file.getFullPathName());
+    EXPECT_EQ (processor->presetModel->getCurrentPresetPath(), file.getFullPathName());
     EXPECT_FALSE (processor->presetModel->changed);
     EXPECT_FALSE (processor->undoManager.canUndo());
 
@@ -201,7 +201,7 @@ TEST_F (Presets, ModelReportsNothingWhenTheProcessorRefusesTheFile)
 
     const auto file = savePreset ("Valid", "paramMix", 0.2f);
     juce::PresetManagerModel model (refusing, "Brivane Revalo", "Brivane", "Default", "brivane");
-    model.currentPresetPath = "before";
+    model.setCurrentPresetPath ("before");
     model.changed = true;
     juce::StringArray calls;
     RecordingListener listener (model, calls, "bar");
@@ -210,7 +210,7 @@ TEST_F (Presets, ModelReportsNothingWhenTheProcessorRefusesTheFile)
     model.loadPreset (file.getFullPathName(), false);
 
     EXPECT_TRUE (calls.isEmpty());
-    EXPECT_EQ (model.currentPresetPath, "before");
+    EXPECT_EQ (model.getCurrentPresetPath(), "before");
     EXPECT_TRUE (model.changed);
     model.removeListener (&listener);
 }

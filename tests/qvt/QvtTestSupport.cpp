@@ -19,7 +19,14 @@ TestProcessor::TestProcessor()
         parameters.addParameterListener (id, this);
 
     presetModel->extension = "brivane";
-    presetModel->currentPresetPath = presetModel->getDefaultPresetFile().getFullPathName();
+    presetModel->setCurrentPresetPath (presetModel->getDefaultPresetFile().getFullPathName());
+}
+
+std::unique_ptr<juce::XmlElement> TestProcessor::getPresetXml()
+{
+    if (beforePresetXml)
+        beforePresetXml();
+    return QVTAudioProcessorBase::getPresetXml();
 }
 
 float TestProcessor::value (const juce::String& id) const

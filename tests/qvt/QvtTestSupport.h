@@ -5,6 +5,7 @@
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace qvt::test
@@ -24,6 +25,8 @@ namespace qvt::test
         juce::String getProductIdentifier() const override { return identifier; }
 
         void presetAboutToLoad (juce::ValueTree) override { ++presetsAboutToLoad; }
+        // Runs beforePresetXml first, when set (a test's way into the moment of writing).
+        std::unique_ptr<juce::XmlElement> getPresetXml() override;
 
         // Plain parameter values.
         float value (const juce::String& id) const;
@@ -31,6 +34,7 @@ namespace qvt::test
         void setNormalised (const juce::String& id, float normalised);
 
         int presetsAboutToLoad = 0;
+        std::function<void()> beforePresetXml;
     };
 
     // Writes preset content as the editor side does: without the root's "type", in the

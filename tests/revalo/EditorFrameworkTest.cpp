@@ -36,8 +36,8 @@ TEST_F (RevaloFramework, SlidersSetUpGetTheProductsTypedValueEditor)
 }
 
 // Built, but out of the user's reach: the panels hidden in the main container (the
-// mappings panel over all of it), the tempo box nowhere, an options menu with nothing in
-// it, no learn.
+// mappings panel over all of it), the tempo box and the framework preset bar nowhere, an
+// options menu with the preset entries only, no learn.
 TEST_F (RevaloFramework, FrameworkPiecesAreBuiltAndKeptOutOfReach)
 {
     auto editor = open();
@@ -51,7 +51,12 @@ TEST_F (RevaloFramework, FrameworkPiecesAreBuiltAndKeptOutOfReach)
     }
     EXPECT_EQ (editor->midiMappingsComponent.getBounds(), juce::Rectangle<int> (0, 0, 870, 615));
     EXPECT_EQ (editor->tempoBox.getParentComponent(), nullptr);
-    EXPECT_EQ (editor->optionsMenu->getNumItems(), 0);
+    EXPECT_EQ (editor->presetMenu.getParentComponent(), nullptr);
+    juce::StringArray options;
+    for (juce::PopupMenu::MenuItemIterator it (*editor->optionsMenu); it.next();)
+        options.add (it.getItem().text);
+    EXPECT_EQ (options, juce::StringArray ({ "Presets", "Load preset...", "Delete current preset...",
+                                             "Import presets from folder...", "Open preset folder" }));
     EXPECT_FALSE (editor->midiLearnEnabled);
 
     editor->updateUI();

@@ -50,7 +50,7 @@ TEST_F (ProcessorFixture, TenParametersInOrderWithDefaultsTextsAndVersionHint)
     EXPECT_EQ (processor->parameters.state.getType().toString(), "brivane_revalo");
     EXPECT_EQ (processor->getProductIdentifier(), "brivane_revalo");
     EXPECT_EQ (processor->presetModel->extension, "brivane");
-    EXPECT_EQ (processor->presetModel->currentPresetPath,
+    EXPECT_EQ (processor->presetModel->getCurrentPresetPath(),
                processor->presetModel->getPresetFolder().getChildFile ("Default.brivane").getFullPathName());
 }
 

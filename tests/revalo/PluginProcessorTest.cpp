@@ -452,7 +452,7 @@ TEST_F (ProcessorFixture, StateCarriesPresetPathChangedFlagAndAdditionalData)
     auto restored = makeProcessor();
     restored->setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (restored->parameters.getRawParameterValue (kParamSmooth)->load(), -30.0f);
-    EXPECT_EQ (restored->presetModel->currentPresetPath, presetFile.getFullPathName());
+    EXPECT_EQ (restored->presetModel->getCurrentPresetPath(), presetFile.getFullPathName());
     EXPECT_TRUE (restored->presetModel->changed.load());
 
     // The restored values reach the chain with the next preparation.

@@ -1,11 +1,23 @@
 #include "QVTAudioProcessorEditorBase.h"
 
+#include <framework/qvt/QVTKeys.h>
 #include <framework/qvt/controls/QVTParametrizable.h>
 #include <platform/DefaultFont.h>
 #include <platform/Dialogs.h>
 
+namespace
+{
+    // Built once, when the plug-in is loaded.
+    const std::regex presetFolderRegex (kPresetFolderPattern.toStdString(), std::regex::ECMAScript);
+}
+
 namespace qvt
 {
+    const std::regex& presetFolderPattern()
+    {
+        return presetFolderRegex;
+    }
+
     juce::String wrapperTypeName (int wrapperType)
     {
         static const char* const names[] { "Undefined", "VST", "VST3", "Audio Unit", "Audio Unit v3",
@@ -20,8 +32,10 @@ QVTAudioProcessorEditorBase::QVTAudioProcessorEditorBase (QVTAudioProcessorBase*
                                                           juce::String makerName, juce::String productName,
                                                           juce::String version, juce::String buildId)
     : juce::AudioProcessorEditor (processorToUse),
+      presetMenu (*processorToUse->presetModel, *processorToUse),
       aboutComponent (makerName, productName, version, buildId)
 {
+    presetMenu.addComponents();
 
     // The same text on every machine.
     brivane::platform::pinDefaultSansSerif();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PresetMenuComponent.h"
 #include "QVTControlSetup.h"
 #include "QVTMainContainerComponent.h"
 #include "QVTPluginSettings.h"
@@ -28,12 +29,13 @@ namespace qvt
 }
 
 // Base of every QVT product editor. It builds the editor's skeleton before the product
-// adds its view: the main container (top part, view container, bottom bar), the overlay
-// panels lying hidden in it (MIDI mappings, MIDI learn, input calibration, help bubble),
-// the about panel, the tempo box, the GUI settings, the GUI-size combo box and its popup look, the options
-// menu, a tooltip window and a 33 ms timer that drives updateUI. Products place the tempo
-// box and the combo box where they want them, fill guiSizes and the combo box, set the
-// container sizes and apply the stored size.
+// adds its view: the main container (top part, view container, bottom bar), the framework
+// preset bar, the overlay panels lying hidden in it (about, MIDI mappings, MIDI learn, input
+// calibration, help bubble), the tempo box, the GUI settings, the GUI-size combo box and its
+// popup look, the options menu, a tooltip window and a 33 ms timer that drives updateUI.
+// Products place the preset bar, the tempo box and the combo box where they want them (or
+// nowhere), fill guiSizes and the combo box, set the container sizes and apply the stored
+// size.
 //
 // Controls: the product's view prepares its sliders and image buttons through
 // controlSetup, so that all behave alike (value popup, typed-value editor in the parent,
@@ -42,9 +44,10 @@ namespace qvt
 // the MIDI-learn panel, and shows what was learned for 1500 ms. Controls given the editor
 // as help manager have their hints shown in the help bubble.
 //
-// Options menu: built once by the constructor from the processor's switches, with a
-// "Live" and a "MIDI" section whose entries open file choosers through the platform's
-// dialogs service; nothing opens the menu here, the product decides where it shows.
+// Options menu: built once by the constructor from showPresetOptions and the processor's
+// switches, with a "Presets" section (run by the framework preset bar), a "Live" and a
+// "MIDI" section whose entries open file choosers through the platform's dialogs service;
+// nothing opens the menu here, the product decides where it shows.
 //
 // GUI scaling: setGuiScale either rescales the components (their componentScale) or,
 // with scaleWithTransform, draws mainContainer under a transform at its design size.
@@ -99,8 +102,12 @@ public:
     void setupQVTButton (juce::QVTSimpleImageButton&, juce::Component* parent, juce::Image& normal,
                          juce::Image& over, juce::Image& down);
 
-    // Refills the options menu from the processor's switches; the constructor calls it.
+    // Refills the options menu from showPresetOptions and the processor's switches; the
+    // constructor calls it.
     void buildOptionsMenu();
+    // "Presets": load from a file, delete the current preset, import a folder, open the
+    // preset folder, all through presetMenu.
+    void addPresetOptionsToMenu (juce::PopupMenu*);
     // "Live": load, save and clear the live set.
     void addLiveOptionsToMenu (juce::PopupMenu*);
     // "MIDI": load and save the MIDI mappings.
@@ -109,6 +116,9 @@ public:
     //==============================================================================
     std::unique_ptr<QVTControlSetup> controlSetup;
     QVTMainContainerComponent mainContainer;
+    // Listens to the preset model and serves the options menu's preset entries even where
+    // the product gives it no parent.
+    juce::PresetMenuComponent presetMenu;
     juce::AboutComponent aboutComponent;
     juce::QVTMidiMappingsComponent midiMappingsComponent;
     juce::QVTMidiLearnComponent midiLearnComponent;

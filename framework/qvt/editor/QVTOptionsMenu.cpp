@@ -1,4 +1,5 @@
-// The editor base's options menu: live sets and MIDI mappings through file choosers.
+// The editor base's options menu: presets through the framework preset bar, live sets and
+// MIDI mappings through file choosers.
 #include "QVTAudioProcessorEditorBase.h"
 
 #include <platform/Dialogs.h>
@@ -29,6 +30,9 @@ void QVTAudioProcessorEditorBase::buildOptionsMenu()
 {
     optionsMenu->clear();
 
+    if (showPresetOptions)
+        addPresetOptionsToMenu (optionsMenu.get());
+
     auto* p = frameworkProcessor();
     if (p == nullptr)
         return;
@@ -36,6 +40,24 @@ void QVTAudioProcessorEditorBase::buildOptionsMenu()
         addLiveOptionsToMenu (optionsMenu.get());
     if (p->midiMappingsEnabled)
         addMIDIOptionsToMenu (optionsMenu.get());
+}
+
+void QVTAudioProcessorEditorBase::addPresetOptionsToMenu (juce::PopupMenu* menu)
+{
+    const auto onBar = [editor = juce::Component::SafePointer<QVTAudioProcessorEditorBase> (this)]
+                       (void (juce::PresetMenuComponent::*action)())
+    {
+        return [editor, action]
+        {
+            if (editor != nullptr)
+                (editor->presetMenu.*action)();
+        };
+    };
+    menu->addSectionHeader ("Presets");
+    menu->addItem ("Load preset...", onBar (&juce::PresetMenuComponent::loadPresetFromFile));
+    menu->addItem ("Delete current preset...", onBar (&juce::PresetMenuComponent::deleteCurrentPreset));
+    menu->addItem ("Import presets from folder...", onBar (&juce::PresetMenuComponent::importPresetsFromFolder));
+    menu->addItem ("Open preset folder", onBar (&juce::PresetMenuComponent::openPresetFolder));
 }
 
 void QVTAudioProcessorEditorBase::addLiveOptionsToMenu (juce::PopupMenu* menu)

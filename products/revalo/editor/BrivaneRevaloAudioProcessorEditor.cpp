@@ -58,7 +58,8 @@ BrivaneRevaloAudioProcessorEditor::BrivaneRevaloAudioProcessorEditor (BrivaneRev
                                                                       juce::AudioProcessorValueTreeState& parameterState)
     : QVTAudioProcessorEditorBase (&processor, "Brivane", "Brivane Revalo", "1.0.0", revalo::buildId()),
       audioProcessor (processor),
-      mainView (parameterState, *controlSetup, pluginSettings)
+      mainView (parameterState, *controlSetup, pluginSettings),
+      productPresetMenu (*processor.presetModel)
 {
     repaintOnUpdate = false;
     scaleWithTransform = true;
@@ -140,6 +141,7 @@ void BrivaneRevaloAudioProcessorEditor::initializeComponents()
     mainView.addMouseListener (this, true);
 
     mainContainer.viewContainer.addAndMakeVisible (mainView);
+    mainContainer.viewContainer.addAndMakeVisible (productPresetMenu);
 }
 
 void BrivaneRevaloAudioProcessorEditor::resized()
@@ -147,6 +149,8 @@ void BrivaneRevaloAudioProcessorEditor::resized()
     QVTAudioProcessorEditorBase::resized();
 
     const auto s = guiScale;
+    productPresetMenu.setBounds (presetBarBounds.toFloat().transformedBy (juce::AffineTransform::scale (s))
+                                     .getSmallestIntegerContainer());
     mainView.setBounds (juce::Rectangle<float> (0.0f, 0.0f, (float) designWidth * s, (float) designHeight * s)
                             .getSmallestIntegerContainer());
 }

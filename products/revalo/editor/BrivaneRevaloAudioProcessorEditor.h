@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrivaneRevaloPresetMenuComponent.h"
 #include "RevaloComponent.h"
 
 #include <framework/qvt/controls/DefaultLookAndFeel.h>
@@ -12,8 +13,9 @@ class BrivaneRevaloAudioProcessor;
 // The editor window of "Brivane Revalo": the framework editor base with the product's main
 // view in its view container, three GUI sizes applied by a transform and kept in
 // "plugin.settings", the editor-wide colour scheme, the help menu under the view's manual
-// button, and a 33 ms update that fades the view's overlay and waveform with the
-// processor's power fade.
+// button, the product preset bar (laid out beside the view, outside the window, so it is
+// kept up to date but never seen), and a 33 ms update that fades the view's overlay and
+// waveform with the processor's power fade.
 class BrivaneRevaloAudioProcessorEditor : public QVTAudioProcessorEditorBase,
                                           public juce::AudioProcessorValueTreeState::Listener
 {
@@ -31,8 +33,8 @@ public:
     // The editor does not listen to the parameter state.
     void parameterChanged (const juce::String&, float) override {}
 
-    // Connects the main view: help menu, size popup, size selector, mouse listening, view
-    // container.
+    // Connects the main view (help menu, size popup, size selector, mouse listening) and
+    // puts it and the preset bar into the view container.
     void initializeComponents();
 
     // "Open manual", a separator and the greyed format line ("VST3 64-bit v1.0.0").
@@ -47,11 +49,13 @@ public:
     std::shared_ptr<DefaultLookAndFeel> defaultLookAndFeel;
     RevaloComponent mainView;
     juce::PopupMenu helpPopupMenu;
+    BrivaneRevaloPresetMenuComponent productPresetMenu;
 
     static constexpr int openManualItemId = 1, formatLineItemId = -1;
 
-    // The unscaled editor area.
+    // The unscaled editor area, and where the preset bar lies in it.
     static constexpr int designWidth = 870, designHeight = 615;
+    static inline const juce::Rectangle<int> presetBarBounds { 971, 0, 329, 41 };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrivaneRevaloAudioProcessorEditor)

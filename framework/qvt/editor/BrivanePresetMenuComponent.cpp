@@ -1,0 +1,274 @@
+#include "BrivanePresetMenuComponent.h"
+
+#include <platform/Dialogs.h>
+
+namespace juce
+{
+namespace
+{
+    using brivane::platform::DialogIcon;
+    using brivane::platform::DialogKind;
+    using brivane::platform::DialogRequest;
+    using brivane::platform::dialogs;
+
+    enum SaveMenuIds { overwriteId = 1, saveAsNewId = 2 };
+
+    String nameOf (const String& path)
+    {
+        return File::isAbsolutePath (path) ? File (path).getFileNameWithoutExtension() : String();
+    }
+}
+
+BrivanePresetMenuComponent::BrivanePresetMenuComponent (PresetManagerModel& model)
+    : presetModel (model)
+{
+    presetModel.addListener (this);
+
+    for (auto* button : { &loadButton, &saveButton, &previousButton, &nextButton })
+    {
+        *button = std::make_unique<QVTImageButton>();
+        (*button)->addListener (this);
+        (*button)->setEnabled (true);
+    }
+
+    nameLabel.setText ("Default", dontSendNotification);
+    nameLabel.setEditable (false, true, true);
+    nameLabel.addListener (this);
+    nameLabel.addMouseListener (this, true);
+    nameLabel.setJustificationType (Justification::centredLeft);
+    nameLabel.setColour (Label::backgroundColourId, Colour (0x00000000));
+    nameLabel.setColour (Label::outlineColourId, Colour (0x00000000));
+    addAndMakeVisible (nameLabel);
+
+    mainMenu = std::make_unique<PopupMenu>();
+    saveMenu = std::make_unique<PopupMenu>();
+    factoryMenu = std::make_unique<PopupMenu>();
+    userMenu = std::make_unique<PopupMenu>();
+
+    refreshPresetMenus();
+    showCurrentName();
+    updatePresetLabelStyle();
+    startTimer (33);
+}
+
+BrivanePresetMenuComponent::~BrivanePresetMenuComponent()
+{
+    presetModel.removeListener (this);
+    stopTimer();
+    nameLabel.removeMouseListener (this);
+}
+
+void BrivanePresetMenuComponent::showCurrentName()
+{
+    nameLabel.setText (nameOf (presetModel.getCurrentPresetPath()), dontSendNotification);
+}
+
+//==============================================================================
+void BrivanePresetMenuComponent::refreshPresetMenus()
+{
+    presetIdTable.clearQuick();
+    for (auto* menu : { mainMenu.get(), factoryMenu.get(), userMenu.get() })
+        menu->clear();
+
+    const auto defaultFile = presetModel.getDefaultPresetFile();
+    if (defaultFile.existsAsFile())
+        addPresetItem (defaultFile, *mainMenu);
+
+    const auto folder = presetModel.getPresetFolder();
+    // Links back to the preset folder itself list nothing twice either.
+    walkGuard.reset();
+    walkGuard.enter (folder, 0);
+    for (const auto& [menu, name] : { std::pair<PopupMenu*, const char*> { factoryMenu.get(), "Factory" },
+                                      std::pair<PopupMenu*, const char*> { userMenu.get(), "User" } })
+    {
+        const auto tree = folder.getChildFile (name);
+        if (walkGuard.enter (tree, 0))
+            addPresetFolderToMenu (presetModel, tree, *menu, true, walkGuard, 0,
+                                   [this] (const File& file, PopupMenu& m) { addPresetItem (file, m); });
+    }
+
+    addPresetSubMenu (*mainMenu, "Factory Presets", *factoryMenu);
+    addPresetSubMenu (*mainMenu, "User Presets", *userMenu);
+}
+
+void BrivanePresetMenuComponent::addPresetItem (const File& file, PopupMenu& menu)
+{
+    const auto id = presetIdTable.size() + 1;
+    presetIdTable.add ({ id, file.getFullPathName() });
+    menu.addItem (id, file.getFileNameWithoutExtension(), true, file.getFullPathName() == presetModel.getCurrentPresetPath());
+}
+
+//==============================================================================
+void BrivanePresetMenuComponent::mouseDown (const MouseEvent& e)
+{
+    if (e.originalComponent != &nameLabel)
+        return;
+
+    refreshPresetMenus();
+    dialogs().showMenu (this, *mainMenu, [this, table = presetIdTable] (int itemId)
+    {
+        if (itemId > 0 && itemId <= table.size())
+            presetModel.loadPreset (table.getReference (itemId - 1).path, true);
+    }, PopupMenu::Options().withTargetComponent (&nameLabel).withMinimumWidth (175));
+}
+
+void BrivanePresetMenuComponent::buttonClicked (Button* button)
+{
+    if (button == saveButton.get())
+    {
+        saveMenu->clear();
+        const auto current = presetModel.getCurrentPresetPath();
+        // Only a preset file is ever overwritten: host state may name any file.
+        if (! isFactoryPreset (presetModel, current) && presetModel.isValidPresetFile (current))
+            saveMenu->addItem (overwriteId, "Overwrite current preset");
+        saveMenu->addItem (saveAsNewId, "Save as new preset...");
+
+        dialogs().showMenu (this, *saveMenu, [this] (int itemId)
+        {
+            if (itemId == overwriteId)
+                overwritePreset();
+            else if (itemId == saveAsNewId)
+                saveAsNewPreset();
+        }, PopupMenu::Options().withTargetComponent (saveButton.get()).withMinimumWidth (195));
+    }
+    else if (button == loadButton.get())
+    {
+        dialogs().chooseFiles (this, DialogKind::openFile, "Load preset", presetModel.getPresetFolder(),
+                               "*." + presetModel.extension, [this] (const Array<File>& files)
+        {
+            presetModel.loadPreset (files.isEmpty() ? String() : files.getFirst().getFullPathName(), false);
+        });
+    }
+    else if (button == previousButton.get() || button == nextButton.get())
+    {
+        stepThroughPresets (presetModel, presetIdTable, button == nextButton.get() ? 1 : -1);
+    }
+}
+
+//==============================================================================
+void BrivanePresetMenuComponent::warn (const String& title, const String& message)
+{
+    dialogs().showMessage (this, DialogIcon::warning, title, message);
+}
+
+void BrivanePresetMenuComponent::ask (const String& title, const String& message, std::function<void()> onYes)
+{
+    dialogs().ask (this, DialogIcon::none, title, message, { { "NO", true, false }, { "YES", false, false } },
+                   [onYes = std::move (onYes)] (int button)
+    {
+        if (button == 1)
+            onYes();
+    });
+}
+
+void BrivanePresetMenuComponent::overwritePreset()
+{
+    const auto asked = presetModel.getCurrentPresetPath();
+    ask ("OVERWRITE PRESET", "Are you sure you want to overwrite current preset?", [this, asked]
+    {
+        // Only the preset the question was about.
+        if (presetModel.getCurrentPresetPath() != asked)
+            return;
+
+        if (overwriteCurrentPreset (presetModel))
+            nameLabel.setFont (nameLabel.getFont().withStyle (Font::plain));
+        else
+            warn ("Save preset", "An error occured while saving your preset");
+    });
+}
+
+void BrivanePresetMenuComponent::saveAsNewPreset()
+{
+    const auto banks = getUserBankNames (presetModel);
+
+    DialogRequest request;
+    request.kind = DialogKind::form;
+    request.owner = this;
+    request.title = "NEW PRESET";
+    brivane::platform::FormField bank;
+    bank.name = "bank_name";
+    bank.label = "bank";
+    bank.comboBox = true;
+    bank.items = banks;
+    bank.text = banks.isEmpty() ? String ("Bank 1") : banks[0];
+    brivane::platform::FormField name;
+    name.name = "preset_name";
+    name.label = "preset";
+    name.text = "New Preset";
+    request.fields = { bank, name };
+    request.buttons = { { "CANCEL", true, false }, { "SAVE", false, false } };
+
+    dialogs().show (std::move (request), [this] (const auto& answer)
+    {
+        if (answer.button != 1)
+            return;
+
+        const auto bankName = answer.texts.at ("bank_name");
+        const auto presetName = answer.texts.at ("preset_name");
+        if (presetName.isEmpty())
+            return;
+
+        // Both names are checked before any folder is made.
+        for (const auto& typed : { bankName, presetName })
+        {
+            if (auto problem = presetNameProblem (typed); problem.isNotEmpty())
+            {
+                warn ("NEW PRESET", problem);
+                return;
+            }
+        }
+
+        const auto file = directChild (getUserBankFolder (presetModel, bankName), presetName + "." + presetModel.extension);
+        if (file == File())
+            warn ("Save preset", "An error occured while saving your preset");
+        else if (file.existsAsFile())
+            ask ("NEW PRESET", "Overwrite existing preset?", [this, file] { writeNewPreset (file); });
+        else
+            writeNewPreset (file);
+    });
+}
+
+void BrivanePresetMenuComponent::writeNewPreset (const File& file)
+{
+    auto xml = presetModel.getProcessor().getPresetXml();
+    if (xml != nullptr)
+        xml->removeAttribute ("type");
+
+    if (xml == nullptr || ! writePresetXml (*xml, file))
+    {
+        warn ("Save preset", "An error occured while saving your preset");
+        return;
+    }
+
+    presetModel.loadPreset (file.getFullPathName(), false);
+    refreshPresetMenus();
+}
+
+//==============================================================================
+void BrivanePresetMenuComponent::editorHidden (Label* label, TextEditor& editor)
+{
+    // A committed edit has already become the label's text; one given up was set back.
+    const auto text = editor.getText();
+    if (label != &nameLabel || text != nameLabel.getText() || text == nameOf (presetModel.getCurrentPresetPath()))
+        return;
+
+    if (auto problem = renamePreset (presetModel, text); problem.isNotEmpty())
+    {
+        showCurrentName();
+        warn ("RENAME PRESET", problem);
+    }
+}
+
+void BrivanePresetMenuComponent::presetChanged (const String& path)
+{
+    nameLabel.setText (nameOf (path), dontSendNotification);
+    nameLabel.setFont (nameLabel.getFont().withStyle (Font::plain));
+}
+
+void BrivanePresetMenuComponent::updatePresetLabelStyle()
+{
+    const bool italic = presetModel.changed.load() && ! isFactoryPreset (presetModel, presetModel.getCurrentPresetPath());
+    if (nameLabel.getFont().isItalic() != italic)
+        nameLabel.setFont (nameLabel.getFont().withStyle (italic ? Font::italic : Font::plain));
+}
+}

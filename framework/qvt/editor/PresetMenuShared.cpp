@@ -1,0 +1,338 @@
+#include "PresetMenuShared.h"
+
+#include <platform/PlatformFolders.h>
+#include <platform/SafeXml.h>
+
+#include <algorithm>
+
+namespace juce
+{
+namespace
+{
+    const String userFolderName { "User" };
+
+    bool searchFolderPattern (const String& folderName, std::smatch& match, std::string& text)
+    {
+        text = folderName.toStdString();
+        return std::regex_search (text, match, qvt::presetFolderPattern());
+    }
+
+    int naturalCompare (const File& a, const File& b)
+    {
+        return a.getFullPathName().compareNatural (b.getFullPathName(), false);
+    }
+
+    // A child's framework-order key, read once per listing.
+    int frameworkOrderKey (const File& file)
+    {
+        if (file.isDirectory())
+            return getPresetFolderOrderNumber (file.getFileName());
+        if (! file.hasFileExtension ("qvtpreset"))
+            return 0;
+        const auto xml = brivane::xml::parse (file);
+        return xml != nullptr ? xml->getIntAttribute ("order", 0) : 0;
+    }
+
+    Array<File> sortedChildren (const File& folder, bool naturalOrder)
+    {
+        auto children = folder.findChildFiles (File::findFilesAndDirectories, false, "*");
+
+        struct Child
+        {
+            File file;
+            bool isFolder;
+            int key;
+        };
+        std::vector<Child> listed;
+        listed.reserve ((size_t) children.size());
+        for (const auto& child : children)
+            listed.push_back ({ child, child.isDirectory(), naturalOrder ? 0 : frameworkOrderKey (child) });
+
+        std::sort (listed.begin(), listed.end(), [] (const Child& a, const Child& b)
+        {
+            if (a.isFolder != b.isFolder)
+                return a.isFolder;
+            if (a.key != b.key)
+                return a.key < b.key;
+            return naturalCompare (a.file, b.file) < 0;
+        });
+
+        Array<File> sorted;
+        for (const auto& child : listed)
+            sorted.add (child.file);
+        return sorted;
+    }
+
+    void collectPresetFiles (const PresetManagerModel& model, const File& folder, Array<File>& found,
+                             brivane::platform::FolderWalkGuard& guard, int depth)
+    {
+        for (const auto& child : sortedChildren (folder, true))
+        {
+            if (child.isDirectory())
+            {
+                if (guard.enter (child, depth + 1))
+                    collectPresetFiles (model, child, found, guard, depth + 1);
+            }
+            else if (child.hasFileExtension (model.extension))
+            {
+                found.add (child);
+            }
+        }
+    }
+}
+
+//==============================================================================
+String getPresetFolderDisplayName (const String& folderName)
+{
+    std::smatch match;
+    std::string text;
+    if (searchFolderPattern (folderName, match, text))
+        return String::fromUTF8 (match.str (2).c_str());
+    return folderName;
+}
+
+int getPresetFolderOrderNumber (const String& folderName)
+{
+    std::smatch match;
+    std::string text;
+    if (searchFolderPattern (folderName, match, text))
+        return String (match.str (1)).getIntValue();
+    return 999;
+}
+
+int PresetFileComparator::compareElements (const File& a, const File& b)
+{
+    const bool aFolder = a.isDirectory(), bFolder = b.isDirectory();
+    if (aFolder != bFolder)
+        return aFolder ? -1 : 1;
+
+    const auto keyA = frameworkOrderKey (a), keyB = frameworkOrderKey (b);
+    if (keyA != keyB)
+        return keyA < keyB ? -1 : 1;
+    return jlimit (-1, 1, naturalCompare (a, b));
+}
+
+bool isFactoryPreset (const PresetManagerModel& model, const String& path)
+{
+    if (path.isEmpty() || ! File::isAbsolutePath (path))
+        return false;
+
+    const File file (path);
+    if (! file.existsAsFile() || ! file.hasFileExtension (model.extension))
+        return false;
+
+    const auto xml = brivane::xml::parse (file);
+    return xml != nullptr && xml->getNumAttributes() > 0 && xml->getAttributeValue (0) == "factory";
+}
+
+//==============================================================================
+StringArray getUserBankNames (const PresetManagerModel& model)
+{
+    StringArray names;
+    for (const auto& folder : sortedChildren (model.getPresetFolder().getChildFile (userFolderName), true))
+        if (folder.isDirectory())
+            names.add (folder.getFileName());
+    return names;
+}
+
+File getUserBankFolder (const PresetManagerModel& model, const String& bankName)
+{
+    const auto user = model.getPresetFolder().getChildFile (userFolderName);
+    const auto folder = bankName.isEmpty() ? user : directChild (user, bankName);
+    if (folder != File() && ! folder.isDirectory())
+        folder.createDirectory();
+    return folder;
+}
+
+String presetNameProblem (const String& name)
+{
+    const auto explain = [&name]
+    {
+        return "\"" + name + "\" cannot be used: a name may not be \".\" or \"..\", "
+               "begin with \"~\", or contain \"/\" or control characters.";
+    };
+
+    if (name == "." || name == ".." || name.startsWithChar ('~'))
+        return explain();
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c == '/' || c < 0x20 || c == 0x7f)
+            return explain();
+    }
+    return {};
+}
+
+File directChild (const File& folder, const String& name)
+{
+    if (name.isEmpty() || presetNameProblem (name).isNotEmpty())
+        return {};
+    const auto child = folder.getChildFile (name);
+    return child.getParentDirectory() == folder ? child : File();
+}
+
+File currentPresetFileToChange (const PresetManagerModel& model)
+{
+    const auto path = model.getCurrentPresetPath();
+    return model.isValidPresetFile (path) ? File (path) : File();
+}
+
+bool writePresetXml (const XmlElement& xml, const File& file)
+{
+    return xml.writeTo (file);
+}
+
+bool overwriteCurrentPreset (PresetManagerModel& model)
+{
+    const auto file = currentPresetFileToChange (model);
+    if (file == File())
+        return false;
+
+    const auto xml = model.getProcessor().getPresetXml();
+    if (xml == nullptr || ! writePresetXml (*xml, file))
+        return false;
+
+    model.changed = false;
+    return true;
+}
+
+String renamePreset (PresetManagerModel& model, const String& newName)
+{
+    if (newName.isEmpty())
+        return "A preset needs a name.";
+
+    const auto current = currentPresetFileToChange (model);
+    if (current == File())
+        return "Only a preset file of this product can be renamed; the current preset is not one.";
+
+    if (auto problem = presetNameProblem (newName); problem.isNotEmpty())
+        return problem;
+
+    const auto target = directChild (current.getParentDirectory(), newName + "." + model.extension);
+    if (target == File())
+        return presetNameProblem (newName + "." + model.extension);
+
+    if (target.exists())
+        return "There is already a preset named \"" + newName + "\" in this folder.";
+
+    if (! current.moveFileTo (target))
+        return "The preset could not be renamed. This may be a permissions problem.";
+
+    model.adoptPresetFile (target.getFullPathName());
+    return {};
+}
+
+void stepThroughPresets (PresetManagerModel& model, const PresetIdTable& table, int direction)
+{
+    const auto current = model.getCurrentPresetPath();
+
+    int id = -1;
+    for (const auto& entry : table)
+        if (entry.path == current)
+            id = entry.id;
+
+    if (id == -1 || table.isEmpty())
+        return;
+
+    // Ids are positions + 1: the next row sits at index id, the previous one at id - 2.
+    const auto index = jlimit (0, table.size() - 1, direction > 0 ? id : id - 2);
+    model.loadPreset (table.getReference (index).path, false);
+}
+
+void addPresetSubMenu (PopupMenu& menu, const String& title, const PopupMenu& subMenu, bool ticked)
+{
+    PopupMenu::Item item (title);
+    item.subMenu = std::make_unique<PopupMenu> (subMenu);
+    item.isEnabled = true;
+    item.isTicked = ticked;
+    menu.addItem (std::move (item));
+}
+
+void addPresetFolderToMenu (PresetManagerModel& model, const File& folder, PopupMenu& menu, bool naturalOrder,
+                            brivane::platform::FolderWalkGuard& guard, int depth,
+                            const std::function<void (const File&, PopupMenu&)>& addPresetItem)
+{
+    const auto currentPath = model.getCurrentPresetPath();
+    const auto current = File::isAbsolutePath (currentPath) ? File (currentPath) : File();
+    const auto children = sortedChildren (folder, naturalOrder);
+
+    // Real folders claim their place before links to them do, so a folder linked from its
+    // sibling is listed where it lies.
+    std::vector<bool> listed ((size_t) children.size(), false);
+    for (const bool links : { false, true })
+        for (int i = 0; i < children.size(); ++i)
+            if (children.getReference (i).isDirectory() && children.getReference (i).isSymbolicLink() == links)
+                listed[(size_t) i] = guard.enter (children.getReference (i), depth + 1);
+
+    for (int i = 0; i < children.size(); ++i)
+    {
+        const auto& child = children.getReference (i);
+        if (child.isDirectory())
+        {
+            if (! listed[(size_t) i])
+                continue;
+
+            PopupMenu subMenu;
+            addPresetFolderToMenu (model, child, subMenu, naturalOrder, guard, depth + 1, addPresetItem);
+            // A folder that holds the current file, not merely one whose path is a prefix
+            // of it ("Bank 1" beside "Bank 10").
+            const bool holdsCurrent = current != File() && current.isAChildOf (child);
+            addPresetSubMenu (menu, getPresetFolderDisplayName (child.getFileName()), subMenu, holdsCurrent);
+        }
+        else if (model.isValidPresetFile (child.getFullPathName()))
+        {
+            addPresetItem (child, menu);
+        }
+    }
+}
+
+//==============================================================================
+String PresetImportReport::message() const
+{
+    auto text = String (copied) + " preset/s imported";
+    if (leftOut() == 0)
+        return text;
+
+    text << "\n" << leftOut() << " left out:";
+    const auto reason = [&text] (int count, const char* why)
+    {
+        if (count > 0)
+            text << "\n" << count << " " << why;
+    };
+    reason (alreadyThere, "already in the bank under that name");
+    reason (notPresets, "not a preset of this product");
+    reason (unusableNames, "with a name that cannot be used");
+    reason (failed, "could not be copied");
+    return text;
+}
+
+PresetImportReport copyPresetFilesIntoBank (const PresetManagerModel& model, const Array<File>& files, const File& bankFolder)
+{
+    PresetImportReport report;
+    for (const auto& file : files)
+    {
+        const auto target = directChild (bankFolder, file.getFileName());
+        if (target == File())
+            ++report.unusableNames;
+        else if (target.getFullPathName().equalsIgnoreCase (file.getFullPathName()) || target.exists())
+            ++report.alreadyThere;
+        else if (! model.isValidPresetFile (file.getFullPathName()))
+            ++report.notPresets;
+        else if (! file.copyFileTo (target))
+            ++report.failed;
+        else
+            ++report.copied;
+    }
+    return report;
+}
+
+Array<File> findPresetFilesBelow (const PresetManagerModel& model, const File& folder)
+{
+    Array<File> found;
+    brivane::platform::FolderWalkGuard guard;
+    if (folder.isDirectory() && guard.enter (folder, 0))
+        collectPresetFiles (model, folder, found, guard, 0);
+    return found;
+}
+}

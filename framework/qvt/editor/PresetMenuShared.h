@@ -1,0 +1,116 @@
+#pragma once
+
+#include <framework/qvt/PresetManagerModel.h>
+#include <platform/FolderWalk.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <regex>
+
+// What the framework preset bar and the maker preset bar share: the preset tree in menus,
+// the factory test, the user banks, the checks that keep typed names inside the preset
+// folders, and the operations on the current preset file.
+namespace qvt
+{
+    // "_(\d\d) (.*)": searched in folder names (not anchored); the digits order a folder in
+    // the framework order, the rest is the name shown. Built once, by the editor base's unit.
+    const std::regex& presetFolderPattern();
+}
+
+namespace juce
+{
+    // A preset row of a popup: its item id and the file it stands for. Ids count 1, 2, 3 ...
+    // in the order rows are added, which is also the order previous and next step in.
+    struct PresetMenuEntry
+    {
+        int id = 0;
+        String path;
+    };
+
+    using PresetIdTable = Array<PresetMenuEntry>;
+
+    // The name shown for a preset folder: what follows "_NN " where the pattern matches,
+    // else the name itself.
+    String getPresetFolderDisplayName (const String& folderName);
+    // The number NN of "_NN " in a folder's name; 999 without one.
+    int getPresetFolderOrderNumber (const String& folderName);
+
+    // The framework order: folders first; a folder's key is its order number, a
+    // ".qvtpreset" file's its root's "order" attribute, any other file's 0; smaller keys
+    // first, equal keys by natural comparison of the full paths.
+    struct PresetFileComparator
+    {
+        static int compareElements (const File& a, const File& b);
+    };
+
+    // True for a preset file of the model's extension whose root's first attribute has the
+    // value "factory" (whatever its name and whatever folder the file lies in).
+    bool isFactoryPreset (const PresetManagerModel&, const String& path);
+
+    // The banks: the folders directly inside "<preset folder>/User", in natural order.
+    StringArray getUserBankNames (const PresetManagerModel&);
+    // "<preset folder>/User/<bank>", created when missing; an empty name gives "User"
+    // itself. The name must have passed presetNameProblem.
+    File getUserBankFolder (const PresetManagerModel&, const String& bankName);
+
+    // Why a typed name cannot name a file or folder of its own beside others: "." or "..",
+    // a leading "~", a "/", NUL or another control character. Empty when it can.
+    String presetNameProblem (const String& name);
+    // folder / name, when that is a direct child of the folder; a null file otherwise.
+    File directChild (const File& folder, const String& name);
+
+    // The current preset file when the model accepts it as a preset (extension, root tag);
+    // a null file otherwise. Only such a file is ever overwritten or renamed: host state
+    // may name any file.
+    File currentPresetFileToChange (const PresetManagerModel&);
+
+    // Writes preset XML as every preset file is written: standard header, lines wrapped at
+    // 60 columns, CR LF line ends. True when written.
+    bool writePresetXml (const XmlElement&, const File&);
+
+    // Writes the processor's preset XML over the current preset file and clears the changed
+    // flag; true when written. Nothing is written unless the current file is a preset.
+    bool overwriteCurrentPreset (PresetManagerModel&);
+
+    // Renames the current preset file to newName plus the model's extension, in its own
+    // folder, and makes it current without reading it back (unsaved changes stay). Empty
+    // when renamed; otherwise why not, for the user. An existing file is never replaced.
+    String renamePreset (PresetManagerModel&, const String& newName);
+
+    // Loads the entry before (-1) or after (+1) the current preset's last row in the table,
+    // clamped to the table's ends and not forced; nothing when the current preset has no row.
+    void stepThroughPresets (PresetManagerModel&, const PresetIdTable&, int direction);
+
+    // Adds an enabled sub-menu, empty or not (JUCE would grey out an empty one).
+    void addPresetSubMenu (PopupMenu& menu, const String& title, const PopupMenu& subMenu, bool ticked = false);
+
+    // Fills `menu` with the folder's presets as the preset popups list them: folders
+    // (through the walk guard; empty ones too) as sub-menus named by their display names and
+    // ticked when they hold the current preset, files the model accepts as rows made by
+    // `addPresetItem`. Natural order (folders first) or the framework order.
+    void addPresetFolderToMenu (PresetManagerModel&, const File& folder, PopupMenu& menu, bool naturalOrder,
+                                brivane::platform::FolderWalkGuard&, int depth,
+                                const std::function<void (const File&, PopupMenu&)>& addPresetItem);
+
+    // Copies preset files into a bank folder. Only files the model accepts are copied,
+    // never over a file of the same name, and only under names that stay inside the bank.
+    struct PresetImportReport
+    {
+        int copied = 0;
+        int notPresets = 0;     // missing, or not a preset of this product
+        int alreadyThere = 0;   // the bank holds a file of that name (or it is that file)
+        int unusableNames = 0;  // the name would leave the bank folder
+        int failed = 0;         // the copy failed
+
+        int leftOut() const { return notPresets + alreadyThere + unusableNames + failed; }
+        // "N preset/s imported" and, when some were left out, how many and why.
+        String message() const;
+    };
+
+    PresetImportReport copyPresetFilesIntoBank (const PresetManagerModel&, const Array<File>& files, const File& bankFolder);
+
+    // Every file of the model's extension in the folder and its sub-folders, each real
+    // folder walked once.
+    Array<File> findPresetFilesBelow (const PresetManagerModel&, const File& folder);
+}

@@ -1,0 +1,450 @@
+// The framework preset bar's popup: structure, ids, folder order and names, ticks, the
+// factory test, stepping and the name's style; and the name box's layout and edits.
+#include "PresetBarTestSupport.h"
+
+using namespace qvt::test;
+using brivane::test::ScriptedDialogs;
+using juce::StringArray;
+
+namespace
+{
+    class PresetPopup : public PresetBarFixture
+    {
+    protected:
+        void smallTree()
+        {
+            preset ("Default.brivane");
+            preset ("Factory/F1.brivane", { { "type", "factory" } });
+            preset ("QVT Collaborators/C1.brivane");
+            preset ("QVT Community/M1.brivane");
+            preset ("User/U1.brivane");
+        }
+
+        int loads() const { return processor->presetsAboutToLoad; }
+    };
+
+    StringArray lines (std::initializer_list<const char*> texts)
+    {
+        StringArray result;
+        for (auto* t : texts)
+            result.add (t);
+        return result;
+    }
+}
+
+TEST_F (PresetPopup, StructureFollowsTheFlagsAndHiddenTreesStillNumberTheirRows)
+{
+    struct Case
+    {
+        const char* what;
+        bool tree;
+        std::function<void (juce::PresetMenuComponent&)> configure;
+        StringArray expected;
+    };
+
+    const auto allOn = [] (juce::PresetMenuComponent& bar)
+    {
+        bar.showPresetCommands = bar.showFileCommands = bar.showCollaboratorPresets = true;
+    };
+    const auto noCommunity = [] (juce::PresetMenuComponent& bar)
+    {
+        bar.showFactoryPresets = bar.showCommunityPresets = false;
+    };
+
+    const Case cases[] {
+        { "defaults", true, {},
+          lines ({ "Default [1] *", "Factory Presets/", "  F1 [2]", "QVT Community Presets/", "  M1 [4]", "User Presets/", "  U1 [5]" }) },
+        { "every flag on", true, allOn,
+          lines ({ "Import presets... [1003]", "Export current preset... [1004]", "Open preset folder [1002]", "-",
+                   "Overwrite current preset [1000] (off)", "Save as new preset... [1001]", "-",
+                   "Default [1] *", "Factory Presets/", "  F1 [2]", "QVT Collaborators/", "  C1 [3]",
+                   "QVT Community Presets/", "  M1 [4]", "User Presets/", "  U1 [5]" }) },
+        { "only the user tree shown", true, noCommunity, lines ({ "Default [1] *", "User Presets/", "  U1 [5]" }) },
+        { "no preset folder", false, {}, lines ({ "Factory Presets/", "QVT Community Presets/", "User Presets/" }) },
+        { "no preset folder, commands", false, allOn,
+          lines ({ "Import presets... [1003]", "Export current preset... [1004]", "Open preset folder [1002]", "-",
+                   "Overwrite current preset [1000] (off)", "Save as new preset... [1001]", "-",
+                   "Factory Presets/", "QVT Collaborators/", "QVT Community Presets/", "User Presets/" }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        presetFolder().deleteRecursively();
+        if (c.tree)
+            smallTree();
+        auto bar = makeBar (c.configure);
+        EXPECT_EQ (describeMenu (*bar->mainMenu), c.expected) << c.what;
+        EXPECT_EQ (bar->presetIdTable.size(), c.tree ? 5 : 0) << c.what;
+    }
+}
+
+TEST_F (PresetPopup, ChoosingARowLoadsItForcedAndTheCurrentOneReloads)
+{
+    smallTree();
+    auto bar = makeBar();
+    const auto start = loads();
+
+    dialogs.chooseMenuItem (ScriptedDialogs::menuItemId (openPopup (*bar), "User Presets/U1"));
+    EXPECT_EQ (model().getCurrentPresetPath(), presetFolder().getChildFile ("User/U1.brivane").getFullPathName());
+    EXPECT_EQ (bar->selectionBox->nameLabel.getText(), "U1");
+
+    dialogs.chooseMenuItem (ScriptedDialogs::menuItemId (openPopup (*bar), "User Presets/U1"));
+    EXPECT_EQ (loads(), start + 2);
+
+    openPopup (*bar);
+    dialogs.dismiss();
+    EXPECT_EQ (loads(), start + 2);
+}
+
+TEST_F (PresetPopup, FoldersComeFirstAndSortTheSameWayInBothOrders)
+{
+    for (auto* folder : { "_02 Keys", "_01 Bass", "Pads", "My_12 Set" })
+        preset (juce::String ("User/") + folder + "/x.brivane");
+    preset ("User/Lead 10.brivane");
+    preset ("User/Lead 9.brivane");
+
+    // compareNatural puts "_" before letters, so the natural order agrees with the numbers
+    // (12 after 2, and 999 for "Pads").
+    const auto expected = lines ({ "Bass", "Bass/x", "Keys", "Keys/x", "Set", "Set/x", "Pads", "Pads/x", "Lead 9", "Lead 10" });
+    for (const bool natural : { true, false })
+    {
+        auto bar = makeBar ([natural] (juce::PresetMenuComponent& b) { b.sortNaturally = natural; });
+        EXPECT_EQ (menuPaths (*bar->userMenu), expected) << (natural ? "natural" : "framework");
+    }
+}
+
+TEST_F (PresetPopup, FrameworkOrderSortsQvtPresetFilesByTheirOrderAttribute)
+{
+    model().extension = "qvtpreset";
+    preset ("User/A.qvtpreset", { { "order", "3" } });
+    preset ("User/B.qvtpreset", { { "order", "1" } });
+    preset ("User/C.qvtpreset");
+    preset ("User/D.qvtpreset", { { "order", "1" } });
+    presetFolder().getChildFile ("User/E.qvtpreset").replaceWithText ("<broken");
+
+    auto framework = makeBar ([] (juce::PresetMenuComponent& b) { b.sortNaturally = false; });
+    EXPECT_EQ (menuPaths (*framework->userMenu), lines ({ "C", "B", "D", "A" }));
+
+    auto natural = makeBar();
+    EXPECT_EQ (menuPaths (*natural->userMenu), lines ({ "A", "B", "C", "D" }));
+}
+
+TEST (PresetFolderNames, ThePrefixIsSearchedAnywhereInTheName)
+{
+    const std::tuple<const char*, const char*, int> cases[] {
+        { "_03 Drums", "Drums", 3 }, { "My_12 Set", "Set", 12 }, { "Bass", "Bass", 999 },
+        { "_00 First", "First", 0 }, { "_99 Last", "Last", 99 }, { "_5 Five", "_5 Five", 999 },
+        { "_123 Long", "_123 Long", 999 }, { "_07 ", "", 7 }, { "a_01 b_02 c", "b_02 c", 1 },
+    };
+    for (const auto& [name, shown, number] : cases)
+    {
+        EXPECT_EQ (juce::getPresetFolderDisplayName (name), shown) << name;
+        EXPECT_EQ (juce::getPresetFolderOrderNumber (name), number) << name;
+    }
+}
+
+TEST_F (PresetPopup, TicksMarkTheCurrentRowAndEveryFolderHoldingIt)
+{
+    const auto inBank1 = preset ("User/Bank 1/Sub/x.brivane");
+    const auto inBank10 = preset ("User/Bank 10/y.brivane");
+    preset ("Factory/Bank 1/z.brivane");
+
+    model().loadPreset (inBank1.getFullPathName(), false);
+    auto bar = makeBar();
+    EXPECT_EQ (describeMenu (*bar->mainMenu),
+               lines ({ "Factory Presets/", "  Bank 1/", "    z [1]", "QVT Community Presets/",
+                        "User Presets/", "  Bank 1/ *", "    Sub/ *", "      x [2] *", "  Bank 10/", "    y [3]" }));
+
+    // "Bank 1" is a prefix of "Bank 10", yet it does not hold the preset.
+    model().loadPreset (inBank10.getFullPathName(), false);
+    EXPECT_EQ (describeMenu (openPopup (*bar)),
+               lines ({ "Factory Presets/", "  Bank 1/", "    z [1]", "QVT Community Presets/",
+                        "User Presets/", "  Bank 1/", "    Sub/", "      x [2]", "  Bank 10/ *", "    y [3] *" }));
+}
+
+TEST_F (PresetPopup, AFactoryPresetIsTheOneWhoseRootsFirstAttributeSaysSo)
+{
+    presetFolder().getChildFile ("User/Folder.brivane").createDirectory();
+    presetFolder().getChildFile ("User/Broken.brivane").replaceWithText ("factory");
+    const auto copy = presetFolder().getChildFile ("User/Other.qvtpreset");
+
+    const std::pair<juce::String, bool> cases[] {
+        { preset ("User/Marked.brivane", { { "type", "factory" } }).getFullPathName(), true },
+        { preset ("User/Named.brivane", { { "origin", "factory" } }).getFullPathName(), true },
+        { preset ("Factory/User.brivane", { { "type", "user" } }).getFullPathName(), false },
+        { preset ("Factory/Plain.brivane").getFullPathName(), false },
+        { preset ("Factory/Second.brivane", { { "a", "b" }, { "type", "factory" } }).getFullPathName(), false },
+        { preset ("Factory/Capital.brivane", { { "type", "Factory" } }).getFullPathName(), false },
+        { (preset ("Factory/Marked.brivane", { { "type", "factory" } }).copyFileTo (copy), copy.getFullPathName()), false },
+        { presetFolder().getChildFile ("Factory/Missing.brivane").getFullPathName(), false },
+        { presetFolder().getChildFile ("User/Folder.brivane").getFullPathName(), false },
+        { presetFolder().getChildFile ("User/Broken.brivane").getFullPathName(), false },
+        { "", false },
+        { "relative/x.brivane", false },
+    };
+    for (const auto& [path, factory] : cases)
+        EXPECT_EQ (juce::isFactoryPreset (model(), path), factory) << path;
+}
+
+TEST_F (PresetPopup, SteppingFollowsTheRowsThroughHiddenTreesAndStopsAtTheEnds)
+{
+    smallTree();
+    preset ("Factory/F2.brivane");
+    auto bar = makeBar();
+    const auto path = [this] (const char* relative) { return presetFolder().getChildFile (relative).getFullPathName(); };
+    const auto step = [&bar] (bool next)
+    {
+        (next ? bar->selectionBox->nextButton : bar->selectionBox->previousButton)->triggerClick();
+        brivane::test::dispatchPendingMessages();
+    };
+
+    // Default, F1, F2, then the hidden collaborator tree's C1, the community's M1, U1.
+    step (true);
+    EXPECT_EQ (model().getCurrentPresetPath(), path ("Factory/F1.brivane"));
+    step (false);
+    EXPECT_EQ (model().getCurrentPresetPath(), path ("Default.brivane"));
+    const auto atStart = loads();
+    step (false);
+    EXPECT_EQ (model().getCurrentPresetPath(), path ("Default.brivane"));
+    EXPECT_EQ (loads(), atStart);
+
+    model().loadPreset (path ("Factory/F2.brivane"), false);
+    step (true);
+    EXPECT_EQ (model().getCurrentPresetPath(), path ("QVT Collaborators/C1.brivane"));
+    step (true);
+    step (true);
+    EXPECT_EQ (model().getCurrentPresetPath(), path ("User/U1.brivane"));
+    const auto atEnd = loads();
+    step (true);
+    EXPECT_EQ (model().getCurrentPresetPath(), path ("User/U1.brivane"));
+    EXPECT_EQ (loads(), atEnd);
+
+    // A preset from elsewhere, or none: the arrows do nothing.
+    const auto elsewhere = preset (folders.root().getChildFile ("Elsewhere/E.brivane"));
+    for (const auto& current : { elsewhere.getFullPathName(), juce::String() })
+    {
+        model().setCurrentPresetPath (current);
+        const auto before = loads();
+        step (true);
+        step (false);
+        EXPECT_EQ (model().getCurrentPresetPath(), current);
+        EXPECT_EQ (loads(), before);
+    }
+}
+
+TEST_F (PresetPopup, RowsFromAThousandOnLeaveTheCommandsAboveThem)
+{
+    for (int i = 1; i <= 1005; ++i)
+        preset ("User/P" + juce::String (i).paddedLeft ('0', 4) + ".brivane");
+    auto bar = makeBar ([] (juce::PresetMenuComponent& b) { b.showPresetCommands = b.showFileCommands = true; });
+
+    const auto& popup = openPopup (*bar);
+    EXPECT_EQ (ScriptedDialogs::menuItemId (popup, "User Presets/P1000"), 1000);
+    EXPECT_EQ (ScriptedDialogs::menuItemId (popup, "Overwrite current preset"), 1006);
+    EXPECT_EQ (ScriptedDialogs::menuItemId (popup, "Export current preset..."), 1010);
+
+    dialogs.chooseMenuItem (1000);
+    EXPECT_EQ (model().getCurrentPresetPath(), presetFolder().getChildFile ("User/P1000.brivane").getFullPathName());
+    EXPECT_FALSE (dialogs.hasPending());
+
+    dialogs.chooseMenuItem (ScriptedDialogs::menuItemId (openPopup (*bar), "Save as new preset..."));
+    EXPECT_EQ (dialogs.pending().title, "New preset");
+}
+
+TEST_F (PresetPopup, AnAnswerCountsAgainstThePopupAsItWasOpened)
+{
+    smallTree();
+    auto bar = makeBar();
+    const auto u1 = ScriptedDialogs::menuItemId (openPopup (*bar), "User Presets/U1");
+
+    // Rows are added before the answer comes: the id still means U1.
+    preset ("Factory/A0.brivane");
+    bar->rebuildPopupMenu();
+    dialogs.chooseMenuItem (u1);
+    EXPECT_EQ (model().getCurrentPresetPath(), presetFolder().getChildFile ("User/U1.brivane").getFullPathName());
+
+    // An answer after the bar has gone does nothing.
+    const auto f1 = ScriptedDialogs::menuItemId (openPopup (*bar), "Factory Presets/F1");
+    bar.reset();
+    dialogs.chooseMenuItem (f1);
+    EXPECT_EQ (model().getCurrentPresetPath(), presetFolder().getChildFile ("User/U1.brivane").getFullPathName());
+}
+
+TEST_F (PresetPopup, RightClickOffersMidiLearnOfTheCurrentPreset)
+{
+    smallTree();
+    const auto u1 = presetFolder().getChildFile ("User/U1.brivane");
+    model().loadPreset (u1.getFullPathName(), false);
+
+    std::vector<juce::QVTMidiMapping> learned;
+    auto bar = makeBar();
+    bar->onMidiLearn = [&learned] (const juce::QVTMidiMapping& m) { learned.push_back (m); };
+
+    pressName (*bar, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (describeMenu (dialogs.pending().menu), lines ({ "# Preset: U1.brivane", "-", "MIDI learn... [1]" }));
+    dialogs.chooseMenuItem (1);
+    ASSERT_EQ (learned.size(), 1u);
+    EXPECT_EQ (learned[0].type, 3);
+    EXPECT_EQ (learned[0].signal, 0);
+    EXPECT_EQ (learned[0].data1, u1.getFullPathName());
+    EXPECT_EQ (learned[0].custom_value, -1);
+    EXPECT_EQ (learned[0].number, -1);
+    EXPECT_EQ (learned[0].lastValue, -1);
+
+    bar->presetLearnMenuEnabled = false;
+    const auto before = dialogs.count();
+    pressName (*bar, juce::ModifierKeys::rightButtonModifier);
+    pressName (*bar, juce::ModifierKeys::middleButtonModifier);
+    EXPECT_EQ (dialogs.count(), before);
+}
+
+TEST_F (PresetPopup, AChangedUserPresetIsItalicAndAChangedFactoryPresetIsNot)
+{
+    smallTree();
+    auto bar = makeBar();
+    auto maker = makeMakerBar();
+    const auto italic = [&bar, &maker]
+    {
+        bar->timerCallback();
+        maker->timerCallback();
+        EXPECT_EQ (bar->selectionBox->nameLabel.getFont().isItalic(), maker->nameLabel.getFont().isItalic());
+        return bar->selectionBox->nameLabel.getFont().isItalic();
+    };
+
+    model().loadPreset (presetFolder().getChildFile ("User/U1.brivane").getFullPathName(), false);
+    EXPECT_FALSE (italic());
+    processor->setNormalised ("paramMix", 0.3f);
+    EXPECT_TRUE (italic());
+
+    model().loadPreset (presetFolder().getChildFile ("Factory/F1.brivane").getFullPathName(), false);
+    processor->setNormalised ("paramMix", 0.6f);
+    EXPECT_FALSE (italic());
+
+    model().loadPreset (presetFolder().getChildFile ("User/U1.brivane").getFullPathName(), false);
+    EXPECT_FALSE (italic());
+}
+
+//==============================================================================
+TEST (PresetSelectionBox, ArrowsTakeATenthAndTheLabelTheRestLessTwoGaps)
+{
+    juce::PresetSelectionComponent box;
+    EXPECT_EQ (box.previousButton->getBounds(), juce::Rectangle<int> (0, 0, 40, 56));
+    EXPECT_EQ (box.nameLabel.getBounds(), juce::Rectangle<int> (40, 0, 390, 56));
+    EXPECT_EQ (box.nextButton->getBounds(), juce::Rectangle<int> (430, 0, 40, 56));
+    EXPECT_EQ (box.nameLabel.getText(), "Default");
+
+    box.setSize (300, 50);
+    EXPECT_EQ (box.previousButton->getBounds(), juce::Rectangle<int> (0, 0, 30, 50));
+    EXPECT_EQ (box.nameLabel.getBounds(), juce::Rectangle<int> (31, 0, 238, 50));
+    EXPECT_EQ (box.nextButton->getBounds(), juce::Rectangle<int> (270, 0, 30, 50));
+    EXPECT_FLOAT_EQ (box.nameLabel.getFont().getHeight(), 20.0f);
+}
+
+TEST_F (PresetPopup, TheBarLaysTheBoxOutInsideASmallMargin)
+{
+    auto bar = makeBar();
+    EXPECT_EQ (bar->selectionBox->getBounds(), juce::Rectangle<int> (3, 3, 464, 50));
+    EXPECT_FLOAT_EQ (bar->menuLookAndFeel->getPopupMenuFont().getHeight(), 23.5f);
+}
+
+TEST (PresetSelectionBox, OnlyPressesOnTheNameOpenAndOnlyCommittedChangesRename)
+{
+    juce::PresetSelectionComponent box;
+    box.setSize (300, 50);
+    box.currentName = "Warm";
+    box.nameLabel.setText ("Warm", juce::dontSendNotification);
+    int pressed = 0;
+    StringArray edited;
+    box.onNameClicked = [&pressed] (const juce::MouseEvent&) { ++pressed; };
+    box.onNameEdited = [&edited] (const juce::String& text) { edited.add (text); };
+
+    const auto now = juce::Time::getCurrentTime();
+    for (juce::Component* target : { (juce::Component*) &box.nameLabel, (juce::Component*) box.nextButton.get(), (juce::Component*) &box })
+        box.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys::leftButtonModifier,
+                                         1.0f, 0.0f, 0.0f, 0.0f, 0.0f, target, target, now, {}, now, 1, false));
+    EXPECT_EQ (pressed, 1);
+
+    editName (box.nameLabel, "Cold", juce::KeyPress::escapeKey);
+    editName (box.nameLabel, "Warm", juce::KeyPress::returnKey);
+    EXPECT_TRUE (edited.isEmpty());
+    editName (box.nameLabel, "Cold", juce::KeyPress::returnKey);
+    EXPECT_EQ (edited, StringArray ("Cold"));
+}
+
+//==============================================================================
+TEST_F (PresetPopup, TheMakerBarListsFactoryAndUserPresetsInNaturalOrderAndLoadsForced)
+{
+    smallTree();
+    preset ("User/_02 Keys/K.brivane");
+    preset ("User/Pads/P.brivane");
+    auto maker = makeMakerBar();
+    EXPECT_EQ (maker->nameLabel.getText(), "Default");
+
+    pressName (*maker);
+    const auto& request = dialogs.pending();
+    EXPECT_EQ (request.menuOptions.getTargetComponent(), &maker->nameLabel);
+    EXPECT_EQ (request.menuOptions.getMinimumWidth(), 175);
+    EXPECT_EQ (describeMenu (request.menu),
+               lines ({ "Default [1] *", "Factory Presets/", "  F1 [2]", "User Presets/", "  Keys/", "    K [3]",
+                        "  Pads/", "    P [4]", "  U1 [5]" }));
+
+    const auto start = loads();
+    dialogs.chooseMenuItem (1);
+    EXPECT_EQ (loads(), start + 1);
+    pressName (*maker);
+    dialogs.chooseMenuItem (4);
+    EXPECT_EQ (model().getCurrentPresetPath(), presetFolder().getChildFile ("User/Pads/P.brivane").getFullPathName());
+    EXPECT_EQ (maker->nameLabel.getText(), "P");
+
+    // Presses elsewhere open nothing.
+    const auto before = dialogs.count();
+    const auto now = juce::Time::getCurrentTime();
+    maker->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys::leftButtonModifier,
+                                        1.0f, 0.0f, 0.0f, 0.0f, 0.0f, maker.get(), maker.get(), now, {}, now, 1, false));
+    EXPECT_EQ (dialogs.count(), before);
+}
+
+TEST_F (PresetPopup, TheMakerBarOffersOverwriteForUserPresetsAndStepsThroughItsLastTable)
+{
+    smallTree();
+    auto maker = makeMakerBar();
+    const auto saveMenu = [&maker, this]
+    {
+        maker->saveButton->triggerClick();
+        brivane::test::dispatchPendingMessages();
+        const auto texts = ScriptedDialogs::menuItemTexts (dialogs.pending().menu);
+        EXPECT_EQ (dialogs.pending().menuOptions.getMinimumWidth(), 195);
+        dialogs.dismiss();
+        return texts;
+    };
+    const auto click = [] (juce::QVTImageButton& button)
+    {
+        button.triggerClick();
+        brivane::test::dispatchPendingMessages();
+    };
+
+    model().loadPreset (presetFolder().getChildFile ("Factory/F1.brivane").getFullPathName(), false);
+    EXPECT_EQ (saveMenu(), StringArray ("Save as new preset..."));
+    model().loadPreset (presetFolder().getChildFile ("User/U1.brivane").getFullPathName(), false);
+    EXPECT_EQ (saveMenu(), StringArray ({ "Overwrite current preset", "Save as new preset..." }));
+
+    // A preset added on disk joins the steps once the menu is refreshed.
+    const auto u2 = preset ("User/U2.brivane");
+    click (*maker->nextButton);
+    EXPECT_EQ (model().getCurrentPresetPath(), presetFolder().getChildFile ("User/U1.brivane").getFullPathName());
+    pressName (*maker);
+    dialogs.dismiss();
+    click (*maker->nextButton);
+    EXPECT_EQ (model().getCurrentPresetPath(), u2.getFullPathName());
+    click (*maker->previousButton);
+    click (*maker->previousButton);
+    // Its rows are the default, the factory and the user presets only.
+    EXPECT_EQ (model().getCurrentPresetPath(), presetFolder().getChildFile ("Factory/F1.brivane").getFullPathName());
+
+    click (*maker->loadButton);
+    EXPECT_EQ (dialogs.pending().title, "Load preset");
+    EXPECT_EQ (dialogs.pending().patterns, "*.brivane");
+    EXPECT_EQ (dialogs.pending().startFile, presetFolder());
+    dialogs.choose ({ u2 });
+    EXPECT_EQ (model().getCurrentPresetPath(), u2.getFullPathName());
+}

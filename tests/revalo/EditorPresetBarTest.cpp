@@ -1,0 +1,77 @@
+#include "EditorHarness.h"
+
+#include <support/GuiTestKit.h>
+#include <support/MessageDispatch.h>
+
+#include <gtest/gtest.h>
+
+using namespace revalo::test;
+
+namespace
+{
+    class RevaloPresetBar : public EditorFixture
+    {
+    };
+
+    struct PressListener : juce::MouseListener
+    {
+        void mouseDown (const juce::MouseEvent&) override { ++presses; }
+        int presses = 0;
+    };
+}
+
+// The product bar's own layout at its design size: its buttons have no images here, so
+// they keep their places at no size.
+TEST_F (RevaloPresetBar, TheBarPlacesItsNameAndButtons)
+{
+    BrivaneRevaloPresetMenuComponent bar (*processor->presetModel);
+    bar.setSize (329, 41);
+
+    EXPECT_EQ (bar.nameLabel.getBounds(), juce::Rectangle<int> (71, 8, 220, 29));
+    EXPECT_FLOAT_EQ (bar.nameLabel.getFont().getHeight(), 16.45f);
+    const struct { juce::QVTImageButton* button; juce::Rectangle<int> bounds; } places[] {
+        { bar.loadButton.get(), { 0, 9, 0, 0 } },
+        { bar.saveButton.get(), { 40, 9, 0, 0 } },
+        { bar.previousButton.get(), { 294, 11, 0, 0 } },
+        { bar.nextButton.get(), { 294, 25, 0, 0 } },
+    };
+    for (const auto& place : places)
+    {
+        EXPECT_EQ (place.button->getParentComponent(), &bar);
+        EXPECT_EQ (place.button->getBounds(), place.bounds) << place.button->getName();
+    }
+}
+
+// In the editor the bar lies to the right of the view at every size, out of the window,
+// and takes no press from it; it still follows the preset model.
+TEST_F (RevaloPresetBar, TheBarLiesBesideTheViewAtEverySizeAndFollowsTheModel)
+{
+    BRIVANE_REQUIRE_DISPLAY();
+    auto editor = open();
+    brivane::test::TestWindow window (*editor);
+    auto& bar = editor->productPresetMenu;
+    EXPECT_EQ (bar.getParentComponent(), &editor->mainContainer.viewContainer);
+
+    PressListener view;
+    editor->mainView.addMouseListener (&view, true);
+    brivane::test::GuiDriver mouse;
+    for (const int id : { 2, 1, 3, 2 })
+    {
+        editor->guiSizeComboBox.setSelectedId (id, juce::sendNotificationSync);
+        brivane::test::dispatchPendingMessages();
+        EXPECT_EQ (bar.getBounds(), juce::Rectangle<int> (971, 0, 329, 41)) << id;
+        EXPECT_TRUE (bar.isVisible());
+
+        const auto before = view.presses;
+        mouse.click (*editor, { 500.0f, 300.0f });
+        EXPECT_EQ (view.presses, before + 1) << id;
+    }
+    editor->mainView.removeMouseListener (&view);
+
+    EXPECT_EQ (bar.nameLabel.getText(), "Default");
+    const auto preset = processor->presetModel->getPresetFolder().getChildFile ("User/Warm." + processor->presetModel->extension);
+    ASSERT_TRUE (preset.getParentDirectory().createDirectory());
+    ASSERT_TRUE (processor->getPresetXml()->writeTo (preset));
+    processor->presetModel->loadPreset (preset.getFullPathName(), false);
+    EXPECT_EQ (bar.nameLabel.getText(), "Warm");
+}
