@@ -87,6 +87,9 @@ TEST_F (MainView, EveryChildSitsAtItsDesignRectangleAndScalesByTheTwoRules)
     };
     for (const auto& [child, bounds] : design)
         EXPECT_EQ (child->getBounds(), bounds) << child->getName() << " " << child->getDescription();
+    EXPECT_EQ (view.fadeInKnob.getBounds(), Rect (87, 237, 85, 85));
+    EXPECT_EQ (view.visualiser.getBounds(), Rect (210, 210, 450, 165));
+    EXPECT_EQ (view.loopButtons[8].getBounds(), Rect (641, 119, 202, 179));
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ (view.loopButtons[(size_t) i].getBounds(), layout::loopButton (i)) << i;
     for (int i = 0; i < 3; ++i)

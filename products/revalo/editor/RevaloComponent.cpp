@@ -1,5 +1,6 @@
 #include "RevaloComponent.h"
 #include "RevaloArtwork.h"
+#include "RevaloLayout.h"
 
 #include <framework/qvt/controls/QVTEditorFont.h>
 #include <framework/qvt/controls/QVTImageLoader.h>
@@ -290,17 +291,18 @@ void RevaloComponent::setupChoiceButton (juce::QVTImageButtonWithText& button, i
     button.setClickingTogglesState (true);
     button.setTriggeredOnMouseDown (true);
 
+    const auto insets = loop ? revalo::layout::loopHitInsets : revalo::layout::modeHitInsets;
     button.customHitBox = true;
-    button.hitBoxLeft = loop ? 63 : 45;
-    button.hitBoxTop = 0;
-    button.hitBoxRight = loop ? -60 : -45;
-    button.hitBoxBottom = loop ? -135 : -142;
+    button.hitBoxLeft = insets.left;
+    button.hitBoxTop = insets.top;
+    button.hitBoxRight = insets.right;
+    button.hitBoxBottom = insets.bottom;
 
     listenForHelp (button, loop ? "Sets the length of the pitch-shifted intervals produced by the plugin."
                                 : "Sets the amount of speed and pitch shift applied to the processed signal.");
 
     button.text = caption;
-    button.textOffset = loop ? juce::Point<int> (0, -69) : juce::Point<int> (0, -73);
+    button.textOffset = loop ? revalo::layout::loopCaptionOffset : revalo::layout::modeCaptionOffset;
     button.textFont = viewFont.withHeight (12.5f);
     button.textColourOff = juce::Colour (0xFF6E7385);
     button.textColourOn = juce::Colour (0xFF24252B);
@@ -372,47 +374,48 @@ void RevaloComponent::initializeToolbar()
 //==============================================================================
 std::vector<RevaloComponent::Placement> RevaloComponent::placements()
 {
+    namespace layout = revalo::layout;
+    const auto fixed = [] (juce::Rectangle<int> r) { return r.toFloat(); };
+
     std::vector<Placement> list {
         { &backgroundImage, sized (0, 0, getWidth(), getHeight()), true },
-        { &makerLogoButton, storedImageAt ({ 18, 7 }, makerLogoButton), false },
-        { &productLogo, imageAt ({ 17, 25 }, productLogo.getImage()), false },
-        { &overlayImage, imageAt ({ 209, 204 }, overlayImage.getImage()), false },
-        { &sizeButton, storedImageAt ({ 800, 18 }, sizeButton), false },
-        { &manualButton, storedImageAt ({ 831, 18 }, manualButton), false },
+        { &makerLogoButton, storedImageAt (layout::makerLogo.getPosition(), makerLogoButton), false },
+        { &productLogo, imageAt (layout::productLogo.getPosition(), productLogo.getImage()), false },
+        { &overlayImage, imageAt (layout::overlay.getPosition(), overlayImage.getImage()), false },
+        { &sizeButton, storedImageAt (layout::sizeButton.getPosition(), sizeButton), false },
+        { &manualButton, storedImageAt (layout::manualButton.getPosition(), manualButton), false },
     };
     if (sizeSelector != nullptr)
-        list.push_back ({ sizeSelector, sized (800, 13, 200, 24), true });
+        list.push_back ({ sizeSelector, fixed (layout::sizeSelector), true });
 
-    const int loopX[] { 27, 104, 181, 257, 334, 411, 487, 564, 641 };
     for (size_t i = 0; i < loopButtons.size(); ++i)
-        list.push_back ({ &loopButtons[i], storedImageAt ({ loopX[i], 119 }, loopButtons[i]), false });
-    const int modeX[] { 241, 339, 437 };
+        list.push_back ({ &loopButtons[i], storedImageAt (layout::loopButton ((int) i).getPosition(), loopButtons[i]), false });
     for (size_t i = 0; i < modeButtons.size(); ++i)
-        list.push_back ({ &modeButtons[i], storedImageAt ({ modeX[i], 405 }, modeButtons[i]), false });
+        list.push_back ({ &modeButtons[i], storedImageAt (layout::modeButton ((int) i).getPosition(), modeButtons[i]), false });
 
     const Placement rest[] {
-        { &fadeInKnob, knobAt ({ 87, 237 }, fadeInKnob), false },
-        { &fadeInCaption, sized (89, 336, 80, 15), false },
-        { &fadeInMinLabel, sized (61, 321, 46, 11), false },
-        { &fadeInMaxLabel, sized (152, 321, 62, 11), false },
-        { &fadeOutKnob, knobAt ({ 697, 237 }, fadeOutKnob), false },
-        { &fadeOutCaption, sized (697, 336, 88, 15), false },
-        { &fadeOutMinLabel, sized (672, 321, 45, 11), false },
-        { &fadeOutMaxLabel, sized (763, 321, 61, 11), false },
-        { &smoothKnob, knobAt ({ 137, 402 }, smoothKnob), false },
-        { &smoothCaption, sized (143, 501, 73, 15), false },
-        { &mixKnob, knobAt ({ 647, 402 }, mixKnob), false },
-        { &mixCaption, sized (667, 501, 48, 15), false },
-        { &bandSlider, sized (288, 488, 294, 9), false },
-        { &bandCaption, sized (409, 506, 52, 15), false },
-        { &lowCutLabel, sized (284, 507, 62, 11), false },
-        { &highCutLabel, sized (517, 507, 62, 11), false },
-        { &loopCaption, sized (407, 174, 56, 11), false },
-        { &modeCaption, sized (406, 459, 56, 11), false },
-        { &visualiser, sized (210, 210, 450, 165), false },
-        { &powerButton, sized (412, 339, 40, 40), false },
-        { &bandSoloButton, sized (458, 508, 13, 11), false },
-        { &hintLabel, sized (0, 542, getWidth(), 73), false },
+        { &fadeInKnob, knobAt (layout::fadeInKnob.getPosition(), fadeInKnob), false },
+        { &fadeInCaption, fixed (layout::fadeInCaption), false },
+        { &fadeInMinLabel, fixed (layout::fadeInMinLabel), false },
+        { &fadeInMaxLabel, fixed (layout::fadeInMaxLabel), false },
+        { &fadeOutKnob, knobAt (layout::fadeOutKnob.getPosition(), fadeOutKnob), false },
+        { &fadeOutCaption, fixed (layout::fadeOutCaption), false },
+        { &fadeOutMinLabel, fixed (layout::fadeOutMinLabel), false },
+        { &fadeOutMaxLabel, fixed (layout::fadeOutMaxLabel), false },
+        { &smoothKnob, knobAt (layout::smoothKnob.getPosition(), smoothKnob), false },
+        { &smoothCaption, fixed (layout::smoothCaption), false },
+        { &mixKnob, knobAt (layout::mixKnob.getPosition(), mixKnob), false },
+        { &mixCaption, fixed (layout::mixCaption), false },
+        { &bandSlider, fixed (layout::bandSlider), false },
+        { &bandCaption, fixed (layout::bandCaption), false },
+        { &lowCutLabel, fixed (layout::lowCutLabel), false },
+        { &highCutLabel, fixed (layout::highCutLabel), false },
+        { &loopCaption, fixed (layout::loopCaption), false },
+        { &modeCaption, fixed (layout::modeCaption), false },
+        { &visualiser, fixed (layout::visualiser), false },
+        { &powerButton, fixed (layout::powerButton), false },
+        { &bandSoloButton, fixed (layout::bandSoloButton), false },
+        { &hintLabel, sized (layout::hintLabel.getX(), layout::hintLabel.getY(), getWidth(), layout::hintLabel.getHeight()), false },
     };
     list.insert (list.end(), std::begin (rest), std::end (rest));
     return list;
