@@ -179,7 +179,6 @@ void BrivaneRevaloAudioProcessorEditor::setupQVTSlider (juce::QVTSlider& slider,
     editor.setJustification (juce::Justification::centred);
 }
 
-
 void BrivaneRevaloAudioProcessorEditor::recreateHelpPopupMenu()
 {
     helpPopupMenu.clear();
