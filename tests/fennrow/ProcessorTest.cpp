@@ -21,15 +21,16 @@ namespace
         return dynamic_cast<fennrow::fennrow_ResamplerModule&> (*processor.getPluginCore().getSignalChain()[4]);
     }
 
-    // The resampler's low-passes are designed on their own threads once a block has
-    // given them their frequency: wait until neither designs any more.
+    // The resampler's low-passes are designed in prepare and once more by each one's worker
+    // as it starts (its applied settings begin at the filter's own defaults); that design
+    // replaces the first with a crossfade. Wait for all four, until neither designs any more.
     void waitForFilterDesigns (ProcessorRig& rig)
     {
         rig.runStereo (std::vector<float> ((size_t) rig.preparedBlockSize, 0.0f));
         auto& resampler = resamplerOf (rig.processor).getResampler();
         const auto designs = [&] { return resampler.getPreFilter().getDesignCount() + resampler.getPostFilter().getDesignCount(); };
         int last = -1;
-        for (int i = 0; i < 400 && (designs() != last || designs() < 2); ++i)
+        for (int i = 0; i < 400 && (designs() != last || designs() < 4); ++i)
         {
             last = designs();
             std::this_thread::sleep_for (std::chrono::milliseconds (25));
@@ -187,6 +188,59 @@ TEST (FennrowProcessor, DefaultsPassAToneOneDecibelUp)
         waitForFilterDesigns (rig);
         const auto out = rig.runStereo (sig::sine (1000.0, rate, (size_t) rate / 2, 0.25f));
         EXPECT_NEAR (sig::toDb (sig::magnitudeAt (tail (out, 8192), 1000.0, rate) / 0.25), 1.0, 0.1) << rate;
+    }
+}
+
+TEST (FennrowProcessor, ResamplerFiltersHoldTheirBandFromTheFirstBlocksAfterPrepare)
+{
+    // The resampler's low-passes must be designed for the frequency the settings ask for
+    // from the first prepare: a design at any other frequency muffles a tone it should pass,
+    // or lets through one it should stop, until the filters' workers catch up.
+    const struct
+    {
+        float resampleRate;
+        double tone;
+        bool passes;
+    } cases[] { { 44100.0f, 5000.0, true }, { 8000.0f, 7000.0, false } };
+
+    for (const auto& c : cases)
+    {
+        ProcessorRig rig;
+        rig.set ("ResamplerSampleRate", c.resampleRate);
+        rig.prepare (44100.0, 512);
+        const auto out = rig.runStereo (sig::sine (c.tone, 44100.0, 44100, 0.25f));
+
+        const double settled = sig::rmsDb (tail (out, 8192));
+        for (size_t start = 1024; start + 512 <= 16384; start += 512)
+        {
+            const double level = sig::rmsDb (out.data() + start, 512);
+            if (c.passes)
+                EXPECT_NEAR (level, settled, 1.0) << c.resampleRate << " Hz, block at " << start;
+            else
+                EXPECT_LT (level, sig::toDb (0.25) - 60.0) << c.resampleRate << " Hz, block at " << start;
+        }
+    }
+}
+
+TEST (FennrowProcessor, BlockOfNoSamplesStillRunsTheChain)
+{
+    // Observed through the resampler's post-filter: prepare's design is installed by the
+    // chain's first render, whatever the block's length.
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        ProcessorRig rig;
+        rig.prepare (rate, 512);
+        auto& filter = resamplerOf (rig.processor).getResampler().getPostFilter();
+        ASSERT_EQ (filter.getSectionsInUse(), 0);
+
+        // The filter's worker may hold off a hand-over for a moment while it designs.
+        juce::AudioBuffer<float> empty (2, 0);
+        for (int i = 0; i < 1000 && filter.getSectionsInUse() == 0; ++i)
+        {
+            rig.processor.processBlock (empty, rig.midi);
+            std::this_thread::yield();
+        }
+        EXPECT_GT (filter.getSectionsInUse(), 0) << rate;
     }
 }
 
@@ -391,8 +445,10 @@ TEST (FennrowProcessor, NoiseFollowsTheTransportAndPostSkipsTheResampler)
 
 TEST (FennrowProcessor, ProcessesWithoutAllocatingOrWaitingUnderAutomationOfEveryParameter)
 {
-    // The only lock is the framework's resampling source's own callback lock, taken once
-    // per block while noise plays and never contended: no other thread calls that source.
+    // Automation as the format wrappers deliver it, through setValueNotifyingHost on the
+    // audio thread before the block. The only lock in the block is the framework's
+    // resampling source's own callback lock, taken once per block while noise plays and never
+    // contended: no other thread calls that source.
     for (const double rate : { 44100.0, 96000.0 })
     {
         ProcessorRig rig;
@@ -403,6 +459,7 @@ TEST (FennrowProcessor, ProcessesWithoutAllocatingOrWaitingUnderAutomationOfEver
         const auto& parameters = rig.processor.getParameters();
         juce::Random random (5);
         std::size_t allocations = 0, locks = 0, waits = 0, playingBlocks = 0;
+        std::vector<float> values;
         for (int block = 0; block < 300; ++block)
         {
             const int n = block % 5 == 0 ? 512 : 1 + random.nextInt (512);
@@ -410,16 +467,22 @@ TEST (FennrowProcessor, ProcessesWithoutAllocatingOrWaitingUnderAutomationOfEver
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < n; ++i)
                     buffer.setSample (c, i, random.nextFloat() - 0.5f);
-            std::vector<float> values;
+            values.clear();
             for (int p = 0; p < parameters.size(); ++p)
                 values.push_back (random.nextFloat());
             rig.transport.playing = block >= 100;
             playingBlocks += rig.transport.playing ? 1 : 0;
 
-            brivane::test::RealtimeScope scope;
             if (block >= 200)
+            {
+                brivane::test::RealtimeScope automation;
                 for (int p = 0; p < parameters.size(); ++p)
-                    parameters[p]->setValue (values[(size_t) p]);
+                    parameters[p]->setValueNotifyingHost (values[(size_t) p]);
+                allocations += automation.allocations();
+                waits += automation.lockWaits();
+            }
+
+            brivane::test::RealtimeScope scope;
             rig.processor.processBlock (buffer, rig.midi);
             allocations += scope.allocations();
             locks += scope.locks();
@@ -429,6 +492,18 @@ TEST (FennrowProcessor, ProcessesWithoutAllocatingOrWaitingUnderAutomationOfEver
         EXPECT_EQ (waits, 0u) << rate;
         if (brivane::test::lockCountingAvailable())
             EXPECT_EQ (locks, playingBlocks) << rate;
+
+        // The modules read the values the last automation gave, and act on them.
+        auto& tree = rig.processor.getPluginCore().getParameterTree();
+        for (int p = 0; p < parameters.size(); ++p)
+        {
+            auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameters[p]);
+            EXPECT_FLOAT_EQ (tree.getRawParameterValue (ranged.getParameterID())->load(), ranged.convertFrom0to1 (ranged.getValue()))
+                << ranged.getParameterID();
+        }
+        const auto& resampleRate = rig.parameter ("ResamplerSampleRate");
+        EXPECT_FLOAT_EQ ((float) resamplerOf (rig.processor).getResampler().targetRate,
+                         resampleRate.convertFrom0to1 (resampleRate.getValue())) << rate;
     }
 }
 

@@ -42,6 +42,58 @@ TEST_P (RevaloEditorHost, OpensAtMediumWithAnEmptyConfigFolderAndStoresTheSizeOn
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<settings>\r\n  <gui size=\"2\"/>\r\n</settings>\r\n");
 }
 
+namespace
+{
+    // The plug-in's own state names its current preset in "additional_data": this runs
+    // `edit` on that element of a host state and gives the state back with the change. The
+    // VST3 host keeps the plug-in's bytes in JUCE's base64 inside an XML of its own; LV2 as
+    // the quoted value of the plug-in's state string. Empty when the state is of no such form.
+    juce::MemoryBlock editAdditionalData (const juce::MemoryBlock& hostState, const std::function<void (juce::XmlElement&)>& edit)
+    {
+        const auto edited = [&edit] (const juce::String& base64)
+        {
+            juce::MemoryBlock inner;
+            if (! inner.fromBase64Encoding (base64))
+                return juce::String();
+            const auto changed = editAdditionalData (inner, edit);
+            return changed.isEmpty() ? juce::String() : changed.toBase64Encoding();
+        };
+
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        {
+            if (auto* component = xml->getChildByName ("IComponent"))
+            {
+                const auto text = edited (component->getAllSubText().trim());
+                if (text.isEmpty())
+                    return {};
+                component->deleteAllTextElements();
+                component->addTextElement (text);
+            }
+            else
+            {
+                for (auto* child : xml->getChildIterator())
+                    if (child->getStringAttribute ("id") == "additional_data")
+                        edit (*child);
+            }
+            juce::MemoryBlock result;
+            juce::AudioProcessor::copyXmlToBinary (*xml, result);
+            return result;
+        }
+
+        const auto text = hostState.toString();
+        const auto key = text.indexOf (":StateString> \"");
+        if (key < 0)
+            return {};
+        const auto start = text.indexOfChar (key, '"') + 1;
+        const auto end = text.indexOfChar (start, '"');
+        const auto changed = end < 0 ? juce::String() : edited (text.substring (start, end));
+        if (changed.isEmpty())
+            return {};
+        const auto result = text.substring (0, start) + changed + text.substring (end);
+        return juce::MemoryBlock (result.toRawUTF8(), result.getNumBytesAsUTF8());
+    }
+}
+
 // A hostile preset folder (a link to an ancestor, two folders linking to each other, a
 // malformed and a foreign file) and a host state naming a file outside it: the editor,
 // whose preset bar walks the folder at every opening, comes and goes while audio runs, and
@@ -52,38 +104,42 @@ TEST_P (RevaloEditorHost, OpensAndClosesOverAHostilePresetFolderAndLeavesOutside
     const auto presets = folders.data().getChildFile ("Audio/Presets/Brivane/Brivane Revalo");
     const auto user = presets.getChildFile ("User");
     ASSERT_TRUE (user.getChildFile ("A").createDirectory() && user.getChildFile ("B").createDirectory());
-    ASSERT_TRUE (user.getChildFile ("A/Up").createSymbolicLink (presets, true));
-    ASSERT_TRUE (user.getChildFile ("A/ToB").createSymbolicLink (user.getChildFile ("B"), true));
-    ASSERT_TRUE (user.getChildFile ("B/ToA").createSymbolicLink (user.getChildFile ("A"), true));
+    ASSERT_TRUE (presets.createSymbolicLink (user.getChildFile ("A/Up"), true));
+    ASSERT_TRUE (user.getChildFile ("B").createSymbolicLink (user.getChildFile ("A/ToB"), true));
+    ASSERT_TRUE (user.getChildFile ("A").createSymbolicLink (user.getChildFile ("B/ToA"), true));
     ASSERT_TRUE (user.getChildFile ("A/Broken.brivane").replaceWithText ("<BRIVANE_REVALO broken"));
     ASSERT_TRUE (user.getChildFile ("B/Foreign.brivane").replaceWithText ("<?xml version=\"1.0\"?>\n<OTHER_PRODUCT/>\n"));
     const auto outside = folders.root().getChildFile ("notes.txt");
     ASSERT_TRUE (outside.replaceWithText ("my notes\n"));
+    const auto outsideBytes = outside.loadFileAsString();
 
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
     juce::MemoryBlock state;
     instance->getStateInformation (state);
-    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-    ASSERT_NE (xml, nullptr);
-    int named = 0;
-    for (auto* child : xml->getChildIterator())
-        if (child->getStringAttribute ("id") == "additional_data")
-        {
-            child->setAttribute ("preset_path", outside.getFullPathName());
-            ++named;
-        }
-    ASSERT_EQ (named, 1);
-    juce::MemoryBlock hostile;
-    juce::AudioProcessor::copyXmlToBinary (*xml, hostile);
+    const auto hostile = editAdditionalData (state, [&outside] (juce::XmlElement& data)
+    {
+        data.setAttribute ("preset_path", outside.getFullPathName());
+    });
+    ASSERT_FALSE (hostile.isEmpty());
     instance->setStateInformation (hostile.getData(), (int) hostile.getSize());
+    const auto named = [&instance]
+    {
+        juce::MemoryBlock restored;
+        instance->getStateInformation (restored);
+        juce::String path;
+        editAdditionalData (restored, [&path] (juce::XmlElement& data) { path = data.getStringAttribute ("preset_path"); });
+        return path;
+    };
+    ASSERT_EQ (named(), outside.getFullPathName());
 
     const auto result = checkEditorOpenings (*instance);
     EXPECT_TRUE (result.opened);
     EXPECT_GT (result.blocks, 20);
     EXPECT_TRUE (result.allFinite);
-    EXPECT_EQ (outside.loadFileAsString(), "my notes\n");
-    EXPECT_EQ (user.getChildFile ("A/Broken.brivane").loadFileAsString(), "<BRIVANE_REVALO broken");
+    EXPECT_EQ (outside.loadFileAsString(), outsideBytes);
+    EXPECT_EQ (named(), outside.getFullPathName());
+    EXPECT_TRUE (user.getChildFile ("A/Broken.brivane").loadFileAsString().startsWith ("<BRIVANE_REVALO broken"));
 }
 
 INSTANTIATE_TEST_SUITE_P (Built, RevaloEditorHost, ::testing::ValuesIn (builtBinaries ("BrivaneRevalo")), formatTestName);

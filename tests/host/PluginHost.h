@@ -24,8 +24,9 @@ namespace brivane::test
         juce::String lv2Bundle;        // LV2: the bundle folder
     };
 
-    // Every binary of that plug-in target that the build made.
+    // Every binary of that plug-in target that the build made, or of every target.
     std::vector<PluginBinary> builtBinaries (const juce::String& target);
+    std::vector<PluginBinary> builtBinaries();
 
     // A fresh instance, prepared for the rate and block size; nullptr with the reason on failure.
     std::unique_ptr<juce::AudioPluginInstance> createInstance (const PluginBinary&, double sampleRate, int blockSize,
@@ -98,6 +99,8 @@ namespace brivane::test
         bool isFormat (Format f) const { return GetParam().format == f; }
     };
 
-    // Names the instantiations after their format ("VST3", "VST2", "LV2").
+    // Names the instantiations after their format ("VST3", "VST2", "LV2"), or after their
+    // target and format.
     std::string formatTestName (const ::testing::TestParamInfo<PluginBinary>&);
+    std::string targetAndFormatTestName (const ::testing::TestParamInfo<PluginBinary>&);
 }

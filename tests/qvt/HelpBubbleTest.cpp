@@ -41,8 +41,9 @@ TEST_F (HelpBubble, MouseMoveShowsTheHintBesideTheControl)
     EXPECT_FALSE (bubble.isVisible());
     EXPECT_EQ (bubble.getParentComponent(), &editor->mainContainer);
 
+    const auto before = (double) juce::Time::getMillisecondCounter();
     mouse.move (editor->knob, { 40.0f, 40.0f });
-    const auto shownAt = (juce::int64) juce::Time::getMillisecondCounter();
+    const auto after = (double) juce::Time::getMillisecondCounter();
     ASSERT_TRUE (bubble.isVisible());
     EXPECT_EQ (bubble.getAlpha(), 1.0f);
     ASSERT_EQ (bubble.textLayout.getNumLines(), 1);
@@ -51,11 +52,14 @@ TEST_F (HelpBubble, MouseMoveShowsTheHintBesideTheControl)
     EXPECT_EQ (bubble.getBounds(), bubbleBoundsFor (*editor, editor->knob.getBounds()));
     EXPECT_EQ (bubble.findColour (juce::BubbleComponent::backgroundColourId), juce::Colour (0xFF000000));
     EXPECT_EQ (bubble.findColour (juce::BubbleComponent::outlineColourId), juce::Colour (0xFFFFFFFF));
-    EXPECT_NEAR ((double) bubble.expiryTime, (double) shownAt + 500.0, 20.0);
+    EXPECT_GE ((double) bubble.expiryTime, before + 500.0);
+    EXPECT_LE ((double) bubble.expiryTime, after + 500.0);
     EXPECT_EQ (bubble.getTimerInterval(), 77);
     EXPECT_FALSE (bubble.deleteAfterUse);
 
-    // Clicks, here or anywhere, leave it up while it has not expired.
+    // Clicks, here or anywhere, leave it up while it has not expired (however long they
+    // take on a busy machine).
+    bubble.expiryTime = 0;
     mouse.click (editor->counter, { 10.0f, 10.0f });
     mouse.click (editor->view, { 5.0f, 5.0f });
     bubble.timerCallback();
@@ -165,6 +169,7 @@ TEST_F (HelpBubble, ExpiryFadesItOutAndANewHintDuringTheFadeStays)
     bubble.expiryTime = (juce::int64) juce::Time::getMillisecondCounter() - 1;
     bubble.timerCallback();
     editor->showHelpBubble (&editor->nestedKnob, "Mode");
+    bubble.expiryTime = 0; // only the old fade could hide it now, however slow the machine
     EXPECT_FALSE (animator.isAnimating (&bubble));
     brivane::test::dispatchMessagesFor (200);
     EXPECT_TRUE (bubble.isVisible());

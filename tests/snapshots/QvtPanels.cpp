@@ -98,15 +98,15 @@ namespace
                 showOverContainer (editor, editor.inputCalibrationComponent);
             }, {});
 
-        // A help bubble beside the first slider of the view, as a control that carries a
+        // A help bubble beside the first slider of the view (Smooth), as a control that carries a
         // hint shows it when the mouse moves over it.
         return revaloAtMedium ({}, [] (QVTAudioProcessorEditorBase& editor, QVTAudioProcessorBase&)
         {
             juce::Component* target = test::findChild<juce::Slider> (editor.mainContainer.viewContainer);
             if (target == nullptr)
                 target = &editor.mainContainer.viewContainer;
-            editor.showHelpBubble (target, "Mix: the balance between the dry signal and the slowed-down band, "
-                                           "from 0 % (dry only) to 100 % (processed only).");
+            editor.showHelpBubble (target, "Smooth: how gently the playback speed glides into each new step, "
+                                           "from 0 % (instant jumps) to 100 % (the softest glide).");
         });
     }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
  #define BRIVANE_SANITIZER_OWNS_MALLOC 1
@@ -24,6 +25,7 @@ namespace
     // Plain thread-locals in the executable: no allocation on first use.
     thread_local int armed = 0;
     thread_local std::size_t allocationCount = 0;
+    thread_local std::size_t allocatedByteCount = 0;
     thread_local std::size_t freeCount = 0;
     thread_local std::size_t lockCount = 0;
     thread_local std::size_t lockWaitCount = 0;
@@ -31,10 +33,14 @@ namespace
     // Blocks the whole process holds, counted always (a leak needs no scope to be seen).
     std::atomic<std::int64_t> liveBlocks { 0 };
 
-    inline void countAllocation()
+    inline void countAllocation (std::size_t bytes)
     {
         liveBlocks.fetch_add (1, std::memory_order_relaxed);
-        if (armed > 0) ++allocationCount;
+        if (armed > 0)
+        {
+            ++allocationCount;
+            allocatedByteCount += bytes;
+        }
     }
 
     inline void countFree (const void* p)
@@ -53,7 +59,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volati
 
 namespace
 {
-    void onMalloc (const volatile void*, size_t) { countAllocation(); }
+    void onMalloc (const volatile void*, size_t size) { countAllocation (size); }
     void onFree (const volatile void* p)         { countFree (const_cast<const void*> (p)); }
 
     [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
@@ -88,13 +94,13 @@ extern "C"
 {
     void* malloc (size_t size)
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_malloc (size);
     }
 
     void* calloc (size_t n, size_t size)
     {
-        countAllocation();
+        countAllocation (n * size);
         return __libc_calloc (n, size);
     }
 
@@ -102,7 +108,11 @@ extern "C"
     {
         // Counted as an allocation (it may move the block); for the live count a grown or
         // moved block stays one block, a new one adds one, a zero size frees one.
-        if (armed > 0) ++allocationCount;
+        if (armed > 0)
+        {
+            ++allocationCount;
+            allocatedByteCount += size;
+        }
         if (p == nullptr)
             liveBlocks.fetch_add (1, std::memory_order_relaxed);
         else if (size == 0)
@@ -118,13 +128,13 @@ extern "C"
 
     void* memalign (size_t alignment, size_t size)
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
     void* aligned_alloc (size_t alignment, size_t size)
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
@@ -132,7 +142,7 @@ extern "C"
     {
         if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
             return EINVAL;
-        countAllocation();
+        countAllocation (size);
         void* p = __libc_memalign (alignment, size);
         if (p == nullptr)
             return ENOMEM;
@@ -158,8 +168,19 @@ extern "C"
 
 namespace brivane::test
 {
+namespace
+{
+    std::size_t threadPageFaults()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return (std::size_t) usage.ru_minflt;
+    }
+}
+
 RealtimeScope::RealtimeScope()
-    : startAllocations (allocationCount), startFrees (freeCount), startLocks (lockCount), startLockWaits (lockWaitCount)
+    : startAllocations (allocationCount), startAllocatedBytes (allocatedByteCount), startFrees (freeCount), startLocks (lockCount), startLockWaits (lockWaitCount),
+      startPageFaults (threadPageFaults())
 {
     ++armed;
 }
@@ -167,9 +188,11 @@ RealtimeScope::RealtimeScope()
 RealtimeScope::~RealtimeScope() { --armed; }
 
 std::size_t RealtimeScope::allocations() const { return allocationCount - startAllocations; }
+std::size_t RealtimeScope::allocatedBytes() const { return allocatedByteCount - startAllocatedBytes; }
 std::size_t RealtimeScope::frees() const       { return freeCount - startFrees; }
 std::size_t RealtimeScope::locks() const       { return lockCount - startLocks; }
 std::size_t RealtimeScope::lockWaits() const   { return lockWaitCount - startLockWaits; }
+std::size_t RealtimeScope::pageFaults() const  { return threadPageFaults() - startPageFaults; }
 
 bool lockCountingAvailable() { return ! BRIVANE_SANITIZER_OWNS_MALLOC; }
 

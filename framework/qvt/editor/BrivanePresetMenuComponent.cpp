@@ -179,23 +179,15 @@ void BrivanePresetMenuComponent::overwritePreset()
 
 void BrivanePresetMenuComponent::saveAsNewPreset()
 {
-    const auto banks = getUserBankNames (presetModel);
-
     DialogRequest request;
     request.kind = DialogKind::form;
     request.owner = this;
     request.title = "NEW PRESET";
-    brivane::platform::FormField bank;
-    bank.name = "bank_name";
-    bank.label = "bank";
-    bank.comboBox = true;
-    bank.items = banks;
-    bank.text = banks.isEmpty() ? String ("Bank 1") : banks[0];
     brivane::platform::FormField name;
     name.name = "preset_name";
     name.label = "preset";
     name.text = "New Preset";
-    request.fields = { bank, name };
+    request.fields = { userBankField (presetModel, "bank"), name };
     request.buttons = { { "CANCEL", true, false }, { "SAVE", false, false } };
 
     dialogs().show (std::move (request), [this] (const auto& answer)
@@ -203,27 +195,13 @@ void BrivanePresetMenuComponent::saveAsNewPreset()
         if (answer.button != 1)
             return;
 
-        const auto bankName = answer.texts.at ("bank_name");
-        const auto presetName = answer.texts.at ("preset_name");
-        if (presetName.isEmpty())
-            return;
-
-        // Both names are checked before any folder is made.
-        for (const auto& typed : { bankName, presetName })
-        {
-            if (auto problem = presetNameProblem (typed); problem.isNotEmpty())
-            {
-                warn ("NEW PRESET", problem);
-                return;
-            }
-        }
-
-        const auto file = directChild (getUserBankFolder (presetModel, bankName), presetName + "." + presetModel.extension);
-        if (file == File())
-            warn ("Save preset", "An error occured while saving your preset");
+        String problem;
+        const auto file = newPresetFile (presetModel, answer.texts.at ("bank_name"), answer.texts.at ("preset_name"), problem);
+        if (problem.isNotEmpty())
+            warn ("NEW PRESET", problem);
         else if (file.existsAsFile())
             ask ("NEW PRESET", "Overwrite existing preset?", [this, file] { writeNewPreset (file); });
-        else
+        else if (file != File())
             writeNewPreset (file);
     });
 }

@@ -352,19 +352,12 @@ void PresetMenuComponent::overwritePreset()
 
 void PresetMenuComponent::saveAsNewPreset()
 {
-    const auto banks = getUserBankNames (presetModel);
-
     DialogRequest request;
     request.kind = DialogKind::form;
     request.owner = this;
     request.lookAndFeel = dialogLook();
     request.title = "New preset";
-    brivane::platform::FormField bank;
-    bank.name = "bank_name";
-    bank.label = "Bank";
-    bank.comboBox = true;
-    bank.items = banks;
-    bank.text = banks.isEmpty() ? String ("Bank 1") : banks[0];
+    auto bank = userBankField (presetModel, "Bank");
     bank.lookAndFeel = keepOwnLookAndFeel ? nullptr : comboLookAndFeel.get();
     brivane::platform::FormField name;
     name.name = "preset_name";
@@ -378,25 +371,11 @@ void PresetMenuComponent::saveAsNewPreset()
         if (answer.button != 1)
             return;
 
-        const auto bankName = answer.texts.at ("bank_name");
-        const auto presetName = answer.texts.at ("preset_name");
-        if (presetName.isEmpty())
-            return;
-
-        // Both names are checked before any folder is made.
-        for (const auto& typed : { bankName, presetName })
-        {
-            if (auto problem = presetNameProblem (typed); problem.isNotEmpty())
-            {
-                warn ("New preset", problem);
-                return;
-            }
-        }
-
-        const auto file = directChild (getUserBankFolder (presetModel, bankName), presetName + "." + presetModel.extension);
-        if (file == File())
-            warn (saveFailedTitle, saveFailedMessage);
-        else
+        String problem;
+        const auto file = newPresetFile (presetModel, answer.texts.at ("bank_name"), answer.texts.at ("preset_name"), problem);
+        if (problem.isNotEmpty())
+            warn ("New preset", problem);
+        else if (file != File())
             saveNewPresetAs (file);
     });
 }
@@ -471,19 +450,12 @@ void PresetMenuComponent::exportPreset()
 
 void PresetMenuComponent::importPresetFiles (const Array<File>& files)
 {
-    const auto banks = getUserBankNames (presetModel);
-
     DialogRequest request;
     request.kind = DialogKind::form;
     request.owner = this;
     request.lookAndFeel = dialogLook();
     request.title = "Import presets";
-    brivane::platform::FormField bank;
-    bank.name = "bank_name";
-    bank.label = "Bank";
-    bank.comboBox = true;
-    bank.items = banks;
-    bank.text = banks.isEmpty() ? String ("Bank 1") : banks[0];
+    auto bank = userBankField (presetModel, "Bank");
     bank.lookAndFeel = keepOwnLookAndFeel ? nullptr : comboLookAndFeel.get();
     request.fields = { bank };
     request.buttons = { { "Cancel", true, false }, { "Import", false, false } };

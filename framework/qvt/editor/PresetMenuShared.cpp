@@ -144,6 +144,33 @@ File getUserBankFolder (const PresetManagerModel& model, const String& bankName)
     return folder;
 }
 
+brivane::platform::FormField userBankField (const PresetManagerModel& model, const String& label)
+{
+    brivane::platform::FormField bank;
+    bank.name = "bank_name";
+    bank.label = label;
+    bank.comboBox = true;
+    bank.items = getUserBankNames (model);
+    bank.text = bank.items.isEmpty() ? String ("Bank 1") : bank.items[0];
+    return bank;
+}
+
+File newPresetFile (const PresetManagerModel& model, const String& bankName, const String& presetName, String& problem)
+{
+    problem = {};
+    if (presetName.isEmpty())
+        return {};
+
+    for (const auto& typed : { bankName, presetName })
+        if (problem = presetNameProblem (typed); problem.isNotEmpty())
+            return {};
+
+    const auto file = directChild (getUserBankFolder (model, bankName), presetName + "." + model.extension);
+    if (file == File())
+        problem = "An error occured while saving your preset";
+    return file;
+}
+
 String presetNameProblem (const String& name)
 {
     const auto explain = [&name]

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <framework/qvt/PresetManagerModel.h>
+#include <platform/Dialogs.h>
 #include <platform/FolderWalk.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -53,6 +54,16 @@ namespace juce
     // "<preset folder>/User/<bank>", created when missing; an empty name gives "User"
     // itself. The name must have passed presetNameProblem.
     File getUserBankFolder (const PresetManagerModel&, const String& bankName);
+
+    // The bank field of the save-as-new and import forms: a combo box of the banks, under
+    // the name "bank_name", showing the first bank ("Bank 1" when there is none).
+    brivane::platform::FormField userBankField (const PresetManagerModel&, const String& label);
+
+    // The file a save-as-new answer names: "<preset folder>/User/<bank>/<preset>.<extension>",
+    // the bank made when missing. A null file when nothing is to be saved: an empty preset
+    // name (`problem` stays empty), or a name that cannot be used (`problem` says why; both
+    // names are checked before any folder is made).
+    File newPresetFile (const PresetManagerModel&, const String& bankName, const String& presetName, String& problem);
 
     // Why a typed name cannot name a file or folder of its own beside others: "." or "..",
     // a leading "~", a "/", NUL or another control character. Empty when it can.
