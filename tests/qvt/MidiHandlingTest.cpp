@@ -162,9 +162,9 @@ TEST_F (MidiHandling, ScenesAndPresetsLoadLaterOnTheMessageThread)
     processor.reset();
     qvt::test::TestProcessor other;
     other.liveModel->groups[1].scenes[2].preset = scenePreset;
-    const auto presetBefore = other.presetModel->currentPresetPath;
+    const auto presetBefore = other.presetModel->getCurrentPresetPath();
     brivane::test::dispatchPendingMessages();
-    EXPECT_EQ (other.presetModel->currentPresetPath, presetBefore);
+    EXPECT_EQ (other.presetModel->getCurrentPresetPath(), presetBefore);
     EXPECT_EQ (other.liveModel->currentScene.load(), -1);
     EXPECT_FLOAT_EQ (other.value ("paramMix"), 100.0f);
 }
