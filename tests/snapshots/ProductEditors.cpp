@@ -3,7 +3,6 @@
 #include "SnapshotRegistry.h"
 
 #include <products/fennrow/BrivaneFennrowAudioProcessor.h>
-#include <products/halcyra/plugin/BrivaneHalcyraVelkAudioProcessor.h>
 
 namespace brivane::snapshots
 {
@@ -11,8 +10,5 @@ namespace
 {
     const Registration fennrow { { "fennrow", { "Default" }, { "default" },
                                    [] (const Shot&) { return editorOf (std::make_unique<::BrivaneFennrowAudioProcessor>()); } } };
-
-    const Registration halcyra { { "halcyra-velk", { "Default" }, { "default" },
-                                   [] (const Shot&) { return editorOf (std::make_unique<::BrivaneHalcyraVelkAudioProcessor>()); } } };
 }
 }

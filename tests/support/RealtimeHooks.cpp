@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <link.h>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -88,13 +89,53 @@ namespace
     }
 
     [[maybe_unused]] const MutexLock resolvedAtStartup = realMutexLock();
+
+    // Xlib keeps the nodes of a display's event queue for reuse and frees them only when the
+    // display closes, so how many it holds follows the longest queue the window system's
+    // timing ever produced, not the code under test: they stay out of the live count.
+    struct CodeRange
+    {
+        const char* start = nullptr;
+        std::size_t size = 0;
+        bool contains (const void* p) const noexcept
+        {
+            const auto* c = static_cast<const char*> (p);
+            return start != nullptr && c >= start && c < start + size;
+        }
+    };
+
+    CodeRange functionNamed (const char* name)
+    {
+        CodeRange range;
+        if (void* address = dlsym (RTLD_DEFAULT, name))
+        {
+            Dl_info info;
+            void* entry = nullptr;
+            if (dladdr1 (address, &info, &entry, RTLD_DL_SYMENT) != 0 && entry != nullptr)
+                range = { static_cast<const char*> (address), (std::size_t) static_cast<const ElfW (Sym)*> (entry)->st_size };
+        }
+        return range;
+    }
+
+    const CodeRange xlibEnqueue = functionNamed ("_XEnq");
 }
 
 extern "C"
 {
     void* malloc (size_t size)
     {
-        countAllocation (size);
+        if (xlibEnqueue.contains (__builtin_return_address (0)))
+        {
+            if (armed > 0)
+            {
+                ++allocationCount;
+                allocatedByteCount += size;
+            }
+        }
+        else
+        {
+            countAllocation (size);
+        }
         return __libc_malloc (size);
     }
 
