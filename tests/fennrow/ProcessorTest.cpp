@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -219,6 +221,69 @@ TEST (FennrowProcessor, ResamplerFiltersHoldTheirBandFromTheFirstBlocksAfterPrep
             else
                 EXPECT_LT (level, sig::toDb (0.25) - 60.0) << c.resampleRate << " Hz, block at " << start;
         }
+    }
+}
+
+namespace
+{
+    // FNV-1a over the bits of every output sample, channel after channel.
+    std::uint64_t checksum (const std::vector<std::vector<float>>& channels)
+    {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const auto& channel : channels)
+            for (float v : channel)
+            {
+                std::uint32_t bits = 0;
+                std::memcpy (&bits, &v, sizeof (bits));
+                for (int byte = 0; byte < 4; ++byte)
+                {
+                    hash ^= (bits >> (8 * byte)) & 0xffu;
+                    hash *= 1099511628211ull;
+                }
+            }
+        return hash;
+    }
+}
+
+// Six seconds of stereo noise through the whole processor, hashed: the resampler's
+// filters and oversampler run both channels in the lanes of one register and must give
+// exactly the samples the one-channel code gave (the sums were taken from it). Before
+// the first block, each filter's worker has made the design it makes as it starts, so
+// every hand-over falls on the same block in every run. "Heavy" is every module at full
+// depth (the movement on its fixed sine: its random glide differs from run to run),
+// noise at full level, the resampler at 8 kHz with the high-pass.
+TEST (FennrowProcessor, LongNoiseRenderKeepsItsChecksum)
+{
+    const struct
+    {
+        double rate;
+        bool heavy;
+        std::uint64_t expected;
+    } cases[] { { 44100.0, false, 0xc65f1a435589e3fbull }, { 44100.0, true, 0x222421590f08f079ull },
+                { 96000.0, false, 0xc2e8c7945bbc4582ull }, { 96000.0, true, 0x6a377dcecbab1c7full } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << (c.heavy ? "heavy" : "defaults"));
+        ProcessorRig rig;
+        rig.transport.playing = true;
+        if (c.heavy)
+            for (const auto& [id, value] : { std::pair { "SaturationDepth", 1.0f }, { "MovementMode", 1.0f }, { "MovementDepth", 1.0f },
+                                             { "ChorusDepth", 1.0f }, { "NoiseNoiseLevel", 1.0f }, { "ResamplerSampleRate", 8000.0f },
+                                             { "ResamplerHighPassFilter", 1.0f } })
+                rig.set (id, value);
+        rig.prepare (c.rate, 512);
+
+        auto& resampler = resamplerOf (rig.processor).getResampler();
+        for (int i = 0; i < 2000 && (resampler.getPreFilter().getDesignCount() < 2 || resampler.getPostFilter().getDesignCount() < 2); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        ASSERT_GE (resampler.getPreFilter().getDesignCount(), 2);
+        ASSERT_GE (resampler.getPostFilter().getDesignCount(), 2);
+
+        const auto length = (size_t) (6.0 * c.rate);
+        const auto out = rig.run ({ sig::noise (length, 21, 0.5f), sig::noise (length, 22, 0.5f) });
+        const auto sum = checksum (out);
+        EXPECT_EQ (sum, c.expected) << "checksum 0x" << std::hex << sum;
     }
 }
 
