@@ -242,10 +242,19 @@ void PresetManagerToolbar::rebuildUnlessAListIsOpen()
         buildPresetMenu();
 }
 
+juce::Component* PresetManagerToolbar::dialogOwner()
+{
+    // An editor that takes the controls into its own view leaves the toolbar itself out of
+    // the window: its dialogs then belong to that view, so they open over the editor and
+    // close with it.
+    auto* parent = presetMenu.getParentComponent();
+    return parent != nullptr && parent != this ? parent : this;
+}
+
 void PresetManagerToolbar::chooseFile (platform::DialogKind kind, const juce::String& title,
                                        std::function<void (const juce::File&)> onChosen)
 {
-    platform::dialogs().chooseFiles (this, kind, title, fileOf (presetManager.getPresetPath()),
+    platform::dialogs().chooseFiles (dialogOwner(), kind, title, fileOf (presetManager.getPresetPath()),
                                      "*." + productInfo.shortCode,
                                      [onChosen = std::move (onChosen)] (const juce::Array<juce::File>& files) {
                                          if (! files.isEmpty())
@@ -286,7 +295,7 @@ void PresetManagerToolbar::saveChosen (const juce::File& chosen)
     }
 
     // The chooser asked about the name as typed, not about this one.
-    platform::dialogs().ask (this, platform::DialogIcon::warning, "File already exists",
+    platform::dialogs().ask (dialogOwner(), platform::DialogIcon::warning, "File already exists",
                              "There's already a file called: " + completed.getFullPathName()
                                  + "\n\nAre you sure you want to overwrite it?",
                              { { "Overwrite", false, true }, { "Cancel", true, false } },
@@ -305,7 +314,7 @@ void PresetManagerToolbar::saveTo (const juce::File& file)
 void PresetManagerToolbar::askToSetDefault()
 {
     // Return, Escape and closing the box all answer "Cancel".
-    platform::dialogs().ask (this, platform::DialogIcon::none, productInfo.qualifiedProductName(),
+    platform::dialogs().ask (dialogOwner(), platform::DialogIcon::none, productInfo.qualifiedProductName(),
                              "Are you sure you want to change the default preset?",
                              { { "Cancel", true, true }, { "Change", false, false } },
                              [this] (int button) {
@@ -324,7 +333,7 @@ void PresetManagerToolbar::showUserPresetsFolder()
 
 void PresetManagerToolbar::showSaveFailure()
 {
-    platform::dialogs().showMessage (this, platform::DialogIcon::warning, productInfo.qualifiedProductName() + ".",
+    platform::dialogs().showMessage (dialogOwner(), platform::DialogIcon::warning, productInfo.qualifiedProductName() + ".",
                                      kPresetSaveFailedMessage);
 }
 }

@@ -85,6 +85,7 @@ namespace brivane
     private:
         bool isReverbRevision() const noexcept { return productInfo.revision == CoreRevision::reverb; }
         void rebuildUnlessAListIsOpen();
+        juce::Component* dialogOwner();
 
         // A file chooser at the current preset for preset files; onChosen hears of a
         // confirmed choice only.

@@ -1,6 +1,7 @@
 #include "BrivaneFennrowAudioProcessor.h"
 
 #include <products/fennrow/FennrowOutputProtection.h>
+#include <products/fennrow/editor/PluginEditor.h>
 
 #include <core/HostState.h>
 
@@ -163,7 +164,7 @@ void BrivaneFennrowAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
 
 juce::AudioProcessorEditor* BrivaneFennrowAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new BrivaneFennrowAudioProcessorEditor (*this);
 }
 
 void BrivaneFennrowAudioProcessor::getStateInformation (juce::MemoryBlock& destination)

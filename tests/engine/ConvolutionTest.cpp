@@ -406,8 +406,14 @@ TEST (Convolution, PreparationsWhileProcessRuns)
             ++unexpected;
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
+    // On a loaded machine the audio thread may find every call inside a preparation; once
+    // they are over it must convolve again.
+    const int convolvedDuringPreparations = convolved.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (convolved.load() == convolvedDuringPreparations && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     stop = true;
     audio.join();
     EXPECT_EQ (unexpected.load(), 0);
-    EXPECT_GT (convolved.load(), 0);
+    EXPECT_GT (convolved.load(), convolvedDuringPreparations);
 }

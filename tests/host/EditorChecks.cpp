@@ -111,12 +111,17 @@ namespace
         std::thread worker;
     };
 
-    // Live blocks with the audio thread between blocks and every message run.
+    // Live blocks with the audio thread between blocks and every message run, less those
+    // the X client libraries hold for themselves (JUCE's windows keep some for good, in
+    // the host and in the plug-in: see RealtimeCheck.h). The plug-in's worker threads
+    // (filter design every 10 ms) finish what the last blocks asked of them meanwhile.
     std::int64_t quietLiveAllocations (AudioThread& audio)
     {
+        findWindowSystemCode();
         audio.park();
+        dispatchMessagesFor (50);
         dispatchPendingMessages();
-        const auto live = liveAllocations();
+        const auto live = liveAllocations() - liveWindowSystemAllocations();
         audio.resume();
         return live;
     }
@@ -129,12 +134,12 @@ namespace
 namespace
 {
     // Opens `openings` windows one after the other, each showing what `open` makes, and
-    // returns the live blocks left behind after the first closing and after the last.
-    std::pair<std::int64_t, std::int64_t> openAndClose (AudioThread& audio, int openings,
+    // returns the live blocks left behind after the warm-up's closings and after the last.
+    std::pair<std::int64_t, std::int64_t> openAndClose (AudioThread& audio, int openings, int warmUps,
                                                         const std::function<std::unique_ptr<juce::Component> (int)>& open,
                                                         const std::function<void (juce::Component&, int)>& shown = {})
     {
-        std::int64_t afterFirst = 0;
+        std::int64_t afterWarmUp = 0;
         for (int opening = 0; opening < openings; ++opening)
         {
             auto component = open (opening);
@@ -149,10 +154,10 @@ namespace
             }
             component.reset();
             dispatchPendingMessages();
-            if (opening == 0)
-                afterFirst = quietLiveAllocations (audio);
+            if (opening == juce::jmax (1, warmUps) - 1)
+                afterWarmUp = quietLiveAllocations (audio);
         }
-        return { afterFirst, quietLiveAllocations (audio) };
+        return { afterWarmUp, quietLiveAllocations (audio) };
     }
 }
 
@@ -167,7 +172,7 @@ EditorCheckResult checkEditorOpenings (juce::AudioPluginInstance& instance, cons
 
         // The same windows with a plain component in them: what the test's own windows,
         // the processor and the automation leave behind without any editor.
-        const auto control = openAndClose (audio, options.openings, [] (int)
+        const auto control = openAndClose (audio, options.openings, options.warmUpOpenings, [] (int)
         {
             auto plain = std::make_unique<juce::Component>();
             plain->setSize (400, 300);
@@ -175,7 +180,7 @@ EditorCheckResult checkEditorOpenings (juce::AudioPluginInstance& instance, cons
         });
 
         result.opened = true;
-        const auto editor = openAndClose (audio, options.openings, [&] (int opening) -> std::unique_ptr<juce::Component>
+        const auto editor = openAndClose (audio, options.openings, options.warmUpOpenings, [&] (int opening) -> std::unique_ptr<juce::Component>
         {
             std::unique_ptr<juce::AudioProcessorEditor> e (instance.createEditorIfNeeded());
             if (e == nullptr)

@@ -10,6 +10,11 @@ namespace brivane::test
     struct EditorCheckOptions
     {
         int openings = 20;
+        // Openings before the live count is first taken (the first always): they fill what
+        // JUCE keeps for the whole process, such as its glyph cache, which grows in steps of
+        // 32 glyphs until the texts an editor draws fit (with automation, every name a
+        // choice shows).
+        int warmUpOpenings = 1;
         // A new random value for every parameter before each block, through the host's path.
         bool automateEveryParameter = false;
         double sampleRate = 44100.0;
@@ -24,9 +29,10 @@ namespace brivane::test
         bool allFinite = true;
         std::size_t audioAllocations = 0;    // on the audio thread (its first block excluded)
         std::size_t audioLockWaits = 0;
-        // Live heap blocks of the process after the last closing, less after the first (what
+        // Live heap blocks of the process after the last closing, less after the warm-up (what
         // the later openings leave behind), less the same for a run of plain windows (what
-        // the test's windows, the processor and the automation leave behind by themselves).
+        // the test's windows, the processor and the automation leave behind by themselves);
+        // blocks the X client libraries keep for themselves are left out of both.
         std::int64_t liveGrowth = 0;
     };
 

@@ -38,6 +38,16 @@ namespace brivane::test
     // before and after repeating something.
     std::int64_t liveAllocations();
 
+    // Of those, the blocks that the X client libraries (libX11, libxcb, the X extensions)
+    // allocated and freed in their own code: JUCE's X11 windows keep some for good (a
+    // colormap record for every native window, in a host and in each plug-in; its VST2
+    // hosting a reply per editor it embeds) and Xlib's event queue keeps its high-water
+    // mark. Counted from the first call of findWindowSystemCode(), which finds the
+    // libraries' code loaded by then (call it again after more have loaded); false when
+    // it found none, and always in sanitizer builds, where the count stays 0.
+    std::int64_t liveWindowSystemAllocations();
+    bool findWindowSystemCode();
+
     // Counts since the calling thread started (only while some scope was open).
     std::size_t threadAllocations();
     std::size_t threadFrees();

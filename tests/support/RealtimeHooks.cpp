@@ -34,7 +34,99 @@ namespace
     // Blocks the whole process holds, counted always (a leak needs no scope to be seen).
     std::atomic<std::int64_t> liveBlocks { 0 };
 
-    inline void countAllocation (std::size_t bytes)
+    // Of those, the blocks that the X client libraries allocated, told by the caller's
+    // address once findWindowSystemCode() has found their code, and kept by address, so
+    // that their frees count whoever makes them (and Xlib's frees of blocks others
+    // allocated, such as image data, count as those others').
+    std::atomic<std::int64_t> liveWindowSystemBlocks { 0 };
+
+    struct CodeRange
+    {
+        std::uintptr_t begin = 0, end = 0;
+    };
+
+    constexpr int maxCodeRanges = 64;
+    CodeRange windowSystemCode[maxCodeRanges];
+    std::atomic<int> numWindowSystemRanges { 0 };
+
+    inline bool fromWindowSystem (const void* caller)
+    {
+        const auto address = reinterpret_cast<std::uintptr_t> (caller);
+        const int n = numWindowSystemRanges.load (std::memory_order_acquire);
+        for (int i = 0; i < n; ++i)
+            if (address >= windowSystemCode[i].begin && address < windowSystemCode[i].end)
+                return true;
+        return false;
+    }
+
+    // An open-addressing set of block addresses (linear probing, deletion by backward
+    // shift), in static memory, behind a spin lock: the allocator cannot allocate or take
+    // a mutex for itself.
+    class BlockSet
+    {
+    public:
+        // False when full: the block then stays counted as the process's own.
+        bool insert (const void* p)
+        {
+            Guard guard (busy);
+            if (count >= capacity / 4 * 3)
+                return false;
+            auto i = slotOf (p);
+            while (slots[i] != nullptr)
+                i = (i + 1) & mask;
+            slots[i] = p;
+            ++count;
+            return true;
+        }
+
+        bool erase (const void* p)
+        {
+            Guard guard (busy);
+            auto i = slotOf (p);
+            while (slots[i] != p)
+            {
+                if (slots[i] == nullptr)
+                    return false;
+                i = (i + 1) & mask;
+            }
+            // Moves back every later entry of the run whose home lies at or before the hole.
+            for (auto j = (i + 1) & mask; slots[j] != nullptr; j = (j + 1) & mask)
+            {
+                const auto home = slotOf (slots[j]);
+                const bool movable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
+                if (movable)
+                {
+                    slots[i] = slots[j];
+                    i = j;
+                }
+            }
+            slots[i] = nullptr;
+            --count;
+            return true;
+        }
+
+    private:
+        struct Guard
+        {
+            explicit Guard (std::atomic_flag& f) : flag (f)
+            {
+                while (flag.test_and_set (std::memory_order_acquire)) {}
+            }
+            ~Guard() { flag.clear (std::memory_order_release); }
+            std::atomic_flag& flag;
+        };
+
+        static constexpr std::size_t capacity = std::size_t (1) << 18, mask = capacity - 1;
+        static std::size_t slotOf (const void* p) { return (reinterpret_cast<std::uintptr_t> (p) >> 4) * 0x9E3779B1u & mask; }
+
+        const void* slots[capacity] {};
+        std::size_t count = 0;
+        std::atomic_flag busy = ATOMIC_FLAG_INIT;
+    };
+
+    BlockSet windowSystemBlocks;
+
+    inline void countAllocation (std::size_t bytes, const void* p, const void* caller)
     {
         liveBlocks.fetch_add (1, std::memory_order_relaxed);
         if (armed > 0)
@@ -42,6 +134,8 @@ namespace
             ++allocationCount;
             allocatedByteCount += bytes;
         }
+        if (p != nullptr && fromWindowSystem (caller) && windowSystemBlocks.insert (p))
+            liveWindowSystemBlocks.fetch_add (1, std::memory_order_relaxed);
     }
 
     inline void countFree (const void* p)
@@ -50,6 +144,8 @@ namespace
             return;
         liveBlocks.fetch_sub (1, std::memory_order_relaxed);
         if (armed > 0) ++freeCount;
+        if (numWindowSystemRanges.load (std::memory_order_relaxed) > 0 && windowSystemBlocks.erase (p))
+            liveWindowSystemBlocks.fetch_sub (1, std::memory_order_relaxed);
     }
 }
 
@@ -60,7 +156,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volati
 
 namespace
 {
-    void onMalloc (const volatile void*, size_t size) { countAllocation (size); }
+    void onMalloc (const volatile void*, size_t size) { countAllocation (size, nullptr, nullptr); }
     void onFree (const volatile void* p)         { countFree (const_cast<const void*> (p)); }
 
     [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
@@ -93,7 +189,7 @@ namespace
     // Xlib keeps the nodes of a display's event queue for reuse and frees them only when the
     // display closes, so how many it holds follows the longest queue the window system's
     // timing ever produced, not the code under test: they stay out of the live count.
-    struct CodeRange
+    struct FunctionRange
     {
         const char* start = nullptr;
         std::size_t size = 0;
@@ -104,9 +200,9 @@ namespace
         }
     };
 
-    CodeRange functionNamed (const char* name)
+    FunctionRange functionNamed (const char* name)
     {
-        CodeRange range;
+        FunctionRange range;
         if (void* address = dlsym (RTLD_DEFAULT, name))
         {
             Dl_info info;
@@ -117,14 +213,16 @@ namespace
         return range;
     }
 
-    const CodeRange xlibEnqueue = functionNamed ("_XEnq");
+    const FunctionRange xlibEnqueue = functionNamed ("_XEnq");
 }
 
 extern "C"
 {
     void* malloc (size_t size)
     {
-        if (xlibEnqueue.contains (__builtin_return_address (0)))
+        const void* caller = __builtin_return_address (0);
+        void* p = __libc_malloc (size);
+        if (xlibEnqueue.contains (caller))
         {
             if (armed > 0)
             {
@@ -134,31 +232,45 @@ extern "C"
         }
         else
         {
-            countAllocation (size);
+            countAllocation (size, p, caller);
         }
-        return __libc_malloc (size);
+        return p;
     }
 
     void* calloc (size_t n, size_t size)
     {
-        countAllocation (n * size);
-        return __libc_calloc (n, size);
+        void* p = __libc_calloc (n, size);
+        countAllocation (n * size, p, __builtin_return_address (0));
+        return p;
     }
 
     void* realloc (void* p, size_t size)
     {
         // Counted as an allocation (it may move the block); for the live count a grown or
         // moved block stays one block, a new one adds one, a zero size frees one.
+        if (p == nullptr)
+        {
+            void* fresh = __libc_realloc (p, size);
+            countAllocation (size, fresh, __builtin_return_address (0));
+            return fresh;
+        }
         if (armed > 0)
         {
             ++allocationCount;
             allocatedByteCount += size;
         }
-        if (p == nullptr)
-            liveBlocks.fetch_add (1, std::memory_order_relaxed);
-        else if (size == 0)
+        if (size == 0)
+        {
             liveBlocks.fetch_sub (1, std::memory_order_relaxed);
-        return __libc_realloc (p, size);
+            if (numWindowSystemRanges.load (std::memory_order_relaxed) > 0 && windowSystemBlocks.erase (p))
+                liveWindowSystemBlocks.fetch_sub (1, std::memory_order_relaxed);
+            return __libc_realloc (p, size);
+        }
+        const bool windowSystemBlock = numWindowSystemRanges.load (std::memory_order_relaxed) > 0 && windowSystemBlocks.erase (p);
+        void* moved = __libc_realloc (p, size);
+        if (windowSystemBlock && ! windowSystemBlocks.insert (moved != nullptr ? moved : p))
+            liveWindowSystemBlocks.fetch_sub (1, std::memory_order_relaxed);
+        return moved;
     }
 
     void free (void* p)
@@ -169,22 +281,24 @@ extern "C"
 
     void* memalign (size_t alignment, size_t size)
     {
-        countAllocation (size);
-        return __libc_memalign (alignment, size);
+        void* p = __libc_memalign (alignment, size);
+        countAllocation (size, p, __builtin_return_address (0));
+        return p;
     }
 
     void* aligned_alloc (size_t alignment, size_t size)
     {
-        countAllocation (size);
-        return __libc_memalign (alignment, size);
+        void* p = __libc_memalign (alignment, size);
+        countAllocation (size, p, __builtin_return_address (0));
+        return p;
     }
 
     int posix_memalign (void** result, size_t alignment, size_t size)
     {
         if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
             return EINVAL;
-        countAllocation (size);
         void* p = __libc_memalign (alignment, size);
+        countAllocation (size, p, __builtin_return_address (0));
         if (p == nullptr)
             return ENOMEM;
         *result = p;
@@ -238,6 +352,51 @@ std::size_t RealtimeScope::pageFaults() const  { return threadPageFaults() - sta
 bool lockCountingAvailable() { return ! BRIVANE_SANITIZER_OWNS_MALLOC; }
 
 std::int64_t liveAllocations() { return liveBlocks.load(); }
+
+std::int64_t liveWindowSystemAllocations() { return liveWindowSystemBlocks.load(); }
+
+bool findWindowSystemCode()
+{
+    if (BRIVANE_SANITIZER_OWNS_MALLOC)
+        return false;
+
+    // The executable code of the X client libraries (libX11, libxcb and the X extension
+    // libraries) loaded so far. Called on one thread, outside the allocator.
+    struct Found
+    {
+        CodeRange ranges[maxCodeRanges];
+        int count = 0;
+    } found;
+
+    dl_iterate_phdr ([] (dl_phdr_info* info, size_t, void* data) -> int {
+        auto& f = *static_cast<Found*> (data);
+        const char* slash = info->dlpi_name != nullptr ? std::strrchr (info->dlpi_name, '/') : nullptr;
+        const char* name = slash != nullptr ? slash + 1 : info->dlpi_name;
+        if (name == nullptr || (std::strncmp (name, "libX", 4) != 0 && std::strncmp (name, "libxcb", 6) != 0))
+            return 0;
+        for (int i = 0; i < info->dlpi_phnum && f.count < maxCodeRanges; ++i)
+        {
+            const auto& header = info->dlpi_phdr[i];
+            if (header.p_type == PT_LOAD && (header.p_flags & PF_X) != 0)
+                f.ranges[f.count++] = { info->dlpi_addr + header.p_vaddr, info->dlpi_addr + header.p_vaddr + header.p_memsz };
+        }
+        return 0;
+    }, &found);
+
+    // The libraries stay loaded, so published ranges stay valid: new ones are appended
+    // after them while other threads read.
+    int published = numWindowSystemRanges.load();
+    for (int i = 0; i < found.count && published < maxCodeRanges; ++i)
+    {
+        bool known = false;
+        for (int j = 0; j < published; ++j)
+            known = known || windowSystemCode[j].begin == found.ranges[i].begin;
+        if (! known)
+            windowSystemCode[published++] = found.ranges[i];
+    }
+    numWindowSystemRanges.store (published, std::memory_order_release);
+    return published > 0;
+}
 
 std::size_t threadAllocations() { return allocationCount; }
 std::size_t threadFrees()       { return freeCount; }

@@ -17,4 +17,17 @@ namespace fennrow
                                                                               (size_t) InterFonts::InterDisplayRegular_otfSize));
         return font;
     }
+
+    juce::Font regularAtPoints (float points)
+    {
+        return SFRegularTypeface().withPointHeight (points).withStyle (juce::Font::plain);
+    }
+
+    juce::Font lightAtHeight (float height)
+    {
+        auto font = SFLightTypeface();
+        font.setHeight (height);
+        font.setStyleFlags (juce::Font::plain);
+        return font;
+    }
 }

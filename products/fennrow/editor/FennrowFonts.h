@@ -6,9 +6,15 @@
 // and Regular (Debian's fonts-inter, OpenType CFF) stand in for the display family the
 // editor was drawn for. Made on first use rather than while the library loads: JUCE's font
 // machinery may not exist yet then, and hosts load plug-ins only to scan them. Users derive
-// sized copies (withPointHeight, withHeight).
+// sized copies, always plain.
 namespace fennrow
 {
     const juce::Font& SFLightTypeface();
     const juce::Font& SFRegularTypeface();
+
+    // The regular face at a point height (JUCE's withPointHeight), plain.
+    juce::Font regularAtPoints (float points);
+
+    // The light face at a font height (setHeight), plain.
+    juce::Font lightAtHeight (float height);
 }
