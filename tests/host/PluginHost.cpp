@@ -50,6 +50,11 @@ std::vector<PluginBinary> builtBinaries (const juce::String& target)
     return result;
 }
 
+std::vector<PluginBinary> allBuiltBinaries()
+{
+    return { std::begin (allBuilt), std::end (allBuilt) };
+}
+
 std::unique_ptr<juce::AudioPluginInstance> createInstance (const PluginBinary& binary, double sampleRate, int blockSize,
                                                            juce::String* error)
 {
@@ -174,6 +179,11 @@ std::unique_ptr<juce::AudioPluginInstance> HostedPluginTest::load (double sample
 std::string formatTestName (const ::testing::TestParamInfo<PluginBinary>& info)
 {
     return formatName (info.param.format);
+}
+
+std::string binaryTestName (const ::testing::TestParamInfo<PluginBinary>& info)
+{
+    return std::string (info.param.target) + "_" + formatName (info.param.format);
 }
 
 RunResult run (juce::AudioPluginInstance& instance, const RunOptions& options,

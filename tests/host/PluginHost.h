@@ -26,6 +26,8 @@ namespace brivane::test
 
     // Every binary of that plug-in target that the build made.
     std::vector<PluginBinary> builtBinaries (const juce::String& target);
+    // Every built binary of every plug-in, for tests over all of them.
+    std::vector<PluginBinary> allBuiltBinaries();
 
     // A fresh instance, prepared for the rate and block size; nullptr with the reason on failure.
     std::unique_ptr<juce::AudioPluginInstance> createInstance (const PluginBinary&, double sampleRate, int blockSize,
@@ -100,4 +102,6 @@ namespace brivane::test
 
     // Names the instantiations after their format ("VST3", "VST2", "LV2").
     std::string formatTestName (const ::testing::TestParamInfo<PluginBinary>&);
+    // "BrivaneFennrow_VST3" and the like.
+    std::string binaryTestName (const ::testing::TestParamInfo<PluginBinary>&);
 }
