@@ -67,6 +67,78 @@ string(REPLACE "#include \"juce_" "#include \"${JUCE_MODULES_DIR}/juce_audio_pro
 file(CONFIGURE OUTPUT "${BRIVANE_VST3_FIX_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
      CONTENT "${_brivane_vst3common_text}")
 
+# The VST3 wrapper itself, compiled from a corrected copy of Debian's source:
+# - its private-data trailer (bypass state at the end of a chunk) carries its own size,
+#   which the wrapper trusted: a damaged project chunk made it read far outside the chunk
+#   and crash the host. A trailer whose size does not fit inside the chunk is ignored and
+#   the chunk is handed to the processor as it stands.
+# - its program list names the one program with the processor's name for it, which is
+#   empty in our processors; validators require a name, so it becomes "Default".
+set(_brivane_vst3_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+file(READ "${_brivane_vst3_client_dir}/VST3/juce_VST3_Wrapper.cpp" _brivane_wrapper_text)
+
+function(_brivane_patch_wrapper old new what)
+    string(FIND "${_brivane_wrapper_text}" "${old}" _found)
+    if(_found EQUAL -1)
+        message(FATAL_ERROR "juce_VST3_Wrapper.cpp has changed (${what}): review the wrapper fixes in cmake/BrivaneJuce.cmake")
+    endif()
+    string(REPLACE "${old}" "${new}" _patched "${_brivane_wrapper_text}")
+    set(_brivane_wrapper_text "${_patched}" PARENT_SCOPE)
+endfunction()
+
+_brivane_patch_wrapper([=[
+                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
+                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);
+
+                if (privateDataSize > 0)
+                    setJucePrivateStateInformation (buffer + size, static_cast<int> (privateDataSize));
+
+                size -= sizeof (uint64);
+]=] [=[
+                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
+
+                // Brivane: the trailer's size comes from the chunk; one that does not fit
+                // inside it (a damaged chunk) is ignored, and the chunk is handed on as it is.
+                const auto trailerOverhead = (uint64) jucePrivDataIdentifierSize + 2 * sizeof (uint64);
+                if (size >= trailerOverhead && privateDataSize <= size - trailerOverhead)
+                {
+                    size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);
+
+                    if (privateDataSize > 0)
+                        setJucePrivateStateInformation (buffer + size, static_cast<int> (privateDataSize));
+
+                    size -= sizeof (uint64);
+                }
+]=] "private-data trailer")
+
+_brivane_patch_wrapper([=[
+            toString128 (name, audioProcessor->getProgramName ((int) programIndex));
+            return kResultTrue;
+]=] [=[
+            // Brivane: a program list names its programs; an unnamed one is "Default".
+            const auto programName = audioProcessor->getProgramName ((int) programIndex);
+            toString128 (name, programName.isNotEmpty() ? programName : String ("Default"));
+            return kResultTrue;
+]=] "program name")
+
+# The copy's own relative includes must still find JUCE's folder.
+string(REPLACE "#include \"../utility/" "#include \"${_brivane_vst3_client_dir}/utility/"
+       _brivane_wrapper_text "${_brivane_wrapper_text}")
+set(BRIVANE_VST3_WRAPPER_DIR "${BRIVANE_GENERATED_DIR}/vst3wrapper")
+file(CONFIGURE OUTPUT "${BRIVANE_VST3_WRAPPER_DIR}/juce_VST3_Wrapper.cpp" CONTENT "${_brivane_wrapper_text}")
+file(CONFIGURE OUTPUT "${BRIVANE_VST3_WRAPPER_DIR}/juce_audio_plugin_client_VST3.cpp"
+     CONTENT "#include \"${BRIVANE_VST3_WRAPPER_DIR}/juce_VST3_Wrapper.cpp\"\n")
+
+# Every VST3 target compiles the copy in place of the module's source.
+get_target_property(_brivane_vst3_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+list(FIND _brivane_vst3_sources "${_brivane_vst3_client_dir}/juce_audio_plugin_client_VST3.cpp" _brivane_vst3_index)
+if(_brivane_vst3_index EQUAL -1)
+    message(FATAL_ERROR "juce_audio_plugin_client_VST3 no longer lists its wrapper source: review cmake/BrivaneJuce.cmake")
+endif()
+list(REMOVE_AT _brivane_vst3_sources ${_brivane_vst3_index})
+list(APPEND _brivane_vst3_sources "${BRIVANE_VST3_WRAPPER_DIR}/juce_audio_plugin_client_VST3.cpp")
+set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${_brivane_vst3_sources}")
+
 add_library(brivane_juce STATIC)
 target_link_libraries(brivane_juce
     PRIVATE

@@ -1,6 +1,6 @@
 #include "PluginCore.h"
 
-#include <cmath>
+#include <platform/SafeXml.h>
 
 namespace brivane
 {
@@ -259,17 +259,6 @@ void PluginCore::handlePresetSave (juce::XmlElement* element, bool isHostState)
         element->setAttribute (kPresetLocation, presetManager.getPresetPath());
 }
 
-juce::ValueTree PluginCore::withoutNonFiniteValues (juce::ValueTree state)
-{
-    // "nan" and "inf" parse as numbers, and would reach the modules as parameter values;
-    // such an entry is treated as missing, so its parameter returns to its default.
-    static const juce::Identifier value { "value" };
-    for (auto child : state)
-        if (child.hasProperty (value) && ! std::isfinite ((double) child.getProperty (value)))
-            child.removeProperty (value, nullptr);
-    return state;
-}
-
 void PluginCore::setPlainValueNotifyingHost (const juce::String& parameterId, float plain)
 {
     if (auto* parameter = parameterTree.getParameter (parameterId))
@@ -296,8 +285,9 @@ void PluginCore::handlePresetLoad (juce::XmlElement* element, bool isHostState)
     const float mix = plainValue (mixValue);
     const float mixLock = plainValue (parameterTree.getRawParameterValue (kParameter_GlobalMixLock));
 
+    // "nan" and "inf" parse as numbers; such an entry counts as missing (its default).
     if (parameters != nullptr)
-        parameterTree.replaceState (withoutNonFiniteValues (juce::ValueTree::fromXml (*parameters)));
+        parameterTree.replaceState (xml::withoutNonFiniteValues (juce::ValueTree::fromXml (*parameters)));
 
     if (! isHostState)
     {

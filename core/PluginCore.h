@@ -70,7 +70,6 @@ namespace brivane
             return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
         }
         void setPlainValueNotifyingHost (const juce::String& parameterId, float plain);
-        static juce::ValueTree withoutNonFiniteValues (juce::ValueTree state);
 
         bool isReverbRevision() const noexcept { return productInfo.revision == CoreRevision::reverb; }
 

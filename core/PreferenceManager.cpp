@@ -7,6 +7,14 @@ namespace brivane
 {
 namespace
 {
+    // Every instance in the process that uses a settings file reads and writes it under
+    // this one lock, so a re-read and the write after it see no other instance between them.
+    juce::CriticalSection& settingsFilesLock()
+    {
+        static juce::CriticalSection lock;
+        return lock;
+    }
+
     const juce::String fileTag { "PROPERTIES" };
     const juce::String valueTag { "VALUE" };
     const juce::String nameAttribute { "name" };
@@ -14,7 +22,7 @@ namespace
 }
 
 PreferenceManager::SettingsFile::SettingsFile (juce::File f)
-    : file (std::move (f))
+    : file (std::move (f)), lock (settingsFilesLock())
 {
     reload();
 }
@@ -123,7 +131,9 @@ void PreferenceManager::setPreference (juce::String key, juce::String value)
     openFiles();
     const juce::ScopedLock sl (user->lock);
 
-    if (! user->loadedOk || key.isEmpty())
+    // Another instance may have written keys of its own since this one read the file:
+    // merge them in first, or this write would drop them.
+    if (key.isEmpty() || ! user->reload())
         return;
 
     // Storing the text a key already holds changes nothing and writes nothing.

@@ -54,7 +54,7 @@ namespace brivane
             juce::PropertySet values { false };
             bool loadedOk = true;
             bool needsWriting = false;
-            juce::CriticalSection lock;
+            juce::CriticalSection& lock;
         };
 
         void openFiles();

@@ -1,5 +1,6 @@
 #include "SafeXml.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -46,76 +47,105 @@ namespace
     }
 }
 
+namespace
+{
+    struct Markup
+    {
+        bool tooDeep = false;
+        bool declaresDocumentType = false;
+    };
+
+    // One walk over the markup: nesting depth, and whether a DOCTYPE or any other
+    // declaration ("<!" that opens neither a comment nor a CDATA section) appears.
+    Markup scan (const char* p, int maxDepth)
+    {
+        Markup found;
+        int depth = 0;
+
+        while (*p != 0)
+        {
+            if (*p != '<')
+            {
+                ++p;
+                continue;
+            }
+
+            if (startsWith (p, "<!--"))       { if (! skipPast (p, "-->")) return found; continue; }
+            if (startsWith (p, "<![CDATA["))  { if (! skipPast (p, "]]>")) return found; continue; }
+            if (startsWith (p, "<?"))         { if (! skipPast (p, "?>"))  return found; continue; }
+            if (startsWith (p, "<!"))
+            {
+                found.declaresDocumentType = true;
+
+                // DOCTYPE and friends may nest brackets; only their end matters here.
+                int brackets = 0;
+                for (++p; *p != 0; ++p)
+                {
+                    if (*p == '[') ++brackets;
+                    else if (*p == ']') --brackets;
+                    else if (*p == '>' && brackets <= 0) { ++p; break; }
+                }
+                continue;
+            }
+
+            const bool closing = p[1] == '/';
+            ++p;
+
+            // Walk the tag, honouring quoted attribute values that may hold '>' or '/'.
+            char quote = 0, previous = 0;
+            for (; *p != 0; ++p)
+            {
+                const auto c = *p;
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                {
+                    quote = c;
+                }
+                else if (c == '>')
+                {
+                    break;
+                }
+                previous = c;
+            }
+
+            if (*p == 0)
+                return found; // unterminated tag: the parser itself will refuse it
+
+            ++p;
+
+            if (closing)
+            {
+                depth = juce::jmax (0, depth - 1);
+            }
+            else if (previous != '/' && ++depth > maxDepth)
+            {
+                found.tooDeep = true;
+                return found;
+            }
+        }
+
+        return found;
+    }
+}
+
 bool nestingWithin (juce::StringRef text, int maxDepth)
 {
-    const char* p = text.text.getAddress();
-    int depth = 0;
-
-    while (*p != 0)
-    {
-        if (*p != '<')
-        {
-            ++p;
-            continue;
-        }
-
-        if (startsWith (p, "<!--"))       { if (! skipPast (p, "-->")) return true; continue; }
-        if (startsWith (p, "<![CDATA["))  { if (! skipPast (p, "]]>")) return true; continue; }
-        if (startsWith (p, "<?"))         { if (! skipPast (p, "?>"))  return true; continue; }
-        if (startsWith (p, "<!"))
-        {
-            // DOCTYPE and friends may nest brackets; only their end matters here.
-            int brackets = 0;
-            for (++p; *p != 0; ++p)
-            {
-                if (*p == '[') ++brackets;
-                else if (*p == ']') --brackets;
-                else if (*p == '>' && brackets <= 0) { ++p; break; }
-            }
-            continue;
-        }
-
-        const bool closing = p[1] == '/';
-        ++p;
-
-        // Walk the tag, honouring quoted attribute values that may hold '>' or '/'.
-        char quote = 0, previous = 0;
-        for (; *p != 0; ++p)
-        {
-            const auto c = *p;
-            if (quote != 0)
-            {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (c == '"' || c == '\'')
-            {
-                quote = c;
-            }
-            else if (c == '>')
-            {
-                break;
-            }
-            previous = c;
-        }
-
-        if (*p == 0)
-            return true; // unterminated tag: the parser itself will refuse it
-
-        ++p;
-
-        if (closing)
-            depth = juce::jmax (0, depth - 1);
-        else if (previous != '/' && ++depth > maxDepth)
-            return false;
-    }
-
-    return true;
+    return ! scan (text.text.getAddress(), maxDepth).tooDeep;
 }
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 {
-    if (text.isEmpty() || ! isValidUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()) || ! nestingWithin (text))
+    if (text.isEmpty() || ! isValidUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return {};
+
+    // JUCE expands entities by recursion, so an entity that refers to itself, or deep
+    // nesting hidden inside one, overflows the stack. None of our files has a DTD.
+    const auto markup = scan (text.toRawUTF8(), maxNestingDepth);
+    if (markup.tooDeep || markup.declaresDocumentType)
         return {};
 
     return juce::XmlDocument::parse (text);
@@ -170,5 +200,14 @@ std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes
 
     const auto length = (size_t) juce::jmin (declared, available);
     return parseUtf8 (reinterpret_cast<const char*> (bytes + 8), length);
+}
+
+juce::ValueTree withoutNonFiniteValues (juce::ValueTree state)
+{
+    static const juce::Identifier value { "value" };
+    for (auto child : state)
+        if (child.hasProperty (value) && ! std::isfinite ((double) child.getProperty (value)))
+            child.removeProperty (value, nullptr);
+    return state;
 }
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 #include <memory>
 
 // Every XML document that comes from outside (host state, presets, settings, mapping
 // and live-set files) is parsed through here. JUCE's parser recurses once per nesting
-// level, so a deeply nested document would overflow the stack: such a document is
-// refused before it reaches the parser.
+// level and expands DTD entities by recursion, so a deeply nested document, or one
+// whose entities refer to themselves, would overflow the stack: a document nested too
+// deep, or carrying a DOCTYPE or any other declaration, is refused before it reaches the
+// parser. The five predefined entities and character references still work.
 namespace brivane::xml
 {
     constexpr int maxNestingDepth = 256;
@@ -14,7 +17,8 @@ namespace brivane::xml
     // True when no element in the text is nested deeper than maxDepth.
     bool nestingWithin (juce::StringRef text, int maxDepth = maxNestingDepth);
 
-    // The document element, or nullptr when the text is too deep or does not parse.
+    // The document element, or nullptr when the text is too deep, declares a document type
+    // or does not parse.
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
     // The same for a file; nullptr when it is missing, a folder or unreadable.
@@ -23,4 +27,9 @@ namespace brivane::xml
     // JUCE's binary XML form ("VC2!", 32-bit little-endian length, text, zero byte),
     // read with the same guard.
     std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);
+
+    // A parameter state read from outside keeps its values as "value" properties of its
+    // children, where "nan" and "inf" read as numbers. Removes every value that is not
+    // finite, so that its parameter counts as missing; returns the same tree.
+    juce::ValueTree withoutNonFiniteValues (juce::ValueTree state);
 }

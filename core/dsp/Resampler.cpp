@@ -23,6 +23,10 @@ void Resampler::prepare (RenderSpec& spec)
 {
     sampleRate = spec.sampleRate;
     sampleHold.prepare (spec.numChannels);
+    // The filters design once in prepare: give them the frequency first, or the first
+    // blocks would run through a design at the filter's own default frequency.
+    for (auto* filter : { &preFilter, &postFilter })
+        filter->frequency = filterFrequency;
     preFilter.prepare (spec);
     postFilter.prepare (spec);
     oversampler.initProcessing ((size_t) std::max (0, spec.maximumBlockSize));

@@ -160,8 +160,9 @@ void QVTAudioProcessorBase::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr)
         return;
 
+    // "nan" and "inf" read as numbers; such a value counts as missing (its default).
     if (xml->getTagName() == parameters.state.getType().toString())
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+        parameters.replaceState (brivane::xml::withoutNonFiniteValues (juce::ValueTree::fromXml (*xml)));
 
     loadAdditionalData (getAdditionalData (parameters.state));
 }
@@ -224,7 +225,7 @@ bool QVTAudioProcessorBase::loadPreset (const juce::String& path, bool alreadyAp
         if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString())
             return false;
 
-        const auto newState = juce::ValueTree::fromXml (*xml);
+        const auto newState = brivane::xml::withoutNonFiniteValues (juce::ValueTree::fromXml (*xml));
         presetAboutToLoad (newState);
         parameters.replaceState (newState);
     }

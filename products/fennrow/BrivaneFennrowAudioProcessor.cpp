@@ -150,8 +150,9 @@ void BrivaneFennrowAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
 
     readPosition();
 
-    // Longer blocks than prepared (offline bounces) go through in prepared-size pieces.
-    for (int start = 0; start < n; start += preparedBlockSize)
+    // Longer blocks than prepared (offline bounces) go through in prepared-size pieces; a
+    // block of no samples still goes through the chain once.
+    for (int start = 0; start == 0 || start < n; start += preparedBlockSize)
         processChunk (buffer, start, juce::jmin (preparedBlockSize, n - start));
 
     fennrow::FennrowOutputProtection::process (buffer, n);

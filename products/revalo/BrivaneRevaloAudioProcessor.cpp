@@ -1,6 +1,7 @@
 #include "BrivaneRevaloAudioProcessor.h"
 #include "RevaloParameterIds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -88,16 +89,21 @@ NormalisableRange<float> BrivaneRevaloAudioProcessor::getFrequencyRange (float m
     const auto inverseSpan = 1.0f / logSpan;
     const auto inverseInterval = 1.0f / interval;
 
+    // No conversion lets a NaN through: it reads as the range's start.
     NormalisableRange<float> range (
         min, max,
-        [logStart, logSpan] (float, float, float normalised) { return std::exp (logStart + normalised * logSpan); },
+        [logStart, logSpan] (float, float, float normalised)
+        {
+            return std::exp (logStart + (std::isnan (normalised) ? 0.0f : normalised) * logSpan);
+        },
         [logStart, inverseSpan] (float, float, float value)
         {
-            return jlimit (0.0f, 1.0f, (std::log (value) - logStart) * inverseSpan);
+            const auto normalised = (std::log (value) - logStart) * inverseSpan;
+            return std::isnan (normalised) ? 0.0f : jlimit (0.0f, 1.0f, normalised);
         },
         [interval, inverseInterval] (float start, float end, float value)
         {
-            return jlimit (start, end, start + interval * std::round ((value - start) * inverseInterval));
+            return std::isnan (value) ? start : jlimit (start, end, start + interval * std::round ((value - start) * inverseInterval));
         });
     range.interval = interval;
     range.skew = 0.25f;
@@ -165,17 +171,37 @@ void BrivaneRevaloAudioProcessor::parameterChanged (const String& parameterID, f
     if (index < 0)
         return;
 
-    // The value first, then its bit: whoever takes the bit sees this value or a newer one.
+    // The value and its place in the order of arrival first, then its bit: whoever takes
+    // the bit sees this value or a newer one.
     pendingValues[(size_t) index].store (newValue, std::memory_order_relaxed);
+    pendingArrival[(size_t) index].store (arrivals.fetch_add (1, std::memory_order_relaxed), std::memory_order_relaxed);
     pendingMask.fetch_or (1u << index, std::memory_order_release);
 }
 
 void BrivaneRevaloAudioProcessor::applyPendingParameters() noexcept
 {
     const auto mask = pendingMask.exchange (0, std::memory_order_acquire);
+    if (mask == 0)
+        return;
+
+    // In the order the changes arrived (by each parameter's latest change): "Power" off and
+    // then a new "Fade Out" must end the fade the switch started, not the other way round.
+    std::array<int, numParameters> order {};
+    int count = 0;
     for (int i = 0; i < numParameters; ++i)
         if ((mask & (1u << i)) != 0)
-            applyParameter (i, pendingValues[(size_t) i].load (std::memory_order_relaxed));
+            order[(size_t) count++] = i;
+
+    const auto arrival = [this] (int i) { return pendingArrival[(size_t) i].load (std::memory_order_relaxed); };
+    // The counter may wrap: compare by difference.
+    std::sort (order.begin(), order.begin() + count,
+               [&] (int a, int b) { return (std::int32_t) (arrival (a) - arrival (b)) < 0; });
+
+    for (int k = 0; k < count; ++k)
+    {
+        const auto i = order[(size_t) k];
+        applyParameter (i, pendingValues[(size_t) i].load (std::memory_order_relaxed));
+    }
 }
 
 float BrivaneRevaloAudioProcessor::fadeChoiceSeconds (int choice, double bpm)
@@ -308,12 +334,13 @@ void BrivaneRevaloAudioProcessor::processBlock (AudioBuffer<float>& buffer, Midi
         reset();
 
     // Blocks longer than prepared for run in pieces of the prepared size, each on the
-    // transport position where it starts.
+    // transport position where it starts. A block of no samples still runs the chain once:
+    // a running fade takes its step and the view gets its call.
     const auto chunk = workingBuffer.getNumSamples();
     auto& stage = revaloProcessor.playbackRateStage;
     const auto blockPosition = stage.transportPosition;
 
-    for (int start = 0; chunk > 0 && start < numSamples; start += chunk)
+    for (int start = 0; chunk > 0 && (start == 0 || start < numSamples); start += chunk)
     {
         stage.transportPosition = blockPosition + start;
         processChunk (buffer, start, jmin (chunk, numSamples - start), inputs, outputs);

@@ -70,6 +70,8 @@ private:
     juce::int64 lastKnownTime = 0; // the host's last time in samples, kept when it stops giving one
 
     std::array<std::atomic<float>, numParameters> pendingValues;
+    std::array<std::atomic<juce::uint32>, numParameters> pendingArrival {};
+    std::atomic<juce::uint32> arrivals { 0 };
     std::atomic<juce::uint32> pendingMask { 0 };
     std::atomic<bool> handingToView { false };
 

@@ -1,5 +1,8 @@
 #include "CaptureLineGrower.h"
 
+#include <algorithm>
+#include <new>
+
 CaptureLineGrower::CaptureLineGrower() : juce::Thread ("Capture line grower") {}
 
 CaptureLineGrower::~CaptureLineGrower()
@@ -7,16 +10,16 @@ CaptureLineGrower::~CaptureLineGrower()
     stopThread (2000);
 }
 
-void CaptureLineGrower::configure (double sampleRate, int numChannels, int installed)
+void CaptureLineGrower::configure (int numChannels, int installed)
 {
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        spareA = Line();
-        spareB = Line();
+        spares = {};
+        spareTaken = { false, false };
         spareMaxDelay = 0;
-        rate = sampleRate;
         channels = numChannels;
-        installedMaxDelay = installed;
+        for (auto& size : installedMaxDelay)
+            size = installed;
         wantedMaxDelay = 0;
         state = idle;
     }
@@ -27,22 +30,78 @@ void CaptureLineGrower::configure (double sampleRate, int numChannels, int insta
 
 void CaptureLineGrower::request (int maxDelay) noexcept
 {
-    auto wanted = wantedMaxDelay.load();
-    while (maxDelay > wanted && ! wantedMaxDelay.compare_exchange_weak (wanted, maxDelay)) {}
+    wantedMaxDelay.store (maxDelay);
 }
 
-int CaptureLineGrower::takeIfReady (Line& a, Line& b) noexcept
+int CaptureLineGrower::installedSmallest() const noexcept
 {
-    if (state.load (std::memory_order_acquire) != ready)
+    return std::min (installedMaxDelay[0].load(), installedMaxDelay[1].load());
+}
+
+int CaptureLineGrower::installedLargest() const noexcept
+{
+    return std::max (installedMaxDelay[0].load(), installedMaxDelay[1].load());
+}
+
+int CaptureLineGrower::takeLarger (Line& a, Line& b, int needed) noexcept
+{
+    const auto current = state.load (std::memory_order_acquire);
+
+    // Smaller lines half taken that no longer hold what is needed: the rest is freed, and
+    // larger ones can be built.
+    if (current == claimed)
+    {
+        if (spareMaxDelay.load() < needed)
+            state.store (taken, std::memory_order_release);
+        return 0;
+    }
+
+    const auto size = spareMaxDelay.load();
+    if (current != ready || size <= installedSmallest())
+        return 0;
+
+    auto expected = (int) ready;
+    if (! state.compare_exchange_strong (expected, claimed, std::memory_order_acq_rel))
         return 0;
 
     // Moves only: the old buffers end up in the spares without being freed here.
-    std::swap (a, spareA);
-    std::swap (b, spareB);
-    installedMaxDelay = spareMaxDelay;
-    const auto size = spareMaxDelay;
+    std::swap (a, spares[0]);
+    std::swap (b, spares[1]);
+    for (auto& installed : installedMaxDelay)
+        installed = size;
     state.store (taken, std::memory_order_release);
     return size;
+}
+
+bool CaptureLineGrower::takeSmaller (int which, Line& line, int needed) noexcept
+{
+    const auto current = state.load (std::memory_order_acquire);
+    const auto size = spareMaxDelay.load();
+    if (size >= line.getMaximumDelayInSamples() || size < needed)
+        return false;
+
+    if (current == ready)
+    {
+        auto expected = (int) ready;
+        if (! state.compare_exchange_strong (expected, claimed, std::memory_order_acq_rel))
+            return false;
+
+        // A line already no larger than these has nothing to give up.
+        for (size_t i = 0; i < spareTaken.size(); ++i)
+            spareTaken[i] = installedMaxDelay[i].load() <= size;
+    }
+    else if (current != claimed || spareTaken[(size_t) which])
+    {
+        return false;
+    }
+
+    std::swap (line, spares[(size_t) which]);
+    installedMaxDelay[(size_t) which] = size;
+    spareTaken[(size_t) which] = true;
+
+    if (spareTaken[0] && spareTaken[1])
+        state.store (taken, std::memory_order_release);
+    return true;
 }
 
 void CaptureLineGrower::run()
@@ -60,32 +119,43 @@ void CaptureLineGrower::buildOrRelease()
 
     if (state.load (std::memory_order_acquire) == taken)
     {
-        spareA = Line();
-        spareB = Line();
+        spares = {};
         state = idle;
     }
 
     const auto wanted = wantedMaxDelay.load();
-    if (state.load() != idle || wanted <= installedMaxDelay.load())
+    const auto smallest = installedSmallest();
+    int target = 0;
+    if (wanted > smallest)
+        target = wanted;
+    else if (wanted > 0 && (juce::int64) installedLargest() >= (juce::int64) shrinkRatio * wanted)
+        target = wanted;
+
+    // Lines on offer that the interval no longer asks for go back, unless just taken.
+    if (state.load (std::memory_order_acquire) == ready && spareMaxDelay.load() != target)
+    {
+        auto expected = (int) ready;
+        if (state.compare_exchange_strong (expected, idle, std::memory_order_acq_rel))
+            spares = {};
+    }
+
+    if (state.load() != idle || target == 0)
         return;
 
     try
     {
-        const juce::dsp::ProcessSpec spec { rate, 1, (juce::uint32) channels };
-        for (auto* line : { &spareA, &spareB })
+        for (auto& line : spares)
         {
-            *line = Line (wanted);
-            line->prepare (spec);
-            line->setDelay (0.0f);
+            line = Line (target);
+            line.prepare (channels);
         }
-        spareMaxDelay = wanted;
+        spareMaxDelay = target;
         state.store (ready, std::memory_order_release);
     }
     catch (const std::bad_alloc&)
     {
         // Too large for this machine: keep the lines in use, and stop asking for this size.
-        spareA = Line();
-        spareB = Line();
-        wantedMaxDelay = installedMaxDelay.load();
+        spares = {};
+        wantedMaxDelay.compare_exchange_strong (target, 0);
     }
 }

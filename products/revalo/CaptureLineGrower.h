@@ -1,44 +1,61 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include <products/revalo/CaptureLine.h>
 
+#include <juce_core/juce_core.h>
+
+#include <array>
 #include <atomic>
 #include <mutex>
 
-// Builds larger capture lines off the audio thread. The audio thread asks for a size
-// and, at a block boundary, swaps ready lines in; the old ones go back to be freed here.
-// Nothing the audio thread calls allocates, frees or locks.
+// Builds capture lines of another size off the audio thread: larger ones when the loop
+// interval outgrows the lines in use, smaller ones when it falls well below them. The
+// audio thread takes larger lines at a block boundary (both at once) and smaller ones each
+// at its own reset, when nothing it holds is still to be read; the lines it gives back are
+// freed here. Nothing the audio thread calls allocates, frees or locks.
 class CaptureLineGrower : private juce::Thread
 {
 public:
-    using Line = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None>;
+    using Line = CaptureLine;
+
+    // Lines are rebuilt smaller once they hold this many times what the interval needs.
+    static constexpr int shrinkRatio = 4;
 
     CaptureLineGrower();
     ~CaptureLineGrower() override;
 
-    // Off the audio thread (prepare): forgets any pending work; lines now installed hold
+    // Off the audio thread (prepare): forgets any pending work; both lines now installed hold
     // installedMaxDelay samples of delay and have the given channel count.
-    void configure (double sampleRate, int numChannels, int installedMaxDelay);
+    void configure (int numChannels, int installedMaxDelay);
 
-    // Any thread, lock-free: asks for lines of at least this maximum delay.
+    // Any thread, lock-free: the maximum delay the interval now needs.
     void request (int maxDelay) noexcept;
 
-    // Audio thread: when larger lines are ready, swaps them into a and b (reset, delay 0)
-    // and returns their maximum delay; otherwise returns 0.
-    int takeIfReady (Line& a, Line& b) noexcept;
+    // Audio thread, at a block boundary: when larger lines are ready, swaps them into a and b
+    // (both empty) and returns their maximum delay; otherwise returns 0. Also lets go of
+    // smaller lines that no longer hold what `needed` asks for.
+    int takeLarger (Line& a, Line& b, int needed) noexcept;
+
+    // Audio thread, just before line `which` (0 for a, 1 for b) is reset: when smaller lines
+    // that still hold `needed` are ready, swaps that one in and returns true.
+    bool takeSmaller (int which, Line& line, int needed) noexcept;
 
 private:
-    enum State { idle, ready, taken };
+    // idle: nothing built; ready: spares offered; claimed: the audio thread has taken one of
+    // a pair of smaller lines and owns the spares; taken: the spares hold what is to be freed.
+    enum State { idle, ready, claimed, taken };
 
     void run() override;
     void buildOrRelease();
+    int installedSmallest() const noexcept;
+    int installedLargest() const noexcept;
 
     std::mutex mutex; // the worker and configure only
     std::atomic<int> state { idle };
     std::atomic<int> wantedMaxDelay { 0 };
-    std::atomic<int> installedMaxDelay { 0 };
-    Line spareA, spareB;
-    int spareMaxDelay = 0;
-    double rate = 44100.0;
+    std::array<std::atomic<int>, 2> installedMaxDelay {};
+    std::array<Line, 2> spares;
+    std::array<bool, 2> spareTaken { false, false }; // audio thread, while it holds a claim
+    std::atomic<int> spareMaxDelay { 0 };
     int channels = 2;
 };

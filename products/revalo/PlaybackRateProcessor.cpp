@@ -30,8 +30,6 @@ PlaybackRateProcessor::PlaybackRateProcessor()
         converter = src_new (SRC_LINEAR, 1, &error);
     }
 
-    captureLineA.setDelay (0.0f);
-    captureLineB.setDelay (0.0f);
     smoothingAmount.setTargetValue (0.0f);
     setIntervalLength (88500);
     setPlaybackRate (0.5);
@@ -53,16 +51,14 @@ void PlaybackRateProcessor::prepare (const dsp::ProcessSpec& spec)
 {
     ThreeBandMultibandProcessor::prepare (spec);
 
-    // Lines for the current settings; any larger ones still being built are dropped.
-    lineMaxDelay = jmax (defaultLineMaxDelay, lineDelayFor (requestedIntervalLength));
-    const dsp::ProcessSpec lineSpec { sampleRate, (uint32) jmax (1, maximumBlockSize), (uint32) maxChannels };
+    // Lines for the current settings; any others still being built are dropped.
+    lineMaxDelay = neededLineDelay();
     for (auto* line : { &captureLineA, &captureLineB })
     {
         *line = Line (lineMaxDelay);
-        line->prepare (lineSpec);
-        line->setDelay (0.0f);
+        line->prepare (maxChannels);
     }
-    grower.configure (sampleRate, maxChannels, lineMaxDelay);
+    grower.configure (maxChannels, lineMaxDelay);
     applyIntervalLength();
 
     smoothingAmount.reset ((int) std::floor (0.1f * sampleRate));
@@ -105,9 +101,23 @@ void PlaybackRateProcessor::reset()
     for (auto& stretcher : stretchers)
         resetStretcher (stretcher);
 
-    captureLineA.reset();
-    captureLineB.reset();
+    resetLine (captureLineA, 0);
+    resetLine (captureLineB, 1);
     restartLoop();
+}
+
+int PlaybackRateProcessor::neededLineDelay() const noexcept
+{
+    return jmax (defaultLineMaxDelay, lineDelayFor (requestedIntervalLength));
+}
+
+void PlaybackRateProcessor::resetLine (Line& line, int which) noexcept
+{
+    // Nothing in a line is read after its reset, so this is where smaller lines built off
+    // the audio thread can take its place without a change in the output.
+    if (grower.takeSmaller (which, line, neededLineDelay()))
+        lineMaxDelay = jmin (captureLineA.getMaximumDelayInSamples(), captureLineB.getMaximumDelayInSamples());
+    line.reset();
 }
 
 void PlaybackRateProcessor::restartLoop() noexcept
@@ -161,8 +171,8 @@ void PlaybackRateProcessor::setPlaybackRate (double rate)
         filterRate = jmax (rate, 0.0);
     }
 
-    captureLineA.reset();
-    captureLineB.reset();
+    resetLine (captureLineA, 0);
+    resetLine (captureLineB, 1);
     restartLoop();
 }
 
@@ -170,9 +180,10 @@ void PlaybackRateProcessor::setIntervalLength (int samples)
 {
     requestedIntervalLength = jmax (1, samples);
 
-    // Larger lines are built off the audio thread; the interval in use waits for them.
-    if (prepared && lineDelayFor (requestedIntervalLength) > lineMaxDelay)
-        grower.request (lineDelayFor (requestedIntervalLength));
+    // Lines of another size are built off the audio thread: larger ones the interval in use
+    // waits for, smaller ones when the lines have grown well beyond what it needs.
+    if (prepared)
+        grower.request (neededLineDelay());
 
     applyIntervalLength();
     alignToTransport();
@@ -301,7 +312,7 @@ void PlaybackRateProcessor::processBlock (const float* const* input, float* cons
 {
     // A block boundary: lines grown elsewhere are swapped in here. They start empty, so the
     // loop restarts on the grid with the full interval.
-    if (const auto grown = grower.takeIfReady (captureLineA, captureLineB); grown > 0)
+    if (const auto grown = grower.takeLarger (captureLineA, captureLineB, neededLineDelay()); grown > 0)
     {
         lineMaxDelay = grown;
         applyIntervalLength();
@@ -388,7 +399,7 @@ void PlaybackRateProcessor::processMidBand (const float* const*, float* const* b
                 {
                     // Line B records from this sample on: end the segment here, so the next
                     // one stretches its input again into the fresh line.
-                    captureLineB.reset();
+                    resetLine (captureLineB, 1);
                     crossfading = true;
                     for (auto& gain : crossfadeGains)
                         gain.setTargetValue (0.0);
@@ -449,7 +460,7 @@ void PlaybackRateProcessor::processMidBand (const float* const*, float* const* b
         {
             // The playback restarts from the live signal.
             intervalCountdown = intervalLength;
-            captureLineA.reset();
+            resetLine (captureLineA, 0);
         }
 
         remaining -= processed;

@@ -99,6 +99,8 @@ private:
     void deriveSmoothing (float amount) noexcept;
     void applyIntervalLength() noexcept;
     void restartLoop() noexcept;
+    int neededLineDelay() const noexcept;
+    void resetLine (Line& line, int which) noexcept;
     void resetStretcher (Stretcher& stretcher) const noexcept;
     void silenceIfSolo (float* const* band, int numSamples, int numChannels) const noexcept;
     void stretchSegment (const float* const* band, int start, int length, int numChannels) noexcept;

@@ -1,5 +1,7 @@
 #include "ThreeBandMultibandProcessor.h"
 
+#include <cmath>
+
 namespace QVT
 {
     using namespace juce;
@@ -45,7 +47,8 @@ namespace QVT
 
     float ThreeBandMultibandProcessor::appliedCutoff (float hz) const noexcept
     {
-        return jlimit (1.0f, (float) (0.49 * sampleRate), hz);
+        // A NaN edge would make every crossover, and so the output, NaN for good.
+        return std::isnan (hz) ? 1.0f : jlimit (1.0f, (float) (0.49 * sampleRate), hz);
     }
 
     void ThreeBandMultibandProcessor::applyEdge (int firstCrossover, float hz)

@@ -2,9 +2,12 @@
 
 #include <core/ImageManager.h>
 #include <core/PreferenceManager.h>
+#include <support/HostileInput.h>
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace brivane
 {
@@ -71,14 +74,43 @@ namespace
         EXPECT_EQ (first.getPreference ("DefaultPreset", "none"), "/p/Other.brv");
     }
 
+    TEST_F (PreferenceManagerTest, InstancesKeepEachOthersKeysWhenTheyWrite)
+    {
+        // Both have read the file before either writes.
+        PreferenceManager first (info);
+        PreferenceManager second (info);
+        EXPECT_EQ (first.getPreference ("GlobalUISize", "Small"), "Small");
+        EXPECT_EQ (second.getPreference ("DefaultPreset", "none"), "none");
+
+        first.setPreference ("GlobalUISize", "Large");
+        second.setPreference ("DefaultPreset", "/p/Mine.brv");
+        first.setPreference ("GlobalUISize", "Medium");
+
+        auto xml = juce::parseXML (settingsFile());
+        ASSERT_NE (xml, nullptr);
+        std::map<juce::String, juce::String> stored;
+        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+            stored[value->getStringAttribute ("name")] = value->getStringAttribute ("val");
+        EXPECT_EQ (stored, (std::map<juce::String, juce::String> { { "DefaultPreset", "/p/Mine.brv" },
+                                                                   { "GlobalUISize", "Medium" } }));
+
+        PreferenceManager third (info);
+        EXPECT_EQ (third.getPreference ("GlobalUISize", "Small"), "Medium");
+        EXPECT_EQ (third.getPreference ("DefaultPreset", "none"), "/p/Mine.brv");
+    }
+
     TEST_F (PreferenceManagerTest, CorruptOrOverDeepFileGivesDefaultsAndIsLeftUntouched)
     {
-        const juce::String corruptTexts[] {
+        std::vector<juce::String> corruptTexts {
             "<PROPERTIES><VALUE name=\"GlobalUISize\" val=\"Large\"/>",
             "not xml at all",
             "<OTHER><VALUE name=\"GlobalUISize\" val=\"Large\"/></OTHER>",
             "<PROPERTIES>" + juce::String::repeatedString ("<VALUE>", 100000) + "</PROPERTIES>",
         };
+        // A settings file that would read as "Large" but for its document type.
+        for (const auto& typed : test::withDocumentTypes ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                                          "  <VALUE name=\"GlobalUISize\" val=\"Large\"/>\n</PROPERTIES>\n"))
+            corruptTexts.push_back (typed.text);
 
         for (const auto& text : corruptTexts)
         {

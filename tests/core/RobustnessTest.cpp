@@ -5,6 +5,7 @@
 
 #include <platform/SafeXml.h>
 
+#include <support/HostileInput.h>
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
@@ -20,88 +21,11 @@ namespace
 
     constexpr int casesPerKind = 800;
 
-    juce::MemoryBlock binaryChunk (const juce::String& text)
-    {
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (text), block);
-        return block;
-    }
-
     juce::MemoryBlock deeplyNestedChunk (int depth)
     {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt (0);
-        out << "<S><Parameters>" << juce::String::repeatedString ("<PARAM>", depth)
-            << juce::String::repeatedString ("</PARAM>", depth) << "</Parameters></S>";
-        out.writeByte (0);
-        juce::MemoryBlock block = out.getMemoryBlock();
-        const auto length = (juce::uint32) block.getSize() - 9;
-        block.copyFrom (&length, 4, 4);
-        return block;
+        return test::binaryXmlChunk ("<S><Parameters>" + juce::String::repeatedString ("<PARAM>", depth)
+                                     + juce::String::repeatedString ("</PARAM>", depth) + "</Parameters></S>");
     }
-
-    // Mutations of a valid byte string, each drawn from the generator.
-    class Mutator
-    {
-    public:
-        explicit Mutator (juce::int64 seed) : random (seed) {}
-
-        juce::MemoryBlock randomBytes()
-        {
-            juce::MemoryBlock block ((size_t) random.nextInt (600));
-            random.fillBitsRandomly (block.getData(), block.getSize());
-            if (block.getSize() >= 4 && random.nextBool())
-            {
-                const juce::uint32 magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
-                block.copyFrom (&magic, 0, 4);
-            }
-            return block;
-        }
-
-        juce::MemoryBlock truncated (const juce::MemoryBlock& valid)
-        {
-            return juce::MemoryBlock (valid.getData(), (size_t) random.nextInt ((int) valid.getSize()));
-        }
-
-        juce::MemoryBlock bitFlipped (const juce::MemoryBlock& valid)
-        {
-            juce::MemoryBlock block (valid);
-            auto* bytes = static_cast<juce::uint8*> (block.getData());
-            for (int flips = 1 + random.nextInt (8); --flips >= 0;)
-                bytes[random.nextInt ((int) block.getSize())] ^= (juce::uint8) (1 << random.nextInt (8));
-            return block;
-        }
-
-        // Text mutations that keep it mostly XML: swapped, duplicated and dropped stretches.
-        juce::MemoryBlock spliced (const juce::MemoryBlock& valid)
-        {
-            juce::MemoryBlock block (valid);
-            const int size = (int) block.getSize();
-            const int start = random.nextInt (size);
-            const int length = random.nextInt (juce::jmin (64, size - start) + 1);
-            juce::MemoryBlock piece (static_cast<const char*> (valid.getData()) + start, (size_t) length);
-            if (random.nextBool())
-                block.removeSection ((size_t) random.nextInt (size), (size_t) length);
-            else
-                block.insert (piece.getData(), piece.getSize(), (size_t) random.nextInt (size));
-            return block;
-        }
-
-        juce::MemoryBlock hugeLength (const juce::MemoryBlock& valid)
-        {
-            juce::MemoryBlock block (valid);
-            const juce::uint32 lengths[] { 0x7fffffffu, 0xffffffffu, 0x80000000u, (juce::uint32) random.nextInt(),
-                                           (juce::uint32) block.getSize() + 1 };
-            const auto length = lengths[random.nextInt (5)];
-            block.copyFrom (&length, 4, 4);
-            if (random.nextBool())
-                block.setSize (block.getSize() - 1); // no terminating zero either
-            return block;
-        }
-
-        juce::Random random;
-    };
 
     // Written as a new file without JUCE's fsync (truncating or replacing would make the
     // file system flush it), so that thousands of files stay quick.
@@ -115,6 +39,11 @@ namespace
             std::fwrite (bytes.getData(), 1, bytes.getSize(), f);
             std::fclose (f);
         }
+    }
+
+    juce::MemoryBlock utf8 (const juce::String& text)
+    {
+        return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
 
     bool allFiniteAndInRange (TestProcessor& p)
@@ -162,8 +91,10 @@ namespace
 
     TEST_P (Robustness, HostStateSurvivesRandomAndMutatedChunks)
     {
-        Mutator mutator (GetParam() == CoreRevision::reverb ? 2 : 1);
+        test::ChunkMutator mutator (GetParam() == CoreRevision::reverb ? 2 : 1);
         int refused = 0, accepted = 0;
+        const auto validText = test::textOfBinaryXmlChunk (valid);
+        const auto typed = test::withDocumentTypes (validText);
 
         using Make = std::function<juce::MemoryBlock()>;
         const std::pair<const char*, Make> kinds[] {
@@ -172,6 +103,8 @@ namespace
             { "bit-flipped", [&] { return mutator.bitFlipped (valid); } },
             { "spliced", [&] { return mutator.spliced (valid); } },
             { "huge length", [&] { return mutator.hugeLength (valid); } },
+            { "document type", [&] { return test::binaryXmlChunk (typed[(size_t) mutator.random.nextInt ((int) typed.size())].text); } },
+            { "non-finite value", [&] { return test::binaryXmlChunk (test::withNonFiniteValue (validText, mutator.random)); } },
         };
 
         for (const auto& [what, make] : kinds)
@@ -207,6 +140,13 @@ namespace
             expectUnchanged ("nested", depth);
         }
 
+        for (const auto& document : typed)
+        {
+            const auto chunk = test::binaryXmlChunk (document.text);
+            processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+            expectUnchanged (document.what, 0);
+        }
+
         EXPECT_GT (refused, 1000);
         EXPECT_GT (accepted, 100);
     }
@@ -222,8 +162,9 @@ namespace
         juce::MemoryBlock text;
         ASSERT_TRUE (current.loadFileAsData (text));
 
-        Mutator mutator (GetParam() == CoreRevision::reverb ? 4 : 3);
+        test::ChunkMutator mutator (GetParam() == CoreRevision::reverb ? 4 : 3);
         int refused = 0;
+        const auto presetText = text.toString();
 
         using Make = std::function<juce::MemoryBlock()>;
         const std::pair<const char*, Make> kinds[] {
@@ -231,6 +172,7 @@ namespace
             { "truncated", [&] { return mutator.truncated (text); } },
             { "bit-flipped", [&] { return mutator.bitFlipped (text); } },
             { "spliced", [&] { return mutator.spliced (text); } },
+            { "non-finite value", [&] { return utf8 (test::withNonFiniteValue (presetText, mutator.random)); } },
         };
 
         const auto currentPath = current.getFullPathName();
@@ -265,6 +207,14 @@ namespace
         presets.loadPreset (target);
         EXPECT_EQ (presets.getPresetPath(), currentPath);
         EXPECT_EQ (test::parameterSnapshot (processor), baseline);
+
+        for (const auto& document : test::withDocumentTypes (presetText))
+        {
+            writeBytes (target, utf8 (document.text));
+            presets.loadPreset (target);
+            EXPECT_EQ (presets.getPresetPath(), currentPath) << document.what;
+            EXPECT_EQ (test::parameterSnapshot (processor), baseline) << document.what;
+        }
 
         EXPECT_GT (refused, 1000);
     }

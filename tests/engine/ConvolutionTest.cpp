@@ -275,13 +275,70 @@ TEST (Convolution, ResampledProcessingAtLargeRatios)
         EXPECT_NEAR (brivane::test::rmsDb (out[c].data() + length - tail, tail), brivane::test::toDb (toneGain * 0.99 * 0.99 * 0.5 / std::sqrt (2.0)), 0.2);
     }
 
-    // Dry only: h x (B + 17) + 1 samples behind.
+    // Dry only: h x (B + the resampled output's lead) + 1 samples behind, as the wet.
     e.engine->SetParameter (107, 1.0f);
     const Signal input { brivane::test::noise (60000, 1), brivane::test::noise (60000, 2) };
     const auto dry = e.run (input, { 16384 });
-    const size_t delay = 12 * (16384 + 17) + 1;
+    const size_t delay = 12 * (16384 + CConvolver::kOutputLeadResampled) + 1;
     for (size_t i = 0; i + delay < 60000; i += 7)
         ASSERT_EQ (dry[0][i + delay], input[0][i]) << i;
+}
+
+namespace
+{
+    // The sine of the given frequency that best fits y over [from, to) (least squares).
+    std::pair<double, double> fitSine (const std::vector<float>& y, size_t from, size_t to, double w)
+    {
+        double ss = 0.0, sc = 0.0, cc = 0.0, ys = 0.0, yc = 0.0;
+        for (size_t i = from; i < to; ++i)
+        {
+            const double s = std::sin (w * (double) i), c = std::cos (w * (double) i);
+            ss += s * s; sc += s * c; cc += c * c; ys += y[i] * s; yc += y[i] * c;
+        }
+        const double det = ss * cc - sc * sc;
+        return { (ys * cc - yc * sc) / det, (yc * ss - ys * sc) / det };
+    }
+}
+
+TEST (Convolution, ProcessingRatesThatDoNotDivideTheHostRateReadNoStaleSamples)
+{
+    // A unit impulse as the response: once settled, the wet output is a steady tone. A sample
+    // read from the output ring before the blocks wrote it is stale: a click whose error
+    // against the tone the output settles on, summed over a few samples, dwarfs what the two
+    // rate conversions add anywhere (an RMS would not see it).
+    struct Case { int hostRate; float processingRate; int blockSize; std::vector<int> calls; };
+    const Case cases[] { { 44100, 32000.0f, 512, { 512 } },     { 44100, 32000.0f, 256, { 441, 100, 1000 } },
+                         { 48000, 44100.0f, 1024, { 128 } },   { 48000, 47999.0f, 64, { 7 } },
+                         { 44100, 22050.0f, 512, { 512, 37 } }, { 96000, 32000.0f, 128, { 64, 300 } },
+                         { 44100, 11025.0f, 2048, { 4096 } },  { 44100, 32000.0f, 16384, { 1, 16384, 333 } } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.hostRate << " Hz host, " << c.processingRate << " Hz processing, block " << c.blockSize);
+        Engine e (c.hostRate, 1, c.blockSize);
+        e.engine->SetParameter (104, 0.0f);
+        ASSERT_EQ (e.load ({ brivane::test::impulse (64) }, c.hostRate), 0);
+        ASSERT_EQ (e.engine->SetParameter (109, c.processingRate), 0);
+        e.prepare();
+
+        const size_t length = (size_t) c.hostRate * 3;
+        const auto settled = (size_t) (c.hostRate / 4 + 2.0 * c.blockSize * c.hostRate / c.processingRate);
+        const double w = 2.0 * M_PI * 997.0 / c.hostRate;
+        const auto out = e.run ({ brivane::test::sine (997.0, c.hostRate, length, 0.5f) }, c.calls)[0];
+
+        const auto [a, b] = fitSine (out, length - length / 4, length, w);
+        const double amplitude = std::hypot (a, b);
+        constexpr size_t span = 32;
+        double worst = 0.0, window = 0.0;
+        std::vector<double> error;
+        for (size_t i = settled; i < length; ++i)
+        {
+            error.push_back (std::abs (out[i] - a * std::sin (w * (double) i) - b * std::cos (w * (double) i)));
+            window += error.back() - (error.size() > span ? error[error.size() - 1 - span] : 0.0);
+            worst = std::max (worst, window);
+        }
+        EXPECT_GT (amplitude, 0.01);
+        EXPECT_LT (worst / amplitude, 0.05);
+    }
 }
 
 TEST (Convolution, ProcessAllocatesNothingAndTakesNoLock)

@@ -99,6 +99,15 @@ TEST (EngineControl, ImpulseResponseArgumentsAreChecked)
     EXPECT_EQ (e.engine->SetImpulseResponse (one, 1000, 1, -44100), 5000004);
     EXPECT_EQ (e.engine->SetImpulseResponse (one, 1000, 1, 48000), 0);
 
+    // Rates more than 1000 times above or below the host rate are refused (a file header can
+    // claim anything; the rate converter's buffers hold up to that ratio). 1000 itself is fine.
+    EXPECT_EQ (e.engine->SetImpulseResponse (one, 1000, 1, 48000 * 5000), 5000004);
+    EXPECT_EQ (e.engine->SetImpulseResponse (one, 1000, 1, 48000 * 1001), 5000004);
+    EXPECT_EQ (e.engine->SetImpulseResponse (one, 1000, 1, 47), 5000004);
+    EXPECT_EQ (e.engine->SetImpulseResponse (one, 1000, 1, 48000 * 1000), 0);
+    EXPECT_EQ (e.engine->SetImpulseResponse (one, 1000, 1, 48), 0);
+    EXPECT_EQ (e.engine->SetImpulseResponse (one, 1000, 1, 48000), 0);
+
     // A response at 44.1 kHz is converted to the host rate: its duration stays.
     const auto long44 = brivane::test::noise (44100, 3);
     const float* l44[] = { long44.data() };

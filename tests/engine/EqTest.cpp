@@ -5,6 +5,7 @@
 #include <support/Signals.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using ehalcyra::CEqIf;
@@ -142,6 +143,26 @@ TEST (Eq, StableForEveryGainAndNoDenormals)
     EXPECT_NE (y.back(), 0.0f);
     EXPECT_TRUE (std::isnormal (y.back()));
     EXPECT_LT (std::abs (y.back()), 1e-20f);
+}
+
+TEST (Eq, FrequenciesAtOrAboveHalfTheRateStayFinite)
+{
+    // Designed just below half the rate: no mode may turn the response into NaN, and the
+    // filter works normally once given a usable frequency again.
+    for (const auto mode : { CEqIf::kLowShelf, CEqIf::kHighShelf, CEqIf::kPeak, CEqIf::kLowPass, CEqIf::kHighPass, CEqIf::kBandPass })
+    {
+        for (const float frequency : { 0.5f * kRate, 0.6f * kRate, 2.0f * kRate, std::numeric_limits<float>::quiet_NaN() })
+        {
+            Filter f (mode);
+            f.eq->SetFilterParameter (frequency, 6.0f, 1.0f);
+            const auto y = f.run (brivane::test::noise (4800, 2));
+            EXPECT_TRUE (brivane::test::allFinite (y.data(), y.size())) << mode << " at " << frequency;
+
+            f.eq->SetFilterParameter (1000.0f, 6.0f, 1.0f);
+            const auto z = f.run (brivane::test::noise (4800, 3));
+            EXPECT_TRUE (brivane::test::allFinite (z.data(), z.size())) << mode << " after " << frequency;
+        }
+    }
 }
 
 TEST (Eq, ReportsAppliedValuesOnlyAfterABlock)

@@ -190,6 +190,59 @@ TEST (FennrowProcessor, DefaultsPassAToneOneDecibelUp)
     }
 }
 
+TEST (FennrowProcessor, ResamplerFiltersHoldTheirBandFromTheFirstBlocksAfterPrepare)
+{
+    // The resampler's low-passes must be designed for the frequency the settings ask for
+    // from the first prepare: a design at any other frequency muffles a tone it should pass,
+    // or lets through one it should stop, until the filters' workers catch up.
+    const struct
+    {
+        float resampleRate;
+        double tone;
+        bool passes;
+    } cases[] { { 44100.0f, 5000.0, true }, { 8000.0f, 7000.0, false } };
+
+    for (const auto& c : cases)
+    {
+        ProcessorRig rig;
+        rig.set ("ResamplerSampleRate", c.resampleRate);
+        rig.prepare (44100.0, 512);
+        const auto out = rig.runStereo (sig::sine (c.tone, 44100.0, 44100, 0.25f));
+
+        const double settled = sig::rmsDb (tail (out, 8192));
+        for (size_t start = 1024; start + 512 <= 16384; start += 512)
+        {
+            const double level = sig::rmsDb (out.data() + start, 512);
+            if (c.passes)
+                EXPECT_NEAR (level, settled, 1.0) << c.resampleRate << " Hz, block at " << start;
+            else
+                EXPECT_LT (level, sig::toDb (0.25) - 60.0) << c.resampleRate << " Hz, block at " << start;
+        }
+    }
+}
+
+TEST (FennrowProcessor, BlockOfNoSamplesStillRunsTheChain)
+{
+    // Observed through the resampler's post-filter: prepare's design is installed by the
+    // chain's first render, whatever the block's length.
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        ProcessorRig rig;
+        rig.prepare (rate, 512);
+        auto& filter = resamplerOf (rig.processor).getResampler().getPostFilter();
+        ASSERT_EQ (filter.getSectionsInUse(), 0);
+
+        // The filter's worker may hold off a hand-over for a moment while it designs.
+        juce::AudioBuffer<float> empty (2, 0);
+        for (int i = 0; i < 1000 && filter.getSectionsInUse() == 0; ++i)
+        {
+            rig.processor.processBlock (empty, rig.midi);
+            std::this_thread::yield();
+        }
+        EXPECT_GT (filter.getSectionsInUse(), 0) << rate;
+    }
+}
+
 TEST (FennrowProcessor, BypassIsTheInputDelayedByTheReportedLatency)
 {
     // At the host rate the dry path is exact.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <platform/SafeXml.h>
+#include <support/HostileInput.h>
 #include <support/TestFolders.h>
 
 #include <string>
@@ -61,6 +62,39 @@ TEST (SafeXml, RefusesDeepOrBrokenDocumentsWithoutCrashing)
 
     // Unclosed opening tags, as a truncated chunk might hold.
     EXPECT_EQ (xml::parse (repeated ("<a>", 100000)), nullptr);
+}
+
+TEST (SafeXml, RefusesDocumentTypesAndKeepsThePredefinedEntities)
+{
+    const juce::String document ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<Root a=\"1\">\n  <Child b=\"2\"/>\n</Root>\n");
+    ASSERT_NE (xml::parse (document), nullptr);
+
+    auto cases = test::withDocumentTypes (document);
+    // The 90-byte settings file that crashed every load, and far deeper nesting in an entity
+    // than the nesting guard would let through in plain text.
+    cases.push_back ({ "short self reference",
+                       "<!DOCTYPE x [<!ENTITY x \"&&x;\">]><PROPERTIES><VALUE name=\"&x;\" val=\"1\"/></PROPERTIES>" });
+    cases.push_back ({ "100000 levels inside an entity", "<!DOCTYPE r [<!ENTITY d \"" + nested (100000) + "\">]><r>&d;</r>" });
+    cases.push_back ({ "lower-case document type", "<!doctype r><r/>" });
+
+    test::ScopedXdgFolders folders;
+    const auto file = folders.root().getChildFile ("typed.xml");
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (xml::parse (c.text), nullptr) << c.what;
+        const auto chunk = test::binaryXmlChunk (c.text);
+        EXPECT_EQ (xml::parseBinary (chunk.getData(), (int) chunk.getSize()), nullptr) << c.what;
+        ASSERT_TRUE (file.replaceWithText (c.text));
+        EXPECT_EQ (xml::parse (file), nullptr) << c.what;
+    }
+
+    // What our own files hold still reads: the five predefined entities, character
+    // references, and declarations written inside comments and CDATA sections.
+    const auto plain = xml::parse (juce::String ("<!-- <!DOCTYPE x> --><a t=\"&lt;&gt;&amp;&quot;&apos;&#65;&#x42;\">"
+                                                 "<![CDATA[<!DOCTYPE y>]]></a>"));
+    ASSERT_NE (plain, nullptr);
+    EXPECT_EQ (plain->getStringAttribute ("t"), "<>&\"'AB");
+    EXPECT_EQ (plain->getAllSubText(), "<!DOCTYPE y>");
 }
 
 TEST (SafeXml, RefusesMalformedUtf8)

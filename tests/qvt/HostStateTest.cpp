@@ -2,6 +2,7 @@
 
 #include <framework/qvt/QVTKeys.h>
 #include <platform/SafeXml.h>
+#include <support/HostileInput.h>
 
 #include <optional>
 #include <random>
@@ -155,12 +156,30 @@ TEST_F (HostState, RefusedBlocksChangeNothing)
         { "cut character", blockOfBytes (text.toStdString() + "\xe2\x82") },
     };
 
-    for (const auto& [name, block] : cases)
+    std::vector<std::pair<const char*, juce::MemoryBlock>> refused (std::begin (cases), std::end (cases));
+    for (const auto& typed : brivane::test::withDocumentTypes (text))
+        refused.emplace_back (typed.what, blockOf (typed.text));
+
+    for (const auto& [name, block] : refused)
     {
         restore (*processor, block);
         EXPECT_FLOAT_EQ (processor->value ("paramMix"), 10.0f) << name;
         EXPECT_EQ (processor->guiLastView, -1) << name;
         EXPECT_EQ (processor->inputMode, 1) << name;
+    }
+}
+
+TEST_F (HostState, NonFiniteValuesCountAsMissing)
+{
+    processor->setNormalised ("paramMix", 0.5f);
+    const auto text = juce::String::fromUTF8 ((const char*) saveState (*processor).getData() + 8);
+    processor->setNormalised ("paramMix", 0.1f);
+
+    for (const auto* value : { "nan", "-nan", "inf", "-inf", "1e999" })
+    {
+        restore (*processor, blockOf (brivane::test::withAllValues (text, value)));
+        for (auto* parameter : processor->getParameters())
+            EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << value << " " << parameter->getName (20);
     }
 }
 
@@ -312,12 +331,21 @@ TEST_F (HostState, RandomAndMutatedBlocksRestoreSafely)
         return text + "</brivane_qvttest>";
     };
 
+    const auto typed = brivane::test::withDocumentTypes (seedText);
+    juce::Random textRandom (20261214);
+
     int accepted = 0;
     for (int round = 0; round < 4000; ++round)
     {
         juce::MemoryBlock block;
-        switch (round % 4)
+        switch (round % 6)
         {
+            case 4: // a document type around the valid state
+                block = blockOf (typed[(size_t) pick ((int) typed.size())].text);
+                break;
+            case 5: // a parameter's value not finite
+                block = blockOf (brivane::test::withNonFiniteValue (seedText, textRandom));
+                break;
             case 0: // flipped bytes anywhere, the header included
             {
                 block = seed;

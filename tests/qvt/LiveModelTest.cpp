@@ -1,6 +1,7 @@
 #include "QvtTestSupport.h"
 
 #include <framework/qvt/LiveModel.h>
+#include <support/HostileInput.h>
 
 using juce::LiveModel;
 
@@ -136,6 +137,15 @@ TEST_F (LiveModelTest, UnusableFilesAreIgnored)
         model.loadFromFile (file);
         EXPECT_EQ (model.currentFile, malformed);
         EXPECT_EQ (model.groups[0].description, "Untitled group");
+    }
+
+    // With a document type: like a malformed file, the groups stay.
+    for (const auto& typed : brivane::test::withDocumentTypes (
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<live product=\"Brivane Revalo\">\r\n"
+             "  <groups>\r\n    <group id=\"0\" description=\"x\"/>\r\n  </groups>\r\n</live>\r\n"))
+    {
+        model.loadFromFile (write ("typed.qvtliveset", typed.text));
+        EXPECT_EQ (model.groups[0].description, "Untitled group") << typed.what;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "QvtTestSupport.h"
 
 #include <framework/qvt/QVTMidiMappingsModel.h>
+#include <support/HostileInput.h>
 
 #include <atomic>
 #include <thread>
@@ -137,6 +138,15 @@ TEST_F (MidiMappingsModel, UnusableFilesAreIgnored)
     model.loadFromFile (malformed);
     EXPECT_EQ (model.getNumMappings(), 1);
     EXPECT_EQ (model.currentFile, malformed);
+
+    // With a document type: like a malformed file, the list stays.
+    for (const auto& typed : brivane::test::withDocumentTypes (qvt::test::readText (write ("other.qvtmidi",
+             "<midi><mappings><mapping type=\"1\" signal=\"1\" data1=\"b\" number=\"2\"/>"
+             "<mapping type=\"1\" signal=\"1\" data1=\"c\" number=\"3\"/></mappings></midi>"))))
+    {
+        model.loadFromFile (write ("typed.qvtmidi", typed.text));
+        EXPECT_EQ (describeAll(), "1,1,a,1,0,-1") << typed.what;
+    }
 
     // Capitals in the extension are fine.
     model.loadFromFile (write ("UPPER.QVTMIDI", "<midi><mappings/></midi>"));

@@ -1,6 +1,7 @@
 #include "QvtTestSupport.h"
 
 #include <framework/qvt/QVTKeys.h>
+#include <support/HostileInput.h>
 
 #include <thread>
 
@@ -183,6 +184,16 @@ TEST_F (Presets, FileThatNoLongerReadsLeavesTheStateAlone)
     EXPECT_FLOAT_EQ (processor->value ("paramMix"), 60.0f);
     EXPECT_TRUE (processor->presetModel->changed);
     EXPECT_FALSE (processor->getAdditionalData (processor->parameters.state).hasProperty (kPresetPath));
+
+    // The same for a preset that would read but for its document type.
+    const auto good = savePreset ("Typed", "paramMix", 0.3f);
+    const auto goodText = qvt::test::readText (good);
+    for (const auto& typed : brivane::test::withDocumentTypes (goodText))
+    {
+        good.replaceWithText (typed.text);
+        EXPECT_FALSE (processor->loadPreset (good.getFullPathName(), false)) << typed.what;
+        EXPECT_FLOAT_EQ (processor->value ("paramMix"), 60.0f) << typed.what;
+    }
 
     // The same for content of another product that slipped past validation.
     file.replaceWithText ("<brivane_other><PARAM id=\"paramMix\" value=\"5\"/></brivane_other>");

@@ -98,12 +98,15 @@ TEST (Chain, OutputDoesNotDependOnBlockSizeBeforeTheFirstSeam)
     }
 }
 
-TEST (Chain, EdgesAtOrAboveHalfTheRateStayFinite)
+TEST (Chain, EdgesAtOrAboveHalfTheRateOrNotANumberStayFinite)
 {
-    struct Case { double rate; float high; };
-    for (const auto& c : { Case { 22050.0, 20000.0f }, Case { 32000.0, 20000.0f }, Case { 32000.0, 16000.0f } })
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case { double rate; float low, high; };
+    for (const auto& c : { Case { 22050.0, 20.0f, 20000.0f }, Case { 32000.0, 20.0f, 20000.0f },
+                           Case { 32000.0, 20.0f, 16000.0f }, Case { 44100.0, nan, 20000.0f }, Case { 44100.0, 200.0f, nan } })
     {
         RevaloProcessor chain;
+        chain.playbackRateStage.setSplitLowFrequency (c.low);
         chain.playbackRateStage.setSplitHighFrequency (c.high);
         prepareChain (chain, c.rate);
         const auto out = runStereo (chain, noise ((size_t) c.rate * 2, 5, 0.5f), 512);

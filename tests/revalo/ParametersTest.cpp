@@ -1,6 +1,8 @@
 #include "ProcessorHarness.h"
 
 #include <products/revalo/RevaloParameterIds.h>
+#include <support/HostileInput.h>
+#include <support/Signals.h>
 
 using namespace revalo::test;
 
@@ -140,4 +142,76 @@ TEST_F (ProcessorFixture, FadeTimeChangeEndsARunningFade)
     EXPECT_EQ (processor->revaloProcessor.enableGain.getCurrentValue(), 0.0f);
     for (int i = 0; i < 512; ++i)
         ASSERT_EQ (output.getSample (0, i), input.getSample (0, i)) << i;
+}
+
+TEST_F (ProcessorFixture, PowerOffThenFadeOutChangeInOneGapEndsTheFadeAtOnce)
+{
+    // Both changes arrive before the next block, the switch first: the later fade-time
+    // change ends the fade the switch started, whatever order the parameters are declared in.
+    prepare (44100.0, 512);
+    run (*processor, noiseBuffer (2, 512), 512);
+
+    setPlain (kParamPower, 0.0f);
+    setPlain (kParamFadeOut, 9.0f); // "16 Bars"
+    const auto input = noiseBuffer (2, 512, 3);
+    const auto output = run (*processor, input, 512);
+
+    EXPECT_FALSE (processor->revaloProcessor.enableGain.isSmoothing());
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ (output.getSample (0, i), input.getSample (0, i)) << i;
+
+    // The other way round the new time applies to the fade the switch starts.
+    setPlain (kParamFadeIn, 9.0f);
+    setPlain (kParamPower, 1.0f);
+    run (*processor, noiseBuffer (2, 512, 4), 512);
+    EXPECT_TRUE (processor->revaloProcessor.enableGain.isSmoothing());
+}
+
+TEST_F (ProcessorFixture, NonFiniteValuesInStateAndPresetsReadAsDefaults)
+{
+    prepare (44100.0, 512);
+    for (const auto& id : { kParamMix, kParamSplitLow, kParamSplitHigh, kParamSmooth })
+        setPlain (id, 50.0f);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    const auto stateText = brivane::test::textOfBinaryXmlChunk (state);
+
+    const auto preset = folders.root().getChildFile ("NotANumber.brivane");
+    for (const auto* value : { "nan", "-nan", "inf", "-inf" })
+    {
+        const auto text = brivane::test::withAllValues (stateText, value);
+        for (const bool asPreset : { false, true })
+        {
+            for (const auto& id : { kParamMix, kParamSplitLow, kParamSplitHigh, kParamSmooth })
+                setPlain (id, 50.0f);
+
+            if (asPreset)
+            {
+                ASSERT_TRUE (preset.replaceWithText (text));
+                ASSERT_TRUE (processor->loadPreset (preset.getFullPathName(), false));
+            }
+            else
+            {
+                const auto chunk = brivane::test::binaryXmlChunk (text);
+                processor->setStateInformation (chunk.getData(), (int) chunk.getSize());
+            }
+
+            for (auto* parameter : processor->getParameters())
+                EXPECT_EQ (parameter->getValue(), parameter->getDefaultValue()) << value << " " << parameter->getName (20);
+
+            const auto output = run (*processor, noiseBuffer (2, 4096, 5), 512);
+            for (int c = 0; c < 2; ++c)
+                ASSERT_TRUE (brivane::test::allFinite (output.getReadPointer (c), 4096)) << value << (asPreset ? " preset" : " state");
+        }
+    }
+}
+
+TEST (RevaloFrequencyRange, NoConversionLetsANaNThrough)
+{
+    const auto range = BrivaneRevaloAudioProcessor::getFrequencyRange (20.0f, 20000.0f, 0.1f);
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ (range.convertTo0to1 (nan), 0.0f);
+    EXPECT_EQ (range.convertFrom0to1 (nan), 20.0f);
+    EXPECT_EQ (range.snapToLegalValue (nan), 20.0f);
+    EXPECT_EQ (range.convertTo0to1 (-5.0f), 0.0f);
 }

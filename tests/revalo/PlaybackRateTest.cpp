@@ -260,6 +260,146 @@ TEST (PlaybackRate, FourBarsAtQuarterRateGrowsLinesOffTheAudioThreadAndPlaysClea
     EXPECT_LT (magnitudeAt (late, 500.0, rate44), 0.005);
 }
 
+TEST (CaptureLine, ReadsBackWhatJucesDelayLineReadsAtDelayZero)
+{
+    // The framework's delay line at delay 0, cleared at every reset, is the reference: reads
+    // ahead of the writing, wrapping in both directions and resets at any point.
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> reference (49);
+    reference.prepare ({ 44100.0, 1, 2 });
+    reference.setDelay (0.0f);
+    CaptureLine line (49);
+    line.prepare (2);
+
+    juce::Random random (7);
+    float next = 1.0f;
+    for (int step = 0; step < 20000; ++step)
+    {
+        const int action = random.nextInt (20);
+        if (action == 0)
+        {
+            reference.reset();
+            line.reset();
+            continue;
+        }
+
+        const int channel = random.nextInt (2);
+        for (int k = random.nextInt (action < 12 ? 6 : 3); --k >= 0;)
+        {
+            if (action < 12)
+            {
+                reference.pushSample (channel, next);
+                line.pushSample (channel, next);
+                next += 1.0f;
+            }
+            else
+            {
+                ASSERT_EQ (line.popSample (channel), reference.popSample (channel)) << "step " << step;
+            }
+        }
+    }
+}
+
+TEST (PlaybackRate, RestartsAndLineHandOversTouchNoNewMemoryOnTheAudioThread)
+{
+    // Restarts at "1/8" and a hand-over of lines grown for "4 Bars", at a quarter rate: the
+    // audio thread writes into lines that were fully written before it got them, and a
+    // restart only rewinds them.
+    PlaybackRateProcessor p;
+    prepareStage (p);
+    p.setPlaybackRate (0.25);
+    p.setIntervalLength (11025);
+
+    std::vector<float> left (512), right (512);
+    const auto input = noise (512, 3);
+    size_t faults = 0, allocations = 0, restarts = 0;
+    const auto block = [&] (bool measure)
+    {
+        left = input;
+        right = input;
+        float* channels[2] { left.data(), right.data() };
+        const int before = p.intervalCountdown;
+        brivane::test::RealtimeScope scope;
+        p.processWithFade (channels, channels, 512, 2, 2);
+        if (measure)
+        {
+            faults += scope.pageFaults();
+            allocations += scope.allocations();
+            restarts += p.intervalCountdown > before ? 1 : 0;
+        }
+    };
+
+    for (int i = 0; i < 4; ++i)
+        block (false);
+    for (int i = 0; i < 100; ++i)
+        block (true);
+
+    p.setIntervalLength (352800);
+    for (int attempt = 0; attempt < 2000 && p.intervalLength != 352800; ++attempt)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        block (true);
+    }
+    ASSERT_EQ (p.intervalLength, 352800);
+    for (int i = 0; i < 200; ++i)
+        block (true);
+
+    EXPECT_GE (restarts, 4u);
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (faults, 0u);
+}
+
+TEST (PlaybackRate, LinesShrinkAtTheirResetsWithoutAChangeInTheOutput)
+{
+    // Two stages at an interval of 10000 samples, one on lines of the size it needs, the other
+    // on lines grown for 600000 samples. The grown ones are rebuilt smaller off the audio
+    // thread and swapped in as each line is reset: the outputs stay identical throughout.
+    PlaybackRateProcessor fitting, grown;
+    fitting.setIntervalLength (10000);
+    grown.setIntervalLength (600000);
+    for (auto* p : { &fitting, &grown })
+    {
+        prepareStage (*p);
+        p->setSmoothing (30.0f);
+    }
+    ASSERT_EQ (grown.getLineMaxDelay(), 2400000);
+    grown.setIntervalLength (10000);
+
+    const auto input = noise (512 * 2000, 4);
+    std::vector<float> a (512), b (512);
+    size_t allocations = 0, frees = 0;
+    int shrunkAt = -1;
+    for (int blockIndex = 0; blockIndex < 2000; ++blockIndex)
+    {
+        const auto start = input.begin() + blockIndex * 512;
+        for (auto* out : { &a, &b })
+            out->assign (start, start + 512);
+
+        float* fittingChannels[2] { a.data(), a.data() };
+        fitting.processWithFade (fittingChannels, fittingChannels, 512, 2, 1);
+        {
+            float* grownChannels[2] { b.data(), b.data() };
+            brivane::test::RealtimeScope scope;
+            grown.processWithFade (grownChannels, grownChannels, 512, 2, 1);
+            allocations += scope.allocations();
+            frees += scope.frees();
+        }
+        ASSERT_EQ (a, b) << "block " << blockIndex;
+
+        const bool shrunk = grown.captureLineA.getMaximumDelayInSamples() == 600000
+                         && grown.captureLineB.getMaximumDelayInSamples() == 600000;
+        if (shrunk && shrunkAt < 0)
+            shrunkAt = blockIndex;
+        if (! shrunk && blockIndex % 20 == 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (2)); // time for the grower
+    }
+
+    EXPECT_GE (shrunkAt, 0);
+    EXPECT_LT (shrunkAt, 1900);
+    EXPECT_EQ (grown.getLineMaxDelay(), 600000);
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (frees, 0u);
+}
+
 TEST (PlaybackRate, ResetAndRateChangesAreRealtimeSafe)
 {
     PlaybackRateProcessor p;

@@ -220,6 +220,31 @@ TEST_F (ProcessorFixture, PowerOffWithInstantFadeOutGivesTheInputBitForBitOnceTh
     EXPECT_NEAR (gain.getCurrentValue(), 65.0 / 44100.0, 1.0e-9);
 }
 
+TEST_F (ProcessorFixture, BlockOfNoSamplesStepsARunningFadeAndReachesTheView)
+{
+    prepare (44100.0, 64);
+    RecordingView view;
+    processor->visualiser = &view;
+    processor->editorVisible = true;
+    setPlain (kParamFadeOut, 0.0f); // "Inst": 440 steps
+    setPlain (kParamPower, 0.0f);
+
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    processor->processBlock (empty, midi);
+    const auto& gain = processor->revaloProcessor.enableGain;
+    ASSERT_TRUE (gain.isSmoothing());
+    EXPECT_NEAR (gain.getCurrentValue(), 1.0 - 1.0 / 440.0, 1.0e-6);
+    EXPECT_EQ (view.pushes.load(), 1);
+    EXPECT_EQ (view.last.getNumSamples(), 0);
+
+    for (int i = 1; i < 440; ++i)
+        processor->processBlock (empty, midi);
+    EXPECT_FALSE (gain.isSmoothing());
+    EXPECT_EQ (view.pushes.load(), 440);
+    processor->detachVisualiser();
+}
+
 TEST_F (ProcessorFixture, MixZeroGivesTheInputBitForBitAfterTheMixRamp)
 {
     prepare (44100.0, 512);

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 // Counts heap allocations (malloc, calloc, realloc, aligned forms, and so operator new)
-// and mutex locks made by the calling thread while a scope is open, and how many of
-// those locks had to wait for another thread. The hooks are
+// and mutex locks made by the calling thread while a scope is open, how many of those
+// locks had to wait for another thread, and the thread's minor page faults (memory
+// touched for the first time). The hooks are
 // linked into each test executable, so they also see code in plug-ins it loads.
 namespace brivane::test
 {
@@ -22,9 +23,10 @@ namespace brivane::test
         std::size_t frees() const;
         std::size_t locks() const;      // every mutex lock taken
         std::size_t lockWaits() const;  // locks that were held by another thread when asked for
+        std::size_t pageFaults() const;
 
     private:
-        std::size_t startAllocations, startFrees, startLocks, startLockWaits;
+        std::size_t startAllocations, startFrees, startLocks, startLockWaits, startPageFaults;
     };
 
     // False in sanitizer builds, where the sanitizer owns the mutex functions: locks read 0.

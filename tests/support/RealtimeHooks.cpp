@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
  #define BRIVANE_SANITIZER_OWNS_MALLOC 1
@@ -158,8 +159,19 @@ extern "C"
 
 namespace brivane::test
 {
+namespace
+{
+    std::size_t threadPageFaults()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return (std::size_t) usage.ru_minflt;
+    }
+}
+
 RealtimeScope::RealtimeScope()
-    : startAllocations (allocationCount), startFrees (freeCount), startLocks (lockCount), startLockWaits (lockWaitCount)
+    : startAllocations (allocationCount), startFrees (freeCount), startLocks (lockCount), startLockWaits (lockWaitCount),
+      startPageFaults (threadPageFaults())
 {
     ++armed;
 }
@@ -170,6 +182,7 @@ std::size_t RealtimeScope::allocations() const { return allocationCount - startA
 std::size_t RealtimeScope::frees() const       { return freeCount - startFrees; }
 std::size_t RealtimeScope::locks() const       { return lockCount - startLocks; }
 std::size_t RealtimeScope::lockWaits() const   { return lockWaitCount - startLockWaits; }
+std::size_t RealtimeScope::pageFaults() const  { return threadPageFaults() - startPageFaults; }
 
 bool lockCountingAvailable() { return ! BRIVANE_SANITIZER_OWNS_MALLOC; }
 

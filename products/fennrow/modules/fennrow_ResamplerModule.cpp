@@ -25,6 +25,9 @@ void fennrow_ResamplerModule::updateLatency() noexcept
 
 void fennrow_ResamplerModule::prepare (brivane::RenderSpec& spec)
 {
+    // The filters are designed in prepare for the frequency the first block will ask for.
+    if (const float rate = parameterValue (moduleInfo, 0); rate > 0.0f)
+        resampler.filterFrequency = rate * 0.5f;
     resampler.prepare (spec);
     highPass.prepare (spec);
     // Known once the oversampler is prepared: the host can be told before the first block.

@@ -11,7 +11,6 @@ namespace
 {
     constexpr int kScratchFloats = 65536;
     constexpr int kConverterFrames = 16384;
-    constexpr int kAudioZeroCrossings = 5;
     constexpr int kIRZeroCrossings = 7;
     constexpr int kIRConverterFrames = 1024;
 
@@ -202,6 +201,10 @@ int CConvolver::SetImpulseResponse (const float** ir, int length, int irChannelC
         if (ir[c] == nullptr)
             return kInvalidArgument;
     if (irSampleRate <= 0)
+        return kInvalidSampleRate;
+    // The rate converter's buffers hold conversions up to this ratio, as for id 109.
+    const float irRate = static_cast<float> (irSampleRate);
+    if (irRate / hostRate > kMaxRateRatio || hostRate / irRate > kMaxRateRatio)
         return kInvalidSampleRate;
 
     irLoaded = false;

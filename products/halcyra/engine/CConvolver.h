@@ -47,6 +47,14 @@ public:
     // Largest ratio of host to processing rate the rate converters' history holds.
     static constexpr float kMaxRateRatio = 1000.0f;
 
+    static constexpr int kAudioZeroCrossings = 5;
+    // Samples the output ring holds beyond the block when the rate is converted. Each audio
+    // converter keeps back a look-ahead of at most 2 x zero crossings + 2 samples of the
+    // processing rate (the input converter's is counted at the host rate, which is higher),
+    // and rounding takes up to 3 more per call: with less, the output converter reads
+    // samples the blocks have not yet written.
+    static constexpr int kOutputLeadResampled = 2 * (2 * kAudioZeroCrossings + 2) + 3;
+
 private:
     struct Channel
     {

@@ -7,7 +7,6 @@
 
 namespace
 {
-    constexpr int kOutputLeadResampled = 17;
     constexpr int kInverseOffset = 32768;
 
     void freeFloats (float*& p)
@@ -51,7 +50,7 @@ int CConvolver::AllocBlockSizeBuffers (int newBlockSize, float processingRate)
     const float ratio = hostRate / processingRate;
     const int h = static_cast<int> (ratio + 0.5f);
     const auto ringSize = static_cast<unsigned> (0.3f * hostRate + 1.0f + 2.0f * static_cast<float> (std::max (m, 16384)));
-    // The dry signal is read h x (B + 17) + frames + 1 samples behind the newest one.
+    // The dry signal is read h x (B + lead) + frames + 1 samples behind the newest one.
     const auto dryReach = static_cast<unsigned> (h * (newBlockSize + kOutputLeadResampled) + ehalcyraIf::kMaxFrames + 2);
     // The output converter can give one input sample's worth beyond a block.
     const int heldCapacity = 2 * static_cast<int> (std::ceil (ratio)) + 16;

@@ -2,6 +2,7 @@
 
 #include "zplServices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -92,7 +93,11 @@ namespace ehalcyra
 
     void CEQ::computeCoefficients()
     {
-        const float fn = requestedFrequency, g = requestedGain, q = requestedQ;
+        // Designed at most 20 Hz below half the rate: at and above it tan(pi fn) turns the
+        // coefficients, and so the response, into NaN for good. Also catches a NaN request.
+        const float highest = static_cast<float> (std::max (0, static_cast<int> (sampleRate) / 2 - 20)) / sampleRate;
+        const float fn = requestedFrequency < highest ? requestedFrequency : highest;
+        const float g = requestedGain, q = requestedQ;
         const float k = std::tan (kPi * fn), k2 = k * k;
         const float v = std::exp (0.05f * std::fabs (g) * 2.3025851f);
         const float sqrt2V = std::sqrt (2.0f * v);

@@ -130,19 +130,20 @@ namespace
             resampler.filterFrequency = (float) targetRate * 0.5f;
             resampler.preFilterOn = pre;
             resampler.postFilterOn = post;
-            auto spec = test::makeSpec (rate, 2, blockSize);
-            resampler.prepare (spec);
-
-            // Let both filters' workers design for the settings that rendering writes, until
-            // no new design has come for a while (a loaded machine may delay one), then let
-            // the last hand-over fade in.
             const auto designs = [this] {
                 return std::pair { resampler.getPreFilter().getDesignCount(), resampler.getPostFilter().getDesignCount() };
             };
             const auto initial = designs();
-            auto last = initial;
+            auto spec = test::makeSpec (rate, 2, blockSize);
+            resampler.prepare (spec);
+
+            // Each filter designs in prepare, and its worker designs once more when it starts
+            // (its applied settings begin at the filter's own defaults). Wait for both, until no
+            // new design has come for a while (a loaded machine may delay one), then let the
+            // last hand-over fade in.
+            auto last = designs();
             int quietMs = 0;
-            for (int i = 0; i < 5000 && (quietMs < 50 || last.first <= initial.first || last.second <= initial.second); ++i)
+            for (int i = 0; i < 5000 && (quietMs < 50 || last.first < initial.first + 2 || last.second < initial.second + 2); ++i)
             {
                 Channels silence (2, std::vector<float> (blockSize, 0.0f));
                 run (silence);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+// A recording of the loop engine: what is pushed is popped back in the same order from
+// the last reset on, per channel, as a delay line without interpolation at delay 0.
+//
+// A reset only moves both positions back to the start: a read of a slot that nothing
+// has been written to since reads silence, exactly as if the whole line had been cleared.
+// So a reset costs the same whatever the line's size, and the audio thread never sweeps
+// a line that may hold hundreds of megabytes.
+class CaptureLine
+{
+public:
+    CaptureLine() = default;
+    explicit CaptureLine (int maximumDelayInSamples);
+
+    // Off the audio thread: storage for the channels, every sample of it written here, so
+    // that no page of a line is first touched while audio runs.
+    void prepare (int numChannels);
+
+    void reset() noexcept;
+    void pushSample (int channel, float sample) noexcept;
+    float popSample (int channel) noexcept;
+
+    int getMaximumDelayInSamples() const noexcept { return totalSize - 1; }
+
+private:
+    struct Positions
+    {
+        int write = 0;
+        int read = 0;
+        int written = 0; // slots written since the reset, at most the total size
+    };
+
+    int totalSize = 4;
+    std::vector<float> samples; // one channel after the other
+    std::vector<Positions> positions;
+};

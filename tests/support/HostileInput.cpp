@@ -1,0 +1,160 @@
+#include "HostileInput.h"
+
+namespace brivane::test
+{
+namespace
+{
+    // Index of the root element's start: after the XML declaration, comments and blanks.
+    int rootStart (const juce::String& document)
+    {
+        int i = 0;
+        for (;;)
+        {
+            i = document.indexOfChar (i, '<');
+            if (i < 0)
+                return 0;
+            if (document.substring (i, i + 2) == "<?")
+                i = document.indexOf (i, "?>");
+            else if (document.substring (i, i + 4) == "<!--")
+                i = document.indexOf (i, "-->");
+            else
+                return i;
+            if (i < 0)
+                return 0;
+        }
+    }
+
+    // Puts the type in front of the root and the reference right after the root's start tag
+    // (as content of the root; a root written as an empty element gets none).
+    juce::String typed (const juce::String& document, const juce::String& type, const juce::String& reference)
+    {
+        const int start = rootStart (document);
+        auto result = document.substring (0, start) + type + document.substring (start);
+
+        const int tagEnd = result.indexOfChar (start + type.length(), '>');
+        if (reference.isNotEmpty() && tagEnd > 0 && result[tagEnd - 1] != '/')
+            result = result.substring (0, tagEnd + 1) + reference + result.substring (tagEnd + 1);
+        return result;
+    }
+}
+
+juce::MemoryBlock ChunkMutator::randomBytes()
+{
+    juce::MemoryBlock block ((size_t) random.nextInt (600));
+    random.fillBitsRandomly (block.getData(), block.getSize());
+    if (block.getSize() >= 4 && random.nextBool())
+    {
+        const juce::uint32 magic = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
+        block.copyFrom (&magic, 0, 4);
+    }
+    return block;
+}
+
+juce::MemoryBlock ChunkMutator::truncated (const juce::MemoryBlock& valid)
+{
+    return juce::MemoryBlock (valid.getData(), (size_t) random.nextInt ((int) valid.getSize()));
+}
+
+juce::MemoryBlock ChunkMutator::bitFlipped (const juce::MemoryBlock& valid)
+{
+    juce::MemoryBlock block (valid);
+    auto* bytes = static_cast<juce::uint8*> (block.getData());
+    for (int flips = 1 + random.nextInt (8); --flips >= 0;)
+        bytes[random.nextInt ((int) block.getSize())] ^= (juce::uint8) (1 << random.nextInt (8));
+    return block;
+}
+
+juce::MemoryBlock ChunkMutator::spliced (const juce::MemoryBlock& valid)
+{
+    juce::MemoryBlock block (valid);
+    const int size = (int) block.getSize();
+    const int start = random.nextInt (size);
+    const int length = random.nextInt (juce::jmin (64, size - start) + 1);
+    juce::MemoryBlock piece (static_cast<const char*> (valid.getData()) + start, (size_t) length);
+    if (random.nextBool())
+        block.removeSection ((size_t) random.nextInt (size), (size_t) length);
+    else
+        block.insert (piece.getData(), piece.getSize(), (size_t) random.nextInt (size));
+    return block;
+}
+
+juce::MemoryBlock ChunkMutator::hugeLength (const juce::MemoryBlock& valid)
+{
+    juce::MemoryBlock block (valid);
+    const juce::uint32 lengths[] { 0x7fffffffu, 0xffffffffu, 0x80000000u, (juce::uint32) random.nextInt(),
+                                   (juce::uint32) block.getSize() + 1 };
+    const auto length = juce::ByteOrder::swapIfBigEndian (lengths[random.nextInt (5)]);
+    block.copyFrom (&length, 4, 4);
+    if (random.nextBool())
+        block.setSize (block.getSize() - 1); // no terminating zero either
+    return block;
+}
+
+std::vector<HostileDocument> withDocumentTypes (const juce::String& document)
+{
+    const int depth = 2000;
+    const auto nesting = juce::String::repeatedString ("<n>", depth) + juce::String::repeatedString ("</n>", depth);
+
+    return {
+        // The doubled ampersand is what makes JUCE's expansion reach the entity's own name.
+        { "self-referring entity", typed (document, "<!DOCTYPE r [<!ENTITY x \"&&x;\">]>", "&x;") },
+        { "nesting inside an entity", typed (document, "<!DOCTYPE r [<!ENTITY d \"" + nesting + "\">]>", "&d;") },
+        { "external document type", typed (document, "<!DOCTYPE r SYSTEM \"r.dtd\">", {}) },
+        { "bare document type", typed (document, "<!DOCTYPE r>", {}) },
+        { "entity without a document type", typed (document, "<!ENTITY e \"text\">", {}) },
+    };
+}
+
+juce::String withNonFiniteValue (const juce::String& document, juce::Random& random)
+{
+    static const char* const nonFinite[] { "nan", "-nan", "NaN", "inf", "-inf", "1e999", "-1e999" };
+    const juce::String key (" value=\"");
+
+    std::vector<int> positions;
+    for (int i = document.indexOf (key); i >= 0; i = document.indexOf (i + 1, key))
+        positions.push_back (i + key.length());
+    if (positions.empty())
+        return document;
+
+    const int start = positions[(size_t) random.nextInt ((int) positions.size())];
+    const int end = document.indexOfChar (start, '"');
+    if (end < 0)
+        return document;
+    return document.substring (0, start) + nonFinite[random.nextInt ((int) std::size (nonFinite))] + document.substring (end);
+}
+
+juce::String withAllValues (const juce::String& document, const juce::String& value)
+{
+    const juce::String key (" value=\"");
+    auto result = document;
+    for (int i = result.indexOf (key); i >= 0; i = result.indexOf (i + 1, key))
+    {
+        const int start = i + key.length();
+        const int end = result.indexOfChar (start, '"');
+        if (end < 0)
+            break;
+        result = result.substring (0, start) + value + result.substring (end);
+    }
+    return result;
+}
+
+juce::MemoryBlock binaryXmlChunk (const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (0);
+    out << text;
+    out.writeByte (0);
+    auto block = out.getMemoryBlock();
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32) block.getSize() - 9);
+    block.copyFrom (&length, 4, 4);
+    return block;
+}
+
+juce::String textOfBinaryXmlChunk (const juce::MemoryBlock& chunk)
+{
+    if (chunk.getSize() <= 9 || juce::ByteOrder::littleEndianInt (chunk.getData()) != 0x21324356)
+        return {};
+    return juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
+}
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// Outside input that every reader must refuse or clean up: host-state chunks mutated at
+// random, documents with a document type, and parameter values that read as numbers but
+// are not finite.
+namespace brivane::test
+{
+    // Mutations of a valid byte string, each drawn from the generator.
+    class ChunkMutator
+    {
+    public:
+        explicit ChunkMutator (juce::int64 seed) : random (seed) {}
+
+        // Up to 600 random bytes, half of them behind the binary XML magic.
+        juce::MemoryBlock randomBytes();
+        juce::MemoryBlock truncated (const juce::MemoryBlock& valid);
+        // One to eight bits flipped anywhere.
+        juce::MemoryBlock bitFlipped (const juce::MemoryBlock& valid);
+        // A stretch of up to 64 bytes removed, or one copied in elsewhere.
+        juce::MemoryBlock spliced (const juce::MemoryBlock& valid);
+        // The length word of a binary XML chunk made huge, negative or one too long, and
+        // sometimes the terminating zero dropped.
+        juce::MemoryBlock hugeLength (const juce::MemoryBlock& valid);
+
+        juce::Random random;
+    };
+
+    struct HostileDocument
+    {
+        const char* what;
+        juce::String text;
+    };
+
+    // The document with a document type in front of its root element and, where the type
+    // defines an entity, that entity used inside the root: an entity that refers to itself,
+    // deep nesting written inside an entity, an external type, a bare type, and an entity
+    // declared without a type. The document's own XML declaration stays first.
+    std::vector<HostileDocument> withDocumentTypes (const juce::String& document);
+
+    // The document with the text of one of its value="..." attributes (picked at random)
+    // replaced by a non-finite number such as "nan" or "-inf"; unchanged when it has none.
+    juce::String withNonFiniteValue (const juce::String& document, juce::Random& random);
+
+    // Every value="..." attribute of the document holding that text.
+    juce::String withAllValues (const juce::String& document, const juce::String& value);
+
+    // The framework's binary XML form of the text ("VC2!", length, text, zero byte), as
+    // host state carries it, whatever the text holds.
+    juce::MemoryBlock binaryXmlChunk (const juce::String& text);
+
+    // The text of a binary XML chunk (empty when it is not one).
+    juce::String textOfBinaryXmlChunk (const juce::MemoryBlock& chunk);
+}
