@@ -51,7 +51,8 @@ IIRFilter::~IIRFilter()
 
 void IIRFilter::prepare (RenderSpec& spec)
 {
-    stopThread (1000);
+    // Waits out a design in progress: a thread killed by force may die holding a lock.
+    stopThread (-1);
 
     sampleRate = spec.sampleRate;
     bankBufferA.setSize (std::max (0, spec.numChannels), std::max (0, spec.maximumBlockSize));
