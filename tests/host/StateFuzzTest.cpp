@@ -150,9 +150,11 @@ namespace
                 break;
             }
             default: // the identifier alone, or with its size word only
-                block = juce::MemoryBlock (static_cast<const char*> (valid.getData()) + sizeOffset + (random.nextBool() ? 8 : 0),
-                                           random.nextBool() ? (size_t) trailerId.length() + 8 : (size_t) trailerId.length());
+            {
+                const auto start = sizeOffset + (random.nextBool() ? 8 : 0);
+                block = juce::MemoryBlock (static_cast<const char*> (valid.getData()) + start, size - start);
                 break;
+            }
         }
         return block;
     }
