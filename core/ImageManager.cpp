@@ -11,4 +11,11 @@ bool ImageManager::mainDisplayIsHighResolution()
         return display->scale == 2.0;
     return false;
 }
+
+void ImageManager::setImage (int id, juce::Image image)
+{
+    if (auto* properties = image.getProperties())
+        properties->set ("2xResolution", highResolutionFlag);
+    images[id] = std::move (image);
+}
 }

@@ -39,7 +39,11 @@ namespace brivane
 
         // An id never stored gives an invalid (null) image.
         juce::Image& getImage (int id) override { return images[id]; }
-        void setImage (int id, juce::Image image) override { images[id] = std::move (image); }
+
+        // Tags the image with "2xResolution" (the high-resolution flag) and stores it,
+        // replacing an earlier one under the same id. An invalid image has no
+        // properties and is stored untagged.
+        void setImage (int id, juce::Image image) override;
 
     private:
         std::map<int, juce::Image> images;

@@ -1,9 +1,8 @@
 #include "PresetManager.h"
 
+#include <platform/Dialogs.h>
 #include <platform/PlatformFolders.h>
 #include <platform/SafeXml.h>
-
-#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace brivane
 {
@@ -16,10 +15,25 @@ namespace
         return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
     }
 
+    // Belongs to no component: centred on the screen.
     void showWarningBox (const juce::String& title, const juce::String& message)
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+        platform::dialogs().showMessage (nullptr, platform::DialogIcon::warning, title, message);
     }
+}
+
+std::unique_ptr<juce::XmlElement> readPresetOfProduct (const juce::File& file, const ProductInfo& productInfo)
+{
+    if (file.getFullPathName().isEmpty() || ! file.exists() || file.isDirectory())
+        return {};
+
+    auto root = xml::parse (file);
+    if (root == nullptr
+        || root->getTagName() != productInfo.company
+        || root->getStringAttribute ("product") != productInfo.product)
+        return {};
+
+    return root;
 }
 
 PresetManager::PresetManager (const ProductInfo& info, IPreferenceManager& preferenceManager)
@@ -53,13 +67,8 @@ void PresetManager::callListeners (Call&& call)
 
 bool PresetManager::applyPresetFile (const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty() || ! file.exists() || file.isDirectory())
-        return false;
-
-    auto root = xml::parse (file);
-    if (root == nullptr
-        || root->getTagName() != productInfo.company
-        || root->getStringAttribute ("product") != productInfo.product)
+    auto root = readPresetOfProduct (file, productInfo);
+    if (root == nullptr)
         return false;
 
     callListeners ([&root] (PresetManagerListener& l) { l.handlePresetLoad (root.get(), false); });
@@ -91,9 +100,10 @@ void PresetManager::savePreset (juce::File file)
 void PresetManager::loadDefaultPreset()
 {
     // The factory default stays current even when the load below is refused.
-    currentPreset = getFactoryPresetDirectory().getChildFile (productInfo.defaultPresetName + "." + productInfo.shortCode);
+    const auto factoryDefault = getFactoryPresetDirectory().getChildFile (productInfo.defaultPresetName + "." + productInfo.shortCode);
+    setCurrentPreset (factoryDefault);
 
-    const auto path = preferences.getPreference (kDefaultPresetPreference, currentPreset.getFullPathName());
+    const auto path = preferences.getPreference (kDefaultPresetPreference, factoryDefault.getFullPathName());
     loadPreset (fileFromPath (path));
 }
 
@@ -104,11 +114,12 @@ void PresetManager::loadResetPreset()
 
 void PresetManager::setCurrentPresetAsDefault()
 {
-    preferences.setPreference (kDefaultPresetPreference, currentPreset.getFullPathName());
+    preferences.setPreference (kDefaultPresetPreference, getCurrentPreset().getFullPathName());
 }
 
 void PresetManager::stepToNextPreset (StepDirection direction)
 {
+    const auto currentPreset = getCurrentPreset();
     if (currentPreset == juce::File())
         return;
 
@@ -139,20 +150,36 @@ void PresetManager::stepToNextPreset (StepDirection direction)
     loadPreset (presets.getReference (chosen));
 }
 
+juce::File PresetManager::getCurrentPreset() const
+{
+    const std::lock_guard<std::mutex> guard (currentPresetLock);
+    return currentPreset;
+}
+
+void PresetManager::setCurrentPreset (const juce::File& file)
+{
+    // The old path's text is released outside the lock.
+    juce::File previous (file);
+    {
+        const std::lock_guard<std::mutex> guard (currentPresetLock);
+        std::swap (currentPreset, previous);
+    }
+}
+
 juce::String PresetManager::getPresetPath()
 {
-    return currentPreset.getFullPathName();
+    return getCurrentPreset().getFullPathName();
 }
 
 void PresetManager::setPresetPath (juce::String path)
 {
-    currentPreset = fileFromPath (path);
+    setCurrentPreset (fileFromPath (path));
     sendChangeMessage();
 }
 
 juce::String PresetManager::getPresetName()
 {
-    return currentPreset.getFileNameWithoutExtension();
+    return getCurrentPreset().getFileNameWithoutExtension();
 }
 
 juce::File PresetManager::getRootPresetDirectory()

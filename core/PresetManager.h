@@ -4,6 +4,7 @@
 #include <core/PreferenceManager.h>
 
 #include <functional>
+#include <mutex>
 
 namespace brivane
 {
@@ -33,8 +34,8 @@ namespace brivane
         virtual juce::File getUserPresetDirectory() = 0;
     };
 
-    // How a warning reaches the user: by default an asynchronous JUCE message box
-    // (plug-ins are built without modal loops). Replaceable so that tests can see it.
+    // How a warning reaches the user: by default a message box of the platform's dialogs
+    // service. Replaceable.
     using WarningPresenter = std::function<void (const juce::String& title, const juce::String& message)>;
 
     inline const juce::String kPresetSaveFailedMessage {
@@ -43,10 +44,19 @@ namespace brivane
     };
     inline const juce::String kResetPresetName { "Factory Reset" };
 
+    // The root element of a preset of this product (root tag the company, attribute
+    // "product" the product), or null for a missing file, a folder, text that does not
+    // parse, or a preset of another company or product.
+    std::unique_ptr<juce::XmlElement> readPresetOfProduct (const juce::File& file, const ProductInfo& productInfo);
+
     // Preset files: "<presets>/<company>/<full product>/{Factory,User}/<name>.<short code>",
     // XML whose root tag is the company and whose "product" attribute is the product.
     // It hands loaded elements to its listeners and lets them fill saved ones; it never
     // looks inside a preset itself.
+    //
+    // A host thread restoring state sets the current preset while the editor reads it on
+    // the message thread, so the current preset is guarded by a small lock and handed
+    // out as copies. The audio thread never calls in here.
     class PresetManager : public IPresetManager
     {
     public:
@@ -81,9 +91,13 @@ namespace brivane
         template <typename Call>
         void callListeners (Call&& call);
 
+        juce::File getCurrentPreset() const;
+        void setCurrentPreset (const juce::File& file);
+
         const ProductInfo& productInfo;
         IPreferenceManager& preferences;
         juce::Array<PresetManagerListener*> listeners;
+        mutable std::mutex currentPresetLock;
         juce::File currentPreset;
         WarningPresenter warningPresenter;
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // The core library in one include.
+#include <core/Colours.h>
 #include <core/CoreRevision.h>
+#include <core/DefaultTypeface.h>
 #include <core/HostState.h>
 #include <core/IPluginCore.h>
 #include <core/ImageManager.h>

@@ -52,4 +52,37 @@ void ParameterHop::sendInitialUpdate()
 {
     hop.push (parameter.getValue());
 }
+
+void fitSliderToParameter (juce::Slider& slider, juce::RangedAudioParameter& parameter)
+{
+    auto* p = &parameter;
+    slider.valueFromTextFunction = [p] (const juce::String& text) { return (double) p->convertFrom0to1 (p->getValueForText (text)); };
+    slider.textFromValueFunction = [p] (double value) { return p->getText (p->convertTo0to1 ((float) value), 0); };
+    slider.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()));
+
+    // Each function keeps its own copy of the range.
+    const auto range = parameter.getNormalisableRange();
+    juce::NormalisableRange<double> sliderRange {
+        (double) range.start, (double) range.end,
+        [r = range] (double start, double end, double normalised) mutable {
+            r.start = (float) start;
+            r.end = (float) end;
+            return (double) r.convertFrom0to1 ((float) normalised);
+        },
+        [r = range] (double start, double end, double value) mutable {
+            r.start = (float) start;
+            r.end = (float) end;
+            return (double) r.convertTo0to1 ((float) value);
+        },
+        [r = range] (double start, double end, double value) mutable {
+            r.start = (float) start;
+            r.end = (float) end;
+            return (double) r.snapToLegalValue ((float) value);
+        }
+    };
+    sliderRange.interval = range.interval;
+    sliderRange.skew = range.skew;
+    sliderRange.symmetricSkew = range.symmetricSkew;
+    slider.setNormalisableRange (sliderRange);
+}
 }

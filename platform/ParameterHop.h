@@ -49,6 +49,12 @@ namespace brivane::platform
         JUCE_DECLARE_NON_COPYABLE (ValueHop)
     };
 
+    // Gives a slider what JUCE's slider attachment gives it of its parameter: the value
+    // texts both ways, the default as the double-click value, and a range that runs through
+    // the parameter's own conversions and snapping between the ends the slider asks for.
+    // The parameter must outlive the slider's use of these.
+    void fitSliderToParameter (juce::Slider& slider, juce::RangedAudioParameter& parameter);
+
     // Listens to one parameter and hands its normalised value to `onChange` on the message
     // thread, from construction until destruction. Gestures are not forwarded. The
     // parameter must outlive the hop. Construct and destroy on the message thread.

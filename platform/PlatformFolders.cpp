@@ -1,5 +1,8 @@
 #include "PlatformFolders.h"
 
+#include <climits>
+#include <cstdlib>
+
 namespace brivane::platform
 {
 namespace
@@ -36,4 +39,12 @@ juce::File audioPresetsFolder() { return userDataFolder().getChildFile ("Audio")
 juce::File userVst3Folder() { return home().getChildFile (".vst3"); }
 juce::File userVst2Folder() { return home().getChildFile (".vst"); }
 juce::File userLv2Folder()  { return home().getChildFile (".lv2"); }
+
+juce::File canonicalFile (const juce::File& file)
+{
+    char resolved[PATH_MAX];
+    if (file.getFullPathName().isNotEmpty() && ::realpath (file.getFullPathName().toRawUTF8(), resolved) != nullptr)
+        return juce::File (juce::String::fromUTF8 (resolved));
+    return file;
+}
 }

@@ -24,4 +24,8 @@ namespace brivane::platform
     juce::File userVst3Folder();
     juce::File userVst2Folder();
     juce::File userLv2Folder();
+
+    // The real path of an existing file or folder, with every link resolved; the file as
+    // given when it does not exist or cannot be resolved.
+    juce::File canonicalFile (const juce::File& file);
 }

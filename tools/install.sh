@@ -23,6 +23,16 @@ while IFS= read -r artefacts; do
     done
 done < <(find "$BRIVANE_BUILD/products" -type d -path '*_artefacts/Release' 2>/dev/null)
 
+# Licences of what the products embed (font licences): each product's folder of
+# install-docs/ goes to $XDG_DATA_HOME/doc/Brivane/<product>/.
+docs_home="${XDG_DATA_HOME:-$HOME/.local/share}/doc/Brivane"
+for docs in "$BRIVANE_BUILD"/install-docs/*/; do
+    product="$(basename "$docs")"
+    mkdir -p "$docs_home/$product"
+    cp -R "$docs". "$docs_home/$product/"
+    echo "Installed $docs_home/$product/"
+done
+
 # Factory presets that the products ship: each product builds a small program into
 # install-presets/ that writes them into the user's preset folders.
 for writer in "$BRIVANE_BUILD"/install-presets/*; do

@@ -1,5 +1,6 @@
 #include "QVTAudioProcessorBase.h"
 #include "QVTFiles.h"
+#include "QVTIdentity.h"
 
 #include <platform/SafeXml.h>
 #include "QVTKeys.h"
@@ -8,8 +9,8 @@
 
 namespace
 {
-    const juce::String productDisplayName { "Brivane Revalo" };
-    const juce::String makerName          { "Brivane" };
+    const juce::String& productDisplayName = qvt::productName;
+    const juce::String& makerName          = qvt::makerName;
     const juce::String defaultPresetName  { "Default" };
     const juce::String presetVersionText  { "1.0.0" };
     const juce::Identifier idProperty     { "id" };

@@ -1,5 +1,6 @@
 #include "BrivaneRevaloAudioProcessor.h"
 #include "RevaloParameterIds.h"
+#include "editor/BrivaneRevaloAudioProcessorEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +152,7 @@ String BrivaneRevaloAudioProcessor::getProductIdentifier() const
 
 AudioProcessorEditor* BrivaneRevaloAudioProcessor::createEditor()
 {
-    return new GenericAudioProcessorEditor (*this);
+    return new BrivaneRevaloAudioProcessorEditor (*this, parameters);
 }
 
 //==============================================================================
@@ -347,6 +348,7 @@ void BrivaneRevaloAudioProcessor::processBlock (AudioBuffer<float>& buffer, Midi
     }
     stage.transportPosition = blockPosition;
 
+    powerLevel.store (revaloProcessor.enableGain.getCurrentValue(), std::memory_order_relaxed);
     lastBlockEndMs = millisecondClock();
 }
 

@@ -49,6 +49,8 @@ public:
     RevaloProcessor revaloProcessor;
     // Written by the editor on the message thread, read once per block on the audio thread.
     std::atomic<VisualizerComponentBase*> visualiser { nullptr };
+    // The power fade's gain (0 to 1) after the last block, for the editor's display.
+    std::atomic<float> powerLevel { 1.0f };
     bool wasPlaying = false;
     juce::Optional<juce::int64> lastTimeInSamples { 0 };
     juce::uint32 lastBlockEndMs = 0;

@@ -16,6 +16,8 @@ namespace
     // allocations. JUCE's generic editor, which the others show, leaves some 3 to 6 heap
     // blocks behind per opening through JUCE's hosting, and 15 to 20 while every parameter
     // is automated; its figures are recorded ("liveGrowth") but not held.
+    // Revalo's own window still shows JUCE's generic editor inside its main view, with the
+    // same figures; it joins the set when its main view replaces that.
     const std::set<std::string> ownEditors {};
 
     class EditorHost : public HostedPluginTest
@@ -47,8 +49,14 @@ TEST_P (EditorHost, OpensInAWindowAgainAndAgainWhileAudioRuns)
         // JUCE's VST2 hosting guards the plug-in with one lock that the host's automation
         // calls on the audio thread and its editor window's idle calls on the message thread
         // both take (juce_VSTPluginFormat.cpp): waits on the test's side a real host has not.
+        // With automation, the audio thread notifies each parameter's listeners under the
+        // parameter's listener lock, which the message thread also takes for a moment each
+        // time an opening editor attaches its listeners or a closing one detaches them
+        // (juce::AudioProcessorParameter::addListener / removeListener): at most about one
+        // brief wait per opening on a loaded machine, on top of the runs' usual allowance.
+        const auto automatedAllowance = automationLockWaitAllowance + (std::size_t) options.openings;
         if (! (automated && isFormat (Format::vst2)))
-            EXPECT_LE (result.audioLockWaits, automated ? automationLockWaitAllowance : 0u) << where;
+            EXPECT_LE (result.audioLockWaits, automated ? automatedAllowance : 0u) << where;
         if (ownEditors.count (GetParam().target) > 0)
             EXPECT_LE (result.liveGrowth, 0) << where;
         RecordProperty (automated ? "sizeAutomated" : "size", result.size.toString().toStdString());

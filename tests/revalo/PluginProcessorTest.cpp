@@ -342,28 +342,19 @@ TEST_F (ProcessorFixture, DetachingTheViewWaitsForARunningHandOff)
     processor->visualiser = &view;
     processor->editorVisible = true;
 
-    std::atomic<bool> stop { false };
-    std::thread audio ([&]
+    bool insideAfterDetach = false;
+    int pushesAfterDetach = 0;
     {
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-        while (! stop)
-        {
-            buffer.clear();
-            processor->processBlock (buffer, midi);
-        }
-    });
+        AudioThread audio (*processor, 64);
+        while (view.pushes.load() < 3)
+            std::this_thread::yield();
+        processor->detachVisualiser();
+        insideAfterDetach = view.inside.load();
+        pushesAfterDetach = view.pushes.load();
 
-    while (view.pushes.load() < 3)
-        std::this_thread::yield();
-    processor->detachVisualiser();
-    const bool insideAfterDetach = view.inside.load();
-    const int pushesAfterDetach = view.pushes.load();
-
-    for (int i = 0; i < 2000; ++i)
-        std::this_thread::yield(); // the audio thread keeps processing meanwhile
-    stop = true;
-    audio.join();
+        for (int i = 0; i < 2000; ++i)
+            std::this_thread::yield(); // the audio thread keeps processing meanwhile
+    }
 
     EXPECT_FALSE (insideAfterDetach);
     EXPECT_EQ (view.pushes.load(), pushesAfterDetach);

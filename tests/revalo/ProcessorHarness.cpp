@@ -63,4 +63,24 @@ juce::AudioBuffer<float> noiseBuffer (int channels, int numSamples, unsigned see
     }
     return buffer;
 }
+
+AudioThread::AudioThread (juce::AudioProcessor& processor, int blockSize)
+    : thread ([this, &processor, blockSize]
+      {
+          juce::AudioBuffer<float> buffer (2, blockSize);
+          juce::MidiBuffer midi;
+          while (! stop)
+          {
+              buffer.clear();
+              processor.processBlock (buffer, midi);
+          }
+      })
+{
+}
+
+AudioThread::~AudioThread()
+{
+    stop = true;
+    thread.join();
+}
 }

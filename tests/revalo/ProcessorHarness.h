@@ -4,7 +4,9 @@
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace revalo::test
 {
@@ -43,4 +45,17 @@ namespace revalo::test
     };
 
     juce::AudioBuffer<float> noiseBuffer (int channels, int numSamples, unsigned seed = 1);
+
+    // Processes silent stereo blocks back to back on a thread of its own, as a host's audio
+    // thread does, until it goes.
+    class AudioThread
+    {
+    public:
+        AudioThread (juce::AudioProcessor&, int blockSize);
+        ~AudioThread();
+
+    private:
+        std::atomic<bool> stop { false };
+        std::thread thread;
+    };
 }

@@ -4,6 +4,7 @@
 
 #include <products/fennrow/BrivaneFennrowAudioProcessor.h>
 #include <products/halcyra/plugin/BrivaneHalcyraVelkAudioProcessor.h>
+#include <framework/qvt/editor/QVTPluginSettings.h>
 #include <products/revalo/BrivaneRevaloAudioProcessor.h>
 
 namespace brivane::snapshots
@@ -16,7 +17,21 @@ namespace
     const Registration halcyra { { "halcyra-velk", { "Default" }, { "default" },
                                    [] (const Shot&) { return editorOf (std::make_unique<::BrivaneHalcyraVelkAudioProcessor>()); } } };
 
-    const Registration revalo { { "revalo", { "Default" }, { "default" },
-                                  [] (const Shot&) { return editorOf (std::make_unique<::BrivaneRevaloAudioProcessor>()); } } };
+    // Revalo's editor opens at the size "plugin.settings" names (ids 1 to 3).
+    const Registration revalo { { "revalo", { "Small", "Medium", "Large" }, { "default" },
+                                  [] (const Shot& shot)
+                                  {
+                                      return editorOf (std::make_unique<::BrivaneRevaloAudioProcessor>(), [&shot] (juce::AudioProcessor&)
+                                      {
+                                          QVTPluginSettings settings;
+                                          settings.setGuiSize (shot.sizeIndex + 1);
+                                          settings.writeToFile();
+                                      });
+                                  },
+                                  [] (const Shot& shot)
+                                  {
+                                      const juce::Rectangle<int> sizes[] { { 696, 492 }, { 783, 553 }, { 870, 615 } };
+                                      return sizes[shot.sizeIndex];
+                                  } } };
 }
 }

@@ -1,0 +1,330 @@
+#include "PresetManagerToolbar.h"
+
+#include <core/Colours.h>
+#include <platform/Dialogs.h>
+#include <platform/Launcher.h>
+#include <platform/PlatformFolders.h>
+
+namespace brivane
+{
+namespace
+{
+    // The first item of the whole menu, sub-menus included, that has an id.
+    int firstItemId (const juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator iterator (menu, true); iterator.next();)
+            if (iterator.getItem().itemID != 0)
+                return iterator.getItem().itemID;
+        return 0;
+    }
+
+    juce::File fileOf (const juce::String& path)
+    {
+        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    }
+}
+
+//==============================================================================
+int FileMenuTree::findFiles (juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere)
+{
+    visitedFolders.clear();
+    visitedFolders.insert (platform::canonicalFile (folder).getFullPathName());
+    return walk (folder, menu, nextId, skipFilesHere, 0);
+}
+
+int FileMenuTree::walk (const juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere, int depth)
+{
+    const auto start = nextId;
+
+    auto children = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+    std::stable_sort (children.begin(), children.end(), [] (const juce::File& a, const juce::File& b) {
+        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+    });
+
+    for (const auto& child : children)
+    {
+        if (child.isDirectory())
+        {
+            if (depth + 1 >= maxDepth || ! visitedFolders.insert (platform::canonicalFile (child).getFullPathName()).second)
+                continue;
+
+            juce::PopupMenu subMenu;
+            if (walk (child, subMenu, nextId, false, depth + 1) > 0)
+                menu.addSubMenu (child.getFileName(), subMenu, true);
+        }
+        else if (! skipFilesHere && child.hasFileExtension (extension))
+        {
+            menu.addItem (nextId, child.getFileNameWithoutExtension(), true, false);
+            presetFiles[nextId] = child.getFullPathName();
+            ++nextId;
+        }
+    }
+
+    return nextId - start;
+}
+
+//==============================================================================
+PresetManagerToolbar::PresetManagerToolbar (IPluginCore& core)
+    : fileMenu (core.getParameterTree()),
+      presetMenu (core.getParameterTree()),
+      productInfo (core.getProductInfo()),
+      presetManager (core.getPresetManager())
+{
+    const auto vintage = ! isReverbRevision();
+
+    fileMenu.setBounds (871, 26, 25, 25);
+    if (vintage)
+    {
+        fileMenu.setText ("File", juce::dontSendNotification);
+        fileMenu.setColour (juce::ComboBox::textColourId, Colours::text);
+    }
+    fileMenu.addListener (this);
+    addAndMakeVisible (fileMenu);
+
+    presetMenu.setText ("Presets", juce::dontSendNotification);
+    presetMenu.setJustificationType (juce::Justification::centredLeft);
+    if (vintage)
+        presetMenu.setColour (juce::ComboBox::textColourId, Colours::text);
+    presetMenu.setColour (juce::ComboBox::arrowColourId, Colours::transparent);
+    presetMenu.setColour (juce::ComboBox::outlineColourId, Colours::transparent);
+    presetMenu.addListener (this);
+    addAndMakeVisible (presetMenu);
+
+    previousButton.setBounds (1159, 29, 25, 25);
+    nextButton.setBounds (1159, 49, 25, 25);
+    if (vintage)
+    {
+        previousButton.setButtonText ("<");
+        nextButton.setButtonText (">");
+    }
+    for (auto* button : { &previousButton, &nextButton })
+    {
+        button->addListener (this);
+        addAndMakeVisible (*button);
+    }
+
+    presetManager.addChangeListener (this);
+    buildPresetMenu();
+    startTimer (refreshIntervalMs);
+}
+
+PresetManagerToolbar::~PresetManagerToolbar()
+{
+    stopTimer();
+    previousButton.removeListener (this);
+    nextButton.removeListener (this);
+    fileMenu.removeListener (this);
+    presetMenu.removeListener (this);
+    presetManager.removeChangeListener (this);
+}
+
+void PresetManagerToolbar::buildPresetMenu()
+{
+    fileMenu.clear (juce::dontSendNotification);
+    presetMenu.clear (juce::dontSendNotification);
+
+    const auto name = presetManager.getPresetName();
+
+    fileMenu.addItem ("Load...", loadId);
+    fileMenu.addSeparator();
+    fileMenu.addItem ("Save - '" + name + "'", saveId);
+    fileMenu.addItem ("Save As...", saveAsId);
+
+    auto root = presetManager.getRootPresetDirectory();
+    fileMenuTree.extension = productInfo.shortCode;
+    int nextId = firstPresetId;
+    fileMenuTree.presetFiles.clear();
+    fileMenuTree.findFiles (root, *presetMenu.getRootMenu(), nextId, true);
+
+    presetMenu.addSeparator();
+    presetMenu.addItem ("Load Default Preset", loadDefaultId);
+    presetMenu.addItem ("Set Current Preset As Default", setDefaultId);
+    presetMenu.addSeparator();
+    presetMenu.addItem ("Load Reset Preset", loadResetId);
+    presetMenu.addSeparator();
+    presetMenu.addItem ("Show User Presets Folder...", showUserFolderId);
+
+    // Ticks the first item of that name, sub-menus included, or shows the name alone.
+    presetMenu.setText (name, juce::dontSendNotification);
+
+    // Clearing emptied the File menu's text.
+    if (! isReverbRevision())
+        fileMenu.setText ("File", juce::dontSendNotification);
+}
+
+void PresetManagerToolbar::paint (juce::Graphics& g)
+{
+    if (! isReverbRevision())
+        g.fillAll (Colours::toolbar);
+}
+
+void PresetManagerToolbar::resized()
+{
+    if (isReverbRevision())
+    {
+        presetMenu.setBounds (921, 28, 235, 30);
+        return;
+    }
+
+    const auto w = getWidth();
+    nextButton.setBounds (w - 60, 15, 40, 24);
+    previousButton.setBounds (w - 110, 15, 40, 24);
+    presetMenu.setBounds (w - 320, 15, 200, 24);
+    fileMenu.setBounds (w - 410, 15, 80, 24);
+}
+
+void PresetManagerToolbar::buttonClicked (juce::Button* button)
+{
+    if (button == &previousButton)
+        presetManager.stepToNextPreset (StepDirection::previous);
+    else if (button == &nextButton)
+        presetManager.stepToNextPreset (StepDirection::next);
+}
+
+void PresetManagerToolbar::comboBoxChanged (juce::ComboBox* box)
+{
+    const auto id = box->getSelectedId();
+
+    if (box == &fileMenu)
+    {
+        if (id == loadId)
+            chooseFile (platform::DialogKind::openFile, "Load Preset", [this] (const juce::File& f) { presetManager.loadPreset (f); });
+        else if (id == saveId)
+            saveOverCurrent();
+        else if (id == saveAsId)
+            chooseFile (platform::DialogKind::saveFile, "Save Preset", [this] (const juce::File& f) { saveChosen (f); });
+
+        // Leaves no item selected, so every entry acts again when chosen again.
+        if (isReverbRevision())
+        {
+            fileMenu.setSelectedId (0, juce::dontSendNotification);
+        }
+        else
+        {
+            fileMenu.setSelectedId (firstItemId (*fileMenu.getRootMenu()), juce::dontSendNotification);
+            fileMenu.setText ("File", juce::dontSendNotification);
+        }
+    }
+    else if (box == &presetMenu)
+    {
+        if (id == loadDefaultId)
+            presetManager.loadDefaultPreset();
+        else if (id == setDefaultId)
+            askToSetDefault();
+        else if (id == loadResetId)
+            presetManager.loadResetPreset();
+        else if (id == showUserFolderId)
+            showUserPresetsFolder();
+        else if (id >= firstPresetId)
+            if (const auto found = fileMenuTree.presetFiles.find (id); found != fileMenuTree.presetFiles.end())
+                presetManager.loadPreset (fileOf (found->second));
+
+        presetMenu.setSelectedId (firstItemId (*presetMenu.getRootMenu()), juce::dontSendNotification);
+        presetMenu.setText (presetManager.getPresetName(), juce::dontSendNotification);
+    }
+}
+
+void PresetManagerToolbar::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    rebuildUnlessAListIsOpen();
+}
+
+void PresetManagerToolbar::timerCallback()
+{
+    rebuildUnlessAListIsOpen();
+}
+
+void PresetManagerToolbar::rebuildUnlessAListIsOpen()
+{
+    // A rebuild renumbers the items behind an open list: the one the user then picks
+    // could load another file. The next tick catches up.
+    if (! fileMenu.isPopupActive() && ! presetMenu.isPopupActive())
+        buildPresetMenu();
+}
+
+void PresetManagerToolbar::chooseFile (platform::DialogKind kind, const juce::String& title,
+                                       std::function<void (const juce::File&)> onChosen)
+{
+    platform::dialogs().chooseFiles (this, kind, title, fileOf (presetManager.getPresetPath()),
+                                     "*." + productInfo.shortCode,
+                                     [onChosen = std::move (onChosen)] (const juce::Array<juce::File>& files) {
+                                         if (! files.isEmpty())
+                                             onChosen (files.getFirst());
+                                     });
+}
+
+void PresetManagerToolbar::saveOverCurrent()
+{
+    // The current preset may come from a restored project: write only inside the
+    // product's preset folder, or elsewhere over a preset of this product.
+    const auto current = fileOf (presetManager.getPresetPath());
+    const auto root = platform::canonicalFile (presetManager.getRootPresetDirectory());
+    const auto folder = platform::canonicalFile (current.getParentDirectory());
+    const auto insidePresetFolder = current != juce::File() && (folder == root || folder.isAChildOf (root));
+
+    if (insidePresetFolder || readPresetOfProduct (current, productInfo) != nullptr)
+        presetManager.savePreset (current);
+    else
+        showSaveFailure();
+}
+
+void PresetManagerToolbar::saveChosen (const juce::File& chosen)
+{
+    // Linux choosers do not add the extension, and a preset without it is never listed or
+    // stepped to.
+    if (chosen.hasFileExtension (productInfo.shortCode))
+    {
+        saveTo (chosen);
+        return;
+    }
+
+    const auto completed = chosen.getSiblingFile (chosen.getFileName() + "." + productInfo.shortCode);
+    if (! completed.exists())
+    {
+        saveTo (completed);
+        return;
+    }
+
+    // The chooser asked about the name as typed, not about this one.
+    platform::dialogs().ask (this, platform::DialogIcon::warning, "File already exists",
+                             "There's already a file called: " + completed.getFullPathName()
+                                 + "\n\nAre you sure you want to overwrite it?",
+                             { { "Overwrite", false, true }, { "Cancel", true, false } },
+                             [this, completed] (int button) {
+                                 if (button == 0)
+                                     saveTo (completed);
+                             });
+}
+
+void PresetManagerToolbar::saveTo (const juce::File& file)
+{
+    presetManager.savePreset (file);
+    buildPresetMenu();
+}
+
+void PresetManagerToolbar::askToSetDefault()
+{
+    // Return, Escape and closing the box all answer "Cancel".
+    platform::dialogs().ask (this, platform::DialogIcon::none, productInfo.qualifiedProductName(),
+                             "Are you sure you want to change the default preset?",
+                             { { "Cancel", true, true }, { "Change", false, false } },
+                             [this] (int button) {
+                                 if (button == 1)
+                                     presetManager.setCurrentPresetAsDefault();
+                             });
+}
+
+void PresetManagerToolbar::showUserPresetsFolder()
+{
+    auto folder = presetManager.getUserPresetDirectory();
+    if (! folder.isDirectory())
+        folder.createDirectory();
+    platform::launcher().reveal (folder);
+}
+
+void PresetManagerToolbar::showSaveFailure()
+{
+    platform::dialogs().showMessage (this, platform::DialogIcon::warning, productInfo.qualifiedProductName() + ".",
+                                     kPresetSaveFailedMessage);
+}
+}

@@ -1,0 +1,160 @@
+#include "TwoValueSliderAttachment.h"
+
+namespace juce
+{
+MultiValueAttachedControlBase::MultiValueAttachedControlBase (AudioProcessorValueTreeState& s, const StringArray& ids)
+    : state (s),
+      paramIDs (ids),
+      lastValues (new std::atomic<float>[(size_t) ids.size()]),
+      messageThread (Thread::getCurrentThreadId()),
+      hop ([this] (float) { handleAsyncUpdate(); })
+{
+    for (int i = 0; i < paramIDs.size(); ++i)
+        lastValues[(size_t) i].store (0.0f);
+    for (const auto& id : paramIDs)
+        state.addParameterListener (id, this);
+}
+
+MultiValueAttachedControlBase::~MultiValueAttachedControlBase()
+{
+    stopListening();
+}
+
+void MultiValueAttachedControlBase::stopListening()
+{
+    if (! std::exchange (listening, false))
+        return;
+    // Removing waits for a change in flight on another thread to finish.
+    for (const auto& id : paramIDs)
+        state.removeParameterListener (id, this);
+}
+
+void MultiValueAttachedControlBase::parameterChanged (const String& parameterID, float newValue)
+{
+    const auto index = paramIDs.indexOf (parameterID);
+    if (index < 0)
+        return;
+
+    lastValues[(size_t) index].store (newValue, std::memory_order_relaxed);
+    if (Thread::getCurrentThreadId() == messageThread)
+        setValue (parameterID, newValue);
+    else
+        hop.push (newValue); // raises the flag; the tick hands every value on
+}
+
+void MultiValueAttachedControlBase::handleAsyncUpdate()
+{
+    for (int i = 0; i < paramIDs.size(); ++i)
+        setValue (paramIDs[i], lastValues[(size_t) i].load (std::memory_order_relaxed));
+}
+
+//==============================================================================
+TwoValueSliderAttachment::TwoValueSliderAttachment (AudioProcessorValueTreeState& state, const String& minParamID,
+                                                    const String& maxParamID, Slider& slider)
+{
+    jassert (slider.isTwoValue());
+    if (state.getParameter (minParamID) != nullptr && state.getParameter (maxParamID) != nullptr)
+        pimpl = std::make_unique<Pimpl> (state, minParamID, maxParamID, slider);
+}
+
+TwoValueSliderAttachment::~TwoValueSliderAttachment() = default;
+
+void TwoValueSliderAttachment::deliverPending()
+{
+    if (pimpl != nullptr)
+        pimpl->deliverPending();
+}
+
+//==============================================================================
+TwoValueSliderAttachment::Pimpl::Pimpl (AudioProcessorValueTreeState& s, const String& minID, const String& maxID, Slider& sl)
+    : MultiValueAttachedControlBase (s, { minID, maxID }), minParamID (minID), maxParamID (maxID), slider (sl)
+{
+    const auto minRange = state.getParameter (minParamID)->getNormalisableRange();
+    const auto maxRange = state.getParameter (maxParamID)->getNormalisableRange();
+
+    slider.setRange (minRange.start, maxRange.end, maxRange.interval);
+    slider.setSkewFactor (maxRange.skew, false);
+
+    auto range = maxRange;
+    range.start = minRange.start;
+    auto frequencies = getFrequencyRange (range);
+    frequencies.interval = (double) 0.1f; // one decimal place shown
+    slider.setNormalisableRange (frequencies);
+
+    for (const auto& id : paramIDs)
+        parameterChanged (id, state.getRawParameterValue (id)->load());
+
+    slider.addListener (this);
+}
+
+TwoValueSliderAttachment::Pimpl::~Pimpl()
+{
+    slider.removeListener (this);
+    stopListening();
+    if (dragging)
+        for (const auto& id : paramIDs)
+            state.getParameter (id)->endChangeGesture();
+}
+
+void TwoValueSliderAttachment::Pimpl::setValue (const String& parameterID, float newValue)
+{
+    const ScopedValueSetter<bool> ignore (ignoreCallbacks, true);
+    if (parameterID == minParamID)
+        slider.setMinValue (newValue, sendNotificationSync, true);
+    else if (parameterID == maxParamID)
+        slider.setMaxValue (newValue, sendNotificationSync, true);
+}
+
+void TwoValueSliderAttachment::Pimpl::sliderValueChanged (Slider*)
+{
+    if (ignoreCallbacks || ModifierKeys::currentModifiers.isRightButtonDown())
+        return;
+    sendThumbsToParameters();
+}
+
+void TwoValueSliderAttachment::Pimpl::sendThumbsToParameters()
+{
+    setNewDenormalisedValue (minParamID, (float) slider.getMinValue());
+    setNewDenormalisedValue (maxParamID, (float) slider.getMaxValue());
+}
+
+void TwoValueSliderAttachment::Pimpl::setNewDenormalisedValue (const String& parameterID, float value)
+{
+    auto* parameter = state.getParameter (parameterID);
+    const auto normalised = parameter->convertTo0to1 (value);
+    if (parameter->getValue() == normalised)
+        return;
+
+    if (dragging)
+    {
+        parameter->setValueNotifyingHost (normalised);
+        return;
+    }
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (normalised);
+    parameter->endChangeGesture();
+}
+
+void TwoValueSliderAttachment::Pimpl::sliderDragStarted (Slider*)
+{
+    if (dragging)
+        return;
+    dragging = true;
+    dragIgnored = ModifierKeys::currentModifiers.isRightButtonDown();
+    for (const auto& id : paramIDs)
+        state.getParameter (id)->beginChangeGesture();
+}
+
+void TwoValueSliderAttachment::Pimpl::sliderDragEnded (Slider*)
+{
+    if (! dragging)
+        return;
+    // JUCE reports a thumb's drag steps asynchronously: the last one may still be on its
+    // way, so the thumbs are sent now, inside the gesture.
+    if (! dragIgnored && ! ignoreCallbacks)
+        sendThumbsToParameters();
+    dragging = false;
+    for (const auto& id : paramIDs)
+        state.getParameter (id)->endChangeGesture();
+}
+}

@@ -1,0 +1,144 @@
+#include "BrivaneRevaloAudioProcessorEditor.h"
+#include "RevaloBuildId.h"
+#include "RevaloColours.h"
+
+#include <platform/DefaultFont.h>
+#include <products/revalo/BrivaneRevaloAudioProcessor.h>
+
+namespace
+{
+    const QVTGuiSize guiSizeTable[] { { 1, "Small", 0.8f }, { 2, "Medium", 0.9f }, { 3, "Large", 1.0f } };
+    constexpr int defaultGuiSize = 2;
+
+    // Every open editor uses the same default look: one editor closing must not take the
+    // colours away from the others. It is the process default from the first opening to
+    // the last closing. The object itself is made once: giving the face to a new look
+    // clears JUCE's typeface cache, which would refill (and grow) at every first opening.
+    // Message thread only.
+    std::shared_ptr<DefaultLookAndFeel> sharedDefaultLook()
+    {
+        static std::unique_ptr<DefaultLookAndFeel> look;
+        static std::weak_ptr<DefaultLookAndFeel> users;
+        if (auto existing = users.lock())
+            return existing;
+
+        if (look == nullptr)
+        {
+            look = std::make_unique<DefaultLookAndFeel>();
+            revalo::applyDefaultLookColours (*look);
+        }
+
+        // The last user's handle stops the look being the default; it does not delete it.
+        std::shared_ptr<DefaultLookAndFeel> handle (look.get(), [] (DefaultLookAndFeel* l)
+        {
+            if (&juce::LookAndFeel::getDefaultLookAndFeel() == l)
+                brivane::platform::setDefaultLookAndFeel (nullptr);
+        });
+        users = handle;
+        return handle;
+    }
+
+    // The transparency byte juce::Component::setAlpha keeps for an alpha, and the one a
+    // component holds. Comparing these, a level between two steps settles instead of
+    // repainting at every update.
+    int transparencyFor (float alpha) { return 255 - juce::jlimit (0, 255, juce::roundToInt (alpha * 255.0)); }
+    int transparencyOf (const juce::Component& c) { return juce::roundToInt ((1.0f - c.getAlpha()) * 255.0f); }
+
+    // setAlpha repaints the component when its stored byte changes.
+    void followOpacity (juce::Component& component, float alpha)
+    {
+        if (transparencyFor (alpha) != transparencyOf (component))
+            component.setAlpha (alpha);
+    }
+}
+
+BrivaneRevaloAudioProcessorEditor::BrivaneRevaloAudioProcessorEditor (BrivaneRevaloAudioProcessor& processor,
+                                                                      juce::AudioProcessorValueTreeState& parameterState)
+    : QVTAudioProcessorEditorBase (&processor, "Brivane", "Brivane Revalo", "1.0.0", revalo::buildId()),
+      audioProcessor (processor),
+      mainView (parameterState, pluginSettings)
+{
+    repaintOnUpdate = false;
+    scaleWithTransform = true;
+
+    for (const auto& size : guiSizeTable)
+    {
+        guiSizes.set (size.id, size);
+        guiSizeComboBox.addItem (size.name, size.id);
+    }
+
+    midiLearnEnabled = false;
+    mainContainer.viewWidth = designWidth;
+    mainContainer.viewHeight = designHeight;
+
+    mainContainer.topComponent.setVisible (false);
+    mainContainer.bottomBar.setVisible (false);
+
+    defaultLookAndFeel = sharedDefaultLook();
+
+    initializeComponents();
+
+    // The stored size; the asynchronous change notice applies the same size once more.
+    const auto size = pluginSettings.getGuiSize (defaultGuiSize);
+    guiSizeComboBox.setSelectedId (size, juce::sendNotificationAsync);
+    const auto entry = guiSizeEntry (size);
+    setGuiScale (entry.scale, false);
+    pluginSettings.setGuiSize (entry.id);
+
+    brivane::platform::setDefaultLookAndFeel (defaultLookAndFeel.get());
+
+    audioProcessor.visualiser.store (&mainView);
+
+    tooltipWindow.setMillisecondsBeforeTipAppears (2000);
+}
+
+BrivaneRevaloAudioProcessorEditor::~BrivaneRevaloAudioProcessorEditor()
+{
+    // The audio thread must not reach the view once it starts to go.
+    audioProcessor.detachVisualiser();
+    pluginSettings.writeToFile();
+}
+
+void BrivaneRevaloAudioProcessorEditor::initializeComponents()
+{
+    mainView.onSizeClicked = [this]
+    {
+        if (guiSizeComboBox.isPopupActive())
+            guiSizeComboBox.hidePopup();
+        else
+            guiSizeComboBox.showPopup();
+    };
+
+    // Only the combo box's popup is ever seen, drawn by the default look.
+    mainView.sizeSelector = &guiSizeComboBox;
+    guiSizeComboBox.setLookAndFeel (nullptr);
+    mainView.addChildComponent (guiSizeComboBox);
+    mainView.resized();
+
+    // Double clicks and Control-clicks anywhere in the view reach componentAltClicked.
+    mainView.addMouseListener (this, true);
+
+    mainContainer.viewContainer.addAndMakeVisible (mainView);
+}
+
+void BrivaneRevaloAudioProcessorEditor::resized()
+{
+    QVTAudioProcessorEditorBase::resized();
+
+    const auto s = guiScale;
+    mainView.setBounds (juce::Rectangle<float> (0.0f, 0.0f, (float) designWidth * s, (float) designHeight * s)
+                            .getSmallestIntegerContainer());
+}
+
+void BrivaneRevaloAudioProcessorEditor::updateUI()
+{
+    QVTAudioProcessorEditorBase::updateUI();
+
+    const auto level = audioProcessor.powerLevel.load (std::memory_order_relaxed);
+
+    // Halves the distance to the target at each update.
+    mainView.overlayOpacity = (float) (0.5 * (double) mainView.overlayOpacity + 0.5 * (1.0 - (double) level));
+
+    followOpacity (mainView.overlayImage, mainView.overlayOpacity);
+    followOpacity (mainView.visualiser, level);
+}

@@ -1,0 +1,429 @@
+#include "ControlsTestSupport.h"
+
+#include <support/RecordingLauncher.h>
+#include <support/ScriptedDialogs.h>
+#include <support/TestFolders.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <unistd.h>
+
+namespace brivane::test
+{
+namespace
+{
+    const juce::StringArray commands { "Load Default Preset", "Set Current Preset As Default", "Load Reset Preset",
+                                       "Show User Presets Folder..." };
+
+    class ToolbarTest : public ::testing::TestWithParam<CoreRevision>
+    {
+    protected:
+        CoreRevision revision() const { return GetParam(); }
+
+        // Writes a preset of this product below the preset folder ("User/a.brv").
+        juce::File preset (const juce::String& relativePath) { return core.writePreset (relativePath); }
+        juce::File root() { return core.presets().getRootPresetDirectory(); }
+
+        PresetManagerToolbar& makeToolbar()
+        {
+            toolbar = std::make_unique<PresetManagerToolbar> (core.pluginCore());
+            toolbar->setBounds (0, 0, 1204, 80);
+            return *toolbar;
+        }
+
+        // The preset menu's items without the commands, as "Folder/Item".
+        juce::StringArray presetItems()
+        {
+            auto texts = ScriptedDialogs::menuItemTexts (*toolbar->presetMenu.getRootMenu());
+            for (const auto& c : commands)
+                texts.removeString (c);
+            return texts;
+        }
+
+        // Opens a menu of the toolbar (as Return on it does; a click does the same), through
+        // the dialogs service.
+        const platform::DialogRequest& openList (Brivane_ComboBox& menu)
+        {
+            const auto before = dialogs.count();
+            menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            EXPECT_TRUE (dispatchUntil ([this, before] { return dialogs.count() > before; }));
+            EXPECT_EQ (dialogs.pending().kind, platform::DialogKind::menu);
+            return dialogs.pending();
+        }
+
+        // Chooses an item of a toolbar menu by its text ("Folder/Item") and lets the
+        // toolbar hear of it.
+        void choose (Brivane_ComboBox& menu, const juce::String& path)
+        {
+            const auto id = ScriptedDialogs::menuItemId (openList (menu).menu, path);
+            ASSERT_NE (id, 0) << path;
+            dialogs.chooseMenuItem (id);
+            dispatchPendingMessages();
+        }
+
+        juce::String defaultPreset() { return core.core.getPreferenceManager().getPreference ("DefaultPreset", "none"); }
+
+        ScopedXdgFolders folders; // a preset tree of the test's own
+        ScriptedDialogs dialogs;
+        RecordingLauncher launcher;
+        TestCore core { revision() };
+        std::unique_ptr<PresetManagerToolbar> toolbar;
+    };
+
+    TEST_P (ToolbarTest, PresetItemsAreNumberedInMenuOrderAndTheRootsOwnFilesLeftOut)
+    {
+        preset ("Factory/a.brv");
+        preset ("Factory/B.brv");
+        preset ("User/c.brv");
+        preset ("x.brv");
+        makeToolbar();
+
+        EXPECT_EQ (presetItems(), juce::StringArray ({ "Factory/a", "Factory/B", "User/c" }));
+        const auto& menu = *toolbar->presetMenu.getRootMenu();
+        EXPECT_EQ (ScriptedDialogs::menuItemId (menu, "Factory/a"), 10000);
+        EXPECT_EQ (ScriptedDialogs::menuItemId (menu, "Factory/B"), 10001);
+        EXPECT_EQ (ScriptedDialogs::menuItemId (menu, "User/c"), 10002);
+        EXPECT_EQ (toolbar->fileMenuTree.presetFiles.at (10002), root().getChildFile ("User/c.brv").getFullPathName());
+        auto all = juce::StringArray ({ "Factory/a", "Factory/B", "User/c" });
+        all.addArray (commands);
+        EXPECT_EQ (ScriptedDialogs::menuItemTexts (menu), all);
+    }
+
+    TEST_P (ToolbarTest, FoldersAndFilesInterleaveWithoutRegardToCaseAndEmptyFoldersStayOut)
+    {
+        preset ("User/alpha.brv");
+        preset ("User/Beta/d.brv");
+        preset ("User/gamma.brv");
+        preset ("User/LOUD.BRV");
+        root().getChildFile ("User/notes.txt").replaceWithText ("x");
+        root().getChildFile ("User/Text").createDirectory();
+        root().getChildFile ("User/Text/readme.txt").replaceWithText ("x");
+        preset ("User/Outer/Inner/deep.brv");
+        root().getChildFile ("Factory").deleteRecursively();
+        makeToolbar();
+
+        EXPECT_EQ (presetItems(), juce::StringArray ({ "User/alpha", "User/Beta/d", "User/gamma", "User/LOUD",
+                                                       "User/Outer/Inner/deep" }));
+    }
+
+    TEST_P (ToolbarTest, SubMenusCarryTheFoldersFullName)
+    {
+        preset ("User/Live.v2/e.brv");
+        makeToolbar();
+        EXPECT_EQ (presetItems(), juce::StringArray ("User/Live.v2/e"));
+    }
+
+    TEST_P (ToolbarTest, AFolderLinkBackIntoTheTreeEndsThereAndALinkOutsideIsFollowed)
+    {
+        preset ("Factory/a.brv");
+        preset ("User/c.brv");
+        juce::TemporaryFile outside;
+        outside.getFile().getChildFile ("z.brv").getParentDirectory().createDirectory();
+        core.presets().savePreset (outside.getFile().getChildFile ("z.brv"));
+        ASSERT_EQ (::symlink (root().getFullPathName().toRawUTF8(), root().getChildFile ("User/loop").getFullPathName().toRawUTF8()), 0);
+        ASSERT_EQ (::symlink (root().getChildFile ("Factory").getFullPathName().toRawUTF8(),
+                              root().getChildFile ("User/Factory again").getFullPathName().toRawUTF8()), 0);
+        ASSERT_EQ (::symlink (outside.getFile().getFullPathName().toRawUTF8(),
+                              root().getChildFile ("User/elsewhere").getFullPathName().toRawUTF8()), 0);
+        makeToolbar();
+
+        EXPECT_EQ (presetItems(), juce::StringArray ({ "Factory/a", "User/c", "User/elsewhere/z" }));
+        outside.getFile().deleteRecursively();
+    }
+
+    TEST_P (ToolbarTest, TheCurrentPresetsNameTicksTheFirstItemOfThatName)
+    {
+        preset ("Factory/Same.brv");
+        const auto user = preset ("User/Same.brv");
+        makeToolbar();
+        core.presets().loadPreset (user);
+        dispatchPendingMessages();
+
+        EXPECT_EQ (toolbar->presetMenu.getText(), "Same");
+        EXPECT_EQ (toolbar->presetMenu.getSelectedId(), ScriptedDialogs::menuItemId (*toolbar->presetMenu.getRootMenu(), "Factory/Same"));
+    }
+
+    TEST_P (ToolbarTest, ChoosingAPresetLoadsItAndChoosingItAgainDoesNothing)
+    {
+        preset ("User/a.brv");
+        const auto b = preset ("User/b.brv");
+        preset ("Factory/Factory Reset.brv");
+        makeToolbar();
+
+        int loads = 0;
+        struct Counter : public PresetManagerListener
+        {
+            explicit Counter (int& n) : count (n) {}
+            void handlePresetLoad (juce::XmlElement*, bool) override { ++count; }
+            void handlePresetSave (juce::XmlElement*, bool) override {}
+            int& count;
+        } counter (loads);
+        dynamic_cast<PresetManager&> (core.presets()).addListener (&counter);
+
+        choose (toolbar->presetMenu, "User/b");
+        EXPECT_EQ (core.presets().getPresetPath(), b.getFullPathName());
+        EXPECT_EQ (toolbar->presetMenu.getText(), "b");
+        choose (toolbar->presetMenu, "User/b");
+        EXPECT_EQ (loads, 1);
+        choose (toolbar->presetMenu, "Load Reset Preset");
+        choose (toolbar->presetMenu, "Load Reset Preset");
+        EXPECT_EQ (loads, 3);
+        dynamic_cast<PresetManager&> (core.presets()).removeListener (&counter);
+    }
+
+    TEST_P (ToolbarTest, SetAsDefaultAsksFirstAndOnlyChangeChangesIt)
+    {
+        const auto mine = preset ("User/Mine.brv");
+        core.presets().loadPreset (mine);
+        makeToolbar();
+
+        for (auto answer : { "Cancel", "dismiss" })
+        {
+            choose (toolbar->presetMenu, "Set Current Preset As Default");
+            ASSERT_TRUE (dialogs.hasPending());
+            const auto& box = dialogs.pending();
+            EXPECT_EQ (box.kind, platform::DialogKind::question);
+            EXPECT_EQ (box.owner, toolbar.get());
+            EXPECT_EQ (box.title, core.core.getProductInfo().qualifiedProductName());
+            EXPECT_EQ (box.message, "Are you sure you want to change the default preset?");
+            EXPECT_EQ (box.icon, platform::DialogIcon::none);
+            ASSERT_EQ (box.buttons.size(), 2u);
+            EXPECT_EQ (box.buttons[0].text, "Cancel");
+            EXPECT_TRUE (box.buttons[0].isCancel);
+            EXPECT_TRUE (box.buttons[0].onReturn);
+            EXPECT_EQ (box.buttons[1].text, "Change");
+            if (juce::String (answer) == "dismiss")
+                dialogs.dismiss();
+            else
+                dialogs.press (answer);
+            EXPECT_EQ (defaultPreset(), "none") << answer;
+        }
+
+        choose (toolbar->presetMenu, "Set Current Preset As Default");
+        dialogs.press ("Change");
+        EXPECT_EQ (defaultPreset(), mine.getFullPathName());
+    }
+
+    TEST_P (ToolbarTest, ADialogAnsweredAfterTheToolbarIsGoneDoesNothing)
+    {
+        preset ("User/a.brv");
+        makeToolbar();
+        choose (toolbar->presetMenu, "Set Current Preset As Default");
+        choose (toolbar->fileMenu, "Load...");
+        toolbar.reset();
+
+        EXPECT_TRUE (dialogs.choose ({ root().getChildFile ("User/a.brv") }));
+        EXPECT_TRUE (dialogs.press ("Change"));
+        EXPECT_EQ (defaultPreset(), "none");
+        EXPECT_NE (core.presets().getPresetName(), "a");
+    }
+
+    TEST_P (ToolbarTest, LoadOpensAChooserAtTheCurrentPresetAndActsAgainAfterACancel)
+    {
+        const auto a = preset ("User/a.brv");
+        const auto b = preset ("User/b.brv");
+        core.presets().loadPreset (a);
+        makeToolbar();
+
+        choose (toolbar->fileMenu, "Load...");
+        const auto& chooser = dialogs.pending();
+        EXPECT_EQ (chooser.kind, platform::DialogKind::openFile);
+        EXPECT_EQ (chooser.title, "Load Preset");
+        EXPECT_EQ (chooser.startFile, a);
+        EXPECT_EQ (chooser.patterns, "*.brv");
+        dialogs.choose ({});
+        EXPECT_EQ (core.presets().getPresetPath(), a.getFullPathName());
+
+        choose (toolbar->fileMenu, "Load...");
+        dialogs.choose ({ b });
+        EXPECT_EQ (core.presets().getPresetPath(), b.getFullPathName());
+        EXPECT_FALSE (dialogs.hasPending());
+    }
+
+    TEST_P (ToolbarTest, SaveAsAddsTheExtensionShowsTheNewPresetAtOnceAndAsksBeforeReplacing)
+    {
+        const auto a = preset ("User/a.brv");
+        core.presets().loadPreset (a);
+        makeToolbar();
+
+        choose (toolbar->fileMenu, "Save As...");
+        EXPECT_EQ (dialogs.pending().kind, platform::DialogKind::saveFile);
+        EXPECT_EQ (dialogs.pending().title, "Save Preset");
+        EXPECT_EQ (dialogs.pending().patterns, "*.brv");
+        dialogs.choose ({ root().getChildFile ("User/Fresh") });
+
+        const auto fresh = root().getChildFile ("User/Fresh.brv");
+        EXPECT_TRUE (fresh.existsAsFile());
+        EXPECT_EQ (core.presets().getPresetPath(), fresh.getFullPathName());
+        EXPECT_EQ (toolbar->presetMenu.getText(), "Fresh");
+        EXPECT_EQ (toolbar->presetMenu.getSelectedId(), ScriptedDialogs::menuItemId (*toolbar->presetMenu.getRootMenu(), "User/Fresh"));
+
+        // The completed name exists: Cancel keeps it, Overwrite replaces it.
+        const auto before = fresh.loadFileAsString();
+        fresh.replaceWithText (before + " ");
+        for (auto button : { "Cancel", "Overwrite" })
+        {
+            choose (toolbar->fileMenu, "Save As...");
+            dialogs.choose ({ root().getChildFile ("User/Fresh") });
+            ASSERT_EQ (dialogs.pending().kind, platform::DialogKind::question);
+            EXPECT_TRUE (dialogs.pending().message.contains (fresh.getFullPathName()));
+            dialogs.press (button);
+            EXPECT_EQ (fresh.loadFileAsString(), juce::String (button) == "Cancel" ? before + " " : before);
+        }
+    }
+
+    TEST_P (ToolbarTest, SaveWritesOnlyInThePresetFolderOrOverAPresetOfThisProduct)
+    {
+        makeToolbar();
+        juce::TemporaryFile elsewhere;
+        const auto folder = elsewhere.getFile();
+        folder.createDirectory();
+
+        // A restored project names a file of the user's outside the preset folders.
+        const auto text = folder.getChildFile ("notes.txt");
+        text.replaceWithText ("my own notes\n");
+        juce::MemoryBlock original;
+        text.loadFileAsData (original);
+        juce::XmlElement state ("State");
+        state.setAttribute (kPresetLocation, text.getFullPathName());
+        core.core.handlePresetLoad (&state, true);
+        dispatchPendingMessages();
+
+        choose (toolbar->fileMenu, "Save - 'notes'");
+        juce::MemoryBlock after;
+        text.loadFileAsData (after);
+        EXPECT_EQ (after, original);
+        ASSERT_TRUE (dialogs.hasPending());
+        EXPECT_EQ (dialogs.pending().kind, platform::DialogKind::message);
+        EXPECT_EQ (dialogs.pending().icon, platform::DialogIcon::warning);
+        EXPECT_EQ (dialogs.pending().message, kPresetSaveFailedMessage);
+        dialogs.press ("OK");
+
+        // A preset of this product loaded from anywhere can be saved over.
+        const auto outsidePreset = folder.getChildFile ("Kept.brv");
+        core.presets().savePreset (outsidePreset);
+        const auto old = outsidePreset.loadFileAsString();
+        hostSets (core, "ControlsLevel", 0.9f);
+        dispatchPendingMessages();
+        choose (toolbar->fileMenu, "Save - 'Kept'");
+        EXPECT_NE (outsidePreset.loadFileAsString(), old);
+        EXPECT_FALSE (dialogs.hasPending());
+        folder.deleteRecursively();
+    }
+
+    TEST_P (ToolbarTest, ShowUserPresetsFolderCreatesItWhenMissingAndRevealsIt)
+    {
+        makeToolbar();
+        const auto user = core.presets().getUserPresetDirectory();
+        user.deleteRecursively();
+        choose (toolbar->presetMenu, "Show User Presets Folder...");
+        EXPECT_TRUE (user.isDirectory());
+        ASSERT_EQ (launcher.calls.size(), 1u);
+        EXPECT_EQ (launcher.calls[0].action, RecordingLauncher::Action::reveal);
+        EXPECT_EQ (launcher.calls[0].target, user.getFullPathName());
+    }
+
+    TEST_P (ToolbarTest, TheTimerPicksUpNewFilesButNotWhileAListIsOpen)
+    {
+        preset ("User/b.brv");
+        makeToolbar();
+        EXPECT_EQ (toolbar->getTimerInterval(), 5000);
+
+        // The list shown holds b; a file that sorts before it arrives meanwhile.
+        const auto shownId = ScriptedDialogs::menuItemId (openList (toolbar->presetMenu).menu, "User/b");
+        preset ("User/a.brv");
+        toolbar->timerCallback();
+        toolbar->changeListenerCallback (&core.presets());
+        EXPECT_EQ (presetItems(), juce::StringArray ("User/b"));
+
+        dialogs.chooseMenuItem (shownId);
+        dispatchPendingMessages();
+        EXPECT_EQ (core.presets().getPresetName(), "b");
+
+        toolbar->timerCallback();
+        EXPECT_EQ (presetItems(), juce::StringArray ({ "User/a", "User/b" }));
+    }
+
+    TEST_P (ToolbarTest, ThePreviousAndNextButtonsStepThroughTheFolder)
+    {
+        const auto a = preset ("User/a.brv");
+        preset ("User/b.brv");
+        core.presets().loadPreset (a);
+        makeToolbar();
+        toolbar->previousButton.triggerClick();
+        dispatchPendingMessages();
+        EXPECT_EQ (core.presets().getPresetName(), "b");
+        EXPECT_EQ (toolbar->presetMenu.getText(), "b");
+        toolbar->nextButton.triggerClick();
+        dispatchPendingMessages();
+        EXPECT_EQ (core.presets().getPresetName(), "a");
+    }
+
+    TEST_P (ToolbarTest, EachRevisionPlacesLabelsAndResetsTheFileMenuItsOwnWay)
+    {
+        makeToolbar();
+        const auto vintage = revision() == CoreRevision::vintage;
+
+        EXPECT_EQ (toolbar->fileMenu.getText(), vintage ? "File" : "");
+        EXPECT_EQ (toolbar->previousButton.getButtonText(), vintage ? "<" : "Brivane_TextButton");
+        EXPECT_EQ (toolbar->nextButton.getButtonText(), vintage ? ">" : "Brivane_TextButton");
+        if (vintage)
+        {
+            EXPECT_EQ (toolbar->presetMenu.getBounds(), juce::Rectangle<int> (884, 15, 200, 24));
+            EXPECT_EQ (toolbar->fileMenu.getBounds(), juce::Rectangle<int> (794, 15, 80, 24));
+            EXPECT_EQ (toolbar->previousButton.getBounds(), juce::Rectangle<int> (1094, 15, 40, 24));
+            EXPECT_EQ (toolbar->nextButton.getBounds(), juce::Rectangle<int> (1144, 15, 40, 24));
+            EXPECT_EQ (pixel (snapshot (*toolbar), 1, 1), Colours::toolbar);
+        }
+        else
+        {
+            EXPECT_EQ (toolbar->presetMenu.getBounds(), juce::Rectangle<int> (921, 28, 235, 30));
+            EXPECT_EQ (toolbar->fileMenu.getBounds(), juce::Rectangle<int> (871, 26, 25, 25));
+            EXPECT_EQ (toolbar->previousButton.getBounds(), juce::Rectangle<int> (1159, 29, 25, 25));
+            EXPECT_EQ (toolbar->nextButton.getBounds(), juce::Rectangle<int> (1159, 49, 25, 25));
+            EXPECT_EQ (pixel (snapshot (*toolbar), 1, 1).getAlpha(), 0);
+        }
+
+        // A cancelled load leaves the File menu ready to act again.
+        choose (toolbar->fileMenu, "Load...");
+        dialogs.dismiss();
+        EXPECT_EQ (toolbar->fileMenu.getSelectedId(), 0);
+        EXPECT_EQ (toolbar->fileMenu.getText(), vintage ? "File" : "");
+        choose (toolbar->fileMenu, "Load...");
+        EXPECT_TRUE (dialogs.hasPending());
+        dialogs.dismiss();
+    }
+
+    // Host threads restore state (and the current preset with it) while the editor's
+    // toolbar rebuilds: the thread-sanitizer build shows any race on the preset path.
+    TEST_P (ToolbarTest, RestoringHostStatesWhileTheToolbarRebuildsIsSafe)
+    {
+        const auto a = preset ("User/a.brv");
+        const auto b = preset ("User/Some longer name, to make the text allocate.brv");
+        makeToolbar();
+
+        std::atomic<bool> stop { false };
+        std::thread host ([&] {
+            juce::XmlElement state ("State");
+            for (int i = 0; ! stop.load(); ++i)
+            {
+                state.setAttribute (kPresetLocation, (i % 2 == 0 ? a : b).getFullPathName());
+                core.core.handlePresetLoad (&state, true);
+            }
+        });
+        for (int i = 0; i < 200; ++i)
+        {
+            toolbar->buildPresetMenu();
+            dispatchPendingMessages();
+        }
+        stop = true;
+        host.join();
+        dispatchPendingMessages();
+        EXPECT_TRUE (toolbar->presetMenu.getText() == "a" || toolbar->presetMenu.getText() == b.getFileNameWithoutExtension());
+    }
+
+    INSTANTIATE_TEST_SUITE_P (BothRevisions, ToolbarTest, ::testing::Values (CoreRevision::vintage, CoreRevision::reverb),
+                              [] (const auto& info) { return info.param == CoreRevision::vintage ? "Vintage" : "Reverb"; });
+}
+}
