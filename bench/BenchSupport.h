@@ -6,7 +6,8 @@
 
 #include <utility>
 
-// Shared by the benchmarks: the noise they feed and settings given in plain units.
+// Shared by the benchmarks: the noise they feed, a playing transport and settings given in
+// plain units.
 namespace brivane::bench
 {
     // Deterministic uniform noise in [-amplitude, amplitude], decorrelated per channel.
@@ -20,6 +21,24 @@ namespace brivane::bench
         }
         return buffer;
     }
+
+    // A host transport that plays from `time` (the caller advances it) at `bpm`.
+    struct PlayingTransport : juce::AudioPlayHead
+    {
+        explicit PlayingTransport (double tempo) : bpm (tempo) {}
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (bpm);
+            info.setTimeInSamples (time);
+            info.setIsPlaying (true);
+            return info;
+        }
+
+        double bpm;
+        juce::int64 time = 0;
+    };
 
     // Sets each named parameter of the tree to a value in its own unit.
     template <size_t N>

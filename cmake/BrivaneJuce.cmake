@@ -186,13 +186,16 @@ file(CONFIGURE OUTPUT "${BRIVANE_EXPORTS_DIR}/VST.map"
 file(CONFIGURE OUTPUT "${BRIVANE_EXPORTS_DIR}/LV2.map"
      CONTENT "{ global: lv2_descriptor; lv2ui_descriptor; local: *; };\n")
 
+# The maker's page: the plug-ins' company website, and where the editors' logos lead.
+set(BRIVANE_COMPANY_WEBSITE "https://brivane.example")
+
 # brivane_add_plugin(<target> PRODUCT_NAME <name> PLUGIN_CODE <code> LV2_URI <uri>
 #                    FORMATS <formats...> SOURCES <files...> LIBS <libs...> [extra juce_add_plugin args])
 function(brivane_add_plugin target)
     cmake_parse_arguments(ARG "" "PRODUCT_NAME;PLUGIN_CODE;LV2_URI" "FORMATS;SOURCES;LIBS;JUCE_ARGS" ${ARGN})
     juce_add_plugin(${target}
         COMPANY_NAME "Brivane"
-        COMPANY_WEBSITE "https://brivane.example"
+        COMPANY_WEBSITE "${BRIVANE_COMPANY_WEBSITE}"
         PLUGIN_MANUFACTURER_CODE Brvn
         PLUGIN_CODE ${ARG_PLUGIN_CODE}
         PRODUCT_NAME "${ARG_PRODUCT_NAME}"

@@ -34,6 +34,8 @@ juce::File systemConfigFolder()
     return juce::File ("/etc/xdg");
 }
 
+juce::File applicationsFolder() { return userDataFolder().getChildFile ("doc"); }
+
 juce::File audioPresetsFolder() { return userDataFolder().getChildFile ("Audio").getChildFile ("Presets"); }
 
 juce::File userVst3Folder() { return home().getChildFile (".vst3"); }

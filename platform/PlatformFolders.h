@@ -17,6 +17,10 @@ namespace brivane::platform
     // Settings shared by all users: the first entry of $XDG_CONFIG_DIRS, or /etc/xdg.
     juce::File systemConfigFolder();
 
+    // Where the maker installs each product's folder with its manual and licences:
+    // "<data>/doc". Stands in for the global applications folder ("/Applications").
+    juce::File applicationsFolder();
+
     // "<data>/Audio/Presets": the root below which each maker keeps its preset folders.
     juce::File audioPresetsFolder();
 

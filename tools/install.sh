@@ -17,9 +17,13 @@ while IFS= read -r artefacts; do
         mkdir -p "$HOME/.lv2"; rm -rf "$HOME/.lv2/$(basename "$bundle")"
         cp -r "$bundle" "$HOME/.lv2/"; echo "Installed $HOME/.lv2/$(basename "$bundle")"; installed=$((installed + 1))
     done
+    # JUCE names a VST2 library lib<product>.so, and hosts show the file name: install it
+    # as <product>.so, and remove the lib<product>.so an earlier install left there.
     for plugin in "$artefacts"/VST/*.so; do
-        mkdir -p "$HOME/.vst"; cp "$plugin" "$HOME/.vst/"
-        echo "Installed $HOME/.vst/$(basename "$plugin")"; installed=$((installed + 1))
+        built="$(basename "$plugin")"; name="${built#lib}"
+        mkdir -p "$HOME/.vst"; cp "$plugin" "$HOME/.vst/$name"
+        if [ "$built" != "$name" ]; then rm -f "$HOME/.vst/$built"; fi
+        echo "Installed $HOME/.vst/$name"; installed=$((installed + 1))
     done
 done < <(find "$BRIVANE_BUILD/products" -type d -path '*_artefacts/Release' 2>/dev/null)
 

@@ -1,15 +1,26 @@
 // CPU time per second of stereo audio, and the worst single block against the mean,
-// for the engine's Process, zita-convolver and JUCE's non-uniform convolution.
+// for the engine's Process (on the fastest vector routines this processor runs, and
+// on the baseline ones), zita-convolver (synchronous and real-time) and JUCE's
+// non-uniform convolution.
 //
 // Each iteration processes one second of audio at 48 kHz, so the reported CPU time
 // is the CPU time per second of audio. CPU time is the whole process's, so the
-// threads zita-convolver runs its later partitions on are counted; it is driven in
-// its synchronous form, where each cycle waits for those threads.
+// threads zita-convolver runs its later partitions on are counted. Synchronous, each
+// of its cycles waits for those threads, so their work lands in the cycle's block;
+// in real time they run beside the audio thread, so its worst block is measured on
+// the audio thread's own clock, like the engine's (which does all its work there).
+//
+// Compare contenders interleaved in one run, for example:
+//   brivane_engine_bench --benchmark_filter=/26/ --benchmark_repetitions=5
+//       --benchmark_enable_random_interleaving=true --benchmark_format=json > run.json
+//   python3 bench/ratios.py run.json
+// The counter load_avg is the machine's one-minute load average as each case ended.
 //
 // Default run: 1 s, 5 s and 26 s responses, blocks 64, 256 and 1024, 3 iterations each
 // (JUCE on the 26 s response at blocks 64 and 256 only with BRIVANE_BENCH_FULL set).
 
 #include <products/halcyra/engine/ehalcyraIf.h>
+#include <products/halcyra/engine/zplServices.h>
 
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
@@ -20,9 +31,11 @@
 #include <ctime>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,29 +64,54 @@ namespace
         return ir;
     }
 
-    double processCpuSeconds()
+    double cpuSeconds (clockid_t clock)
     {
         timespec t {};
-        clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+        clock_gettime (clock, &t);
         return static_cast<double> (t.tv_sec) + 1e-9 * static_cast<double> (t.tv_nsec);
     }
 
-    // Times each block by the process's CPU time (all threads, and not the time the
-    // thread waits while preempted) and reports worst against mean; one iteration is
-    // one second of audio.
+    // Threads this process runs now (Linux).
+    int processThreads()
+    {
+        std::ifstream status ("/proc/self/status");
+        for (std::string line; std::getline (status, line);)
+            if (line.rfind ("Threads:", 0) == 0)
+                return std::atoi (line.c_str() + 8);
+        return 0;
+    }
+
+    double loadAverage()
+    {
+        double load = 0.0;
+        return getloadavg (&load, 1) == 1 ? load : -1.0;
+    }
+
+    // Times each block by a CPU clock (the process's: all threads; or the audio
+    // thread's own), which leaves out the time the thread waits while preempted, and
+    // reports worst against mean; one iteration is one second of audio.
+    // Paced, each block starts at its own time as an audio callback would, so that
+    // threads working beside the audio thread have their real-time budget.
     template <typename ProcessBlock>
-    void runSeconds (benchmark::State& state, int block, ProcessBlock&& processBlock)
+    void runSeconds (benchmark::State& state, int block, ProcessBlock&& processBlock, clockid_t blockClock = CLOCK_PROCESS_CPUTIME_ID, bool paced = false)
     {
         const int blocksPerSecond = kRate / block;
         double total = 0.0, worst = 0.0;
         long long count = 0;
+        const auto period = std::chrono::nanoseconds (1000000000LL * block / kRate);
+        auto next = std::chrono::steady_clock::now();
         for (auto _ : state)
         {
             for (int b = 0; b < blocksPerSecond; ++b)
             {
-                const double start = processCpuSeconds();
+                if (paced)
+                {
+                    next += period;
+                    std::this_thread::sleep_until (next);
+                }
+                const double start = cpuSeconds (blockClock);
                 processBlock();
-                const double seconds = processCpuSeconds() - start;
+                const double seconds = cpuSeconds (blockClock) - start;
                 total += seconds;
                 worst = std::max (worst, seconds);
                 ++count;
@@ -81,6 +119,7 @@ namespace
         }
         state.counters["worst_over_mean"] = worst / (total / static_cast<double> (count));
         state.counters["worst_block_us"] = worst * 1e6;
+        state.counters["load_avg"] = loadAverage();
         state.SetLabel (std::to_string (state.range (0)) + " s response, block " + std::to_string (block));
     }
 
@@ -95,8 +134,13 @@ namespace
         return in;
     }
 
-    void Engine (benchmark::State& state)
+    void runEngine (benchmark::State& state, zplVecLibSet vectors)
     {
+        if (! zplVecLibDispatcher (vectors))
+        {
+            state.SkipWithError ("this processor lacks the vector routines");
+            return;
+        }
         const int seconds = static_cast<int> (state.range (0)), block = static_cast<int> (state.range (1));
         const auto& ir = response (seconds);
         ehalcyraIf* engine = nullptr;
@@ -117,7 +161,20 @@ namespace
         ehalcyraIf::DestroyInstance (engine);
     }
 
-    void ZitaConvolver (benchmark::State& state)
+    zplVecLibSet fastestSet()
+    {
+        for (auto set : { kZplVecLibAvx512, kZplVecLibAvx2Fma })
+            if (zplVecLibDispatcher (set))
+                return set;
+        return kZplVecLibBaseline;
+    }
+
+    // The fastest set this processor runs, and the baseline x86-64 one.
+    void Engine (benchmark::State& state) { runEngine (state, fastestSet()); }
+    void EngineBaseline (benchmark::State& state) { runEngine (state, kZplVecLibBaseline); }
+    void EngineAvx2 (benchmark::State& state) { runEngine (state, kZplVecLibAvx2Fma); }
+
+    void runZita (benchmark::State& state, bool synchronous)
     {
         const int seconds = static_cast<int> (state.range (0)), block = static_cast<int> (state.range (1));
         const auto& ir = response (seconds);
@@ -133,6 +190,7 @@ namespace
         }
         for (uint32_t c = 0; c < kChannels; ++c)
             convolver->impdata_create (c, c, 1, const_cast<float*> (ir[c].data()), 0, static_cast<int32_t> (length));
+        const int threadsBefore = processThreads();
         convolver->start_process (0, SCHED_OTHER);
 
         const auto in = noiseBlock (block);
@@ -140,15 +198,34 @@ namespace
         runSeconds (state, block, [&] {
             for (uint32_t c = 0; c < kChannels; ++c)
                 std::copy (in[c].begin(), in[c].end(), convolver->inpdata (c));
-            convolver->process (true);
+            convolver->process (synchronous);
             for (uint32_t c = 0; c < kChannels; ++c)
                 std::copy (convolver->outdata (c), convolver->outdata (c) + block, out.begin());
-        });
+        }, synchronous ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID, ! synchronous);
         convolver->stop_process();
         while (! convolver->check_stop())
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        // A level thread reports itself idle and then still writes to its level (4.0.3
+        // clears its thread handle after setting the idle state) on its way out: freeing
+        // the levels on the idle report alone corrupts the heap, now and then, on a loaded
+        // machine. The threads are detached: wait until they are gone, and should one never
+        // end, leave its convolver allocated rather than free memory it may still write.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        while (processThreads() > threadsBefore && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        if (processThreads() > threadsBefore)
+        {
+            state.SkipWithError ("zita-convolver's level threads did not end");
+            static_cast<void> (convolver.release());
+            return;
+        }
         convolver->cleanup();
     }
+
+    // Synchronous: each cycle waits for the level threads. Real time: they run beside
+    // the audio thread (the process's CPU time still counts them).
+    void ZitaConvolver (benchmark::State& state) { runZita (state, true); }
+    void ZitaRealtime (benchmark::State& state) { runZita (state, false); }
 
     void JuceConvolution (benchmark::State& state)
     {
@@ -191,7 +268,10 @@ namespace
 }
 
 BENCHMARK (Engine)->Apply (allCases);
+BENCHMARK (EngineBaseline)->Apply (allCases);
+BENCHMARK (EngineAvx2)->Apply (allCases);
 BENCHMARK (ZitaConvolver)->Apply (allCases);
+BENCHMARK (ZitaRealtime)->Apply (allCases);
 BENCHMARK (JuceConvolution)->Apply (quickCases);
 
 BENCHMARK_MAIN();

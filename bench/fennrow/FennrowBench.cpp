@@ -1,4 +1,5 @@
 #include <core/dsp/Resampler.h>
+#include <core/dsp/StereoOversampler.h>
 #include <products/fennrow/modules/fennrow_SaturationModule.h>
 
 #include <bench/BenchSupport.h>
@@ -55,6 +56,32 @@ namespace
         renderNoise (state, [&] (auto& buffer, auto& info) { resampler.render (buffer, info); });
     }
 
+    // The resampler's 8x oversampling up and down, both channels: the framework's
+    // one-channel-at-a-time stages against the same stages in register lanes (bit for
+    // bit the same output). Compare them interleaved: --benchmark_filter=Oversampling
+    // --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
+    void BM_OversamplingFramework (benchmark::State& state)
+    {
+        juce::dsp::Oversampling<float> oversampler (2, 3, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, true);
+        oversampler.initProcessing (blockSize);
+        renderNoise (state, [&] (auto& buffer, auto&) {
+            juce::dsp::AudioBlock<float> block (buffer);
+            auto up = oversampler.processSamplesUp (block);
+            benchmark::DoNotOptimize (up.getChannelPointer (0));
+            oversampler.processSamplesDown (block);
+        });
+    }
+
+    void BM_OversamplingLanes (benchmark::State& state)
+    {
+        brivane::StereoOversampler oversampler (3);
+        oversampler.initProcessing (blockSize);
+        renderNoise (state, [&] (auto& buffer, auto&) {
+            benchmark::DoNotOptimize (oversampler.processSamplesUp (buffer.getReadPointer (0), buffer.getReadPointer (1), blockSize));
+            oversampler.processSamplesDown (buffer.getWritePointer (0), buffer.getWritePointer (1), blockSize);
+        });
+    }
+
     void BM_Saturation (benchmark::State& state)
     {
         fennrow::fennrow_SaturationModule module;
@@ -67,6 +94,8 @@ namespace
 }
 
 // Arguments: target rate in Hz, filters on (1) or off (0).
+BENCHMARK (BM_OversamplingFramework);
+BENCHMARK (BM_OversamplingLanes);
 BENCHMARK (BM_Resampler)->Args ({ 44100, 1 })->Args ({ 8000, 1 })->Args ({ 44100, 0 });
 // Argument: mode, 0 "Tube", 1 "Drive".
 BENCHMARK (BM_Saturation)->Arg (0)->Arg (1);

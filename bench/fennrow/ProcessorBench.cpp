@@ -54,13 +54,15 @@ namespace
 
         const double audioSeconds = (double) state.iterations() * blockSize / rate;
         state.counters["cpu_s_per_s"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        double load = 0.0;
+        state.counters["load_avg"] = getloadavg (&load, 1) == 1 ? load : -1.0;
         processor.setPlayHead (nullptr);
     }
 }
 
 // Arguments: host rate in Hz, settings (0 defaults, 1 heavy: every module at full depth,
 // noise on, resampler at 8 kHz with the high-pass).
-BENCHMARK (BM_Processor)->Args ({ 44100, 0 })->Args ({ 44100, 1 })->Args ({ 96000, 0 })->Args ({ 96000, 1 })
+BENCHMARK (BM_Processor)->Args ({ 44100, 0 })->Args ({ 44100, 1 })->Args ({ 48000, 0 })->Args ({ 48000, 1 })->Args ({ 96000, 0 })->Args ({ 96000, 1 })
     ->Unit (benchmark::kMillisecond);
 
 // The processor's core makes its preset folders and preferences where XDG points:

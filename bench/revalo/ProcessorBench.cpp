@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <bench/BenchSupport.h>
+
 #include <products/revalo/BrivaneRevaloAudioProcessor.h>
 #include <products/revalo/RevaloParameterIds.h>
 
@@ -14,20 +16,6 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
     constexpr int secondOfAudio = 48000;
-
-    struct PlayingHead : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (120.0);
-            info.setTimeInSamples (time);
-            info.setIsPlaying (true);
-            return info;
-        }
-
-        juce::int64 time = 0;
-    };
 
     struct CountingView : VisualizerComponentBase
     {
@@ -47,7 +35,7 @@ namespace
         const bool withView = state.range (2) != 0;
 
         BrivaneRevaloAudioProcessor plugin;
-        PlayingHead head;
+        brivane::bench::PlayingTransport head (120.0);
         CountingView view;
         plugin.setPlayHead (&head);
         plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);

@@ -22,20 +22,6 @@ namespace
     constexpr int blockSize = 512;
     constexpr double blockMs = 1000.0 * blockSize / sampleRate;
 
-    struct Transport : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (20.0);
-            info.setTimeInSamples (time);
-            info.setIsPlaying (true);
-            return info;
-        }
-
-        juce::int64 time = 0;
-    };
-
     double threadCpuMs()
     {
         timespec t {};
@@ -61,7 +47,7 @@ namespace
         for (auto _ : state)
         {
             BrivaneRevaloAudioProcessor plugin;
-            Transport transport;
+            brivane::bench::PlayingTransport transport (20.0);
             plugin.setPlayHead (&transport);
             plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
             plugin.prepareToPlay (sampleRate, blockSize);
@@ -104,27 +90,27 @@ namespace
             while (stage.intervalLength != stage.getRequestedIntervalLength())
                 block (eightBars);
 
-            // Transport jumps back and mode changes: every one restarts the loop on the large lines.
-            for (int i = 0; i < 200; ++i)
+            // Blocks with a mode change every `period` blocks and a transport jump back half a
+            // period later: every one restarts the loop.
+            const auto restarting = [&] (Worst& worst, int blocks, int period, juce::int64 jump)
             {
-                if (i % 40 == 20)
-                    transport.time = std::max<juce::int64> (0, transport.time - 44100);
-                if (i % 40 == 0)
-                    set (kParamMode, (float) ((i / 40) % 3));
-                block (eightBars);
-            }
+                for (int i = 0; i < blocks; ++i)
+                {
+                    if (i % period == period / 2)
+                        transport.time = std::max<juce::int64> (0, transport.time - jump);
+                    if (i % period == 0)
+                        set (kParamMode, (float) ((i / period) % 3));
+                    block (worst);
+                }
+            };
 
-            // "1/16": a restart every 33075 samples, mode changes and jumps on the way, while
-            // the lines are rebuilt smaller and taken over.
+            // On the large lines.
+            restarting (eightBars, 200, 40, 44100);
+
+            // "1/16": a restart every 33075 samples besides, while the lines are rebuilt
+            // smaller and taken over.
             set (kParamLoop, 0.0f);
-            for (int i = 0; i < 2000; ++i)
-            {
-                if (i % 150 == 75)
-                    transport.time = std::max<juce::int64> (0, transport.time - 10000);
-                if (i % 150 == 0)
-                    set (kParamMode, (float) ((i / 150) % 3));
-                block (sixteenth);
-            }
+            restarting (sixteenth, 2000, 150, 10000);
 
             for (const auto& [name, worst] : { std::pair { "8bars", eightBars }, std::pair { "16th", sixteenth } })
             {

@@ -58,7 +58,9 @@ void Brivane_SliderComposite::setImage (juce::Image& filmstrip, int margin, bool
 
     slider.setFilmstrip (filmstrip, frames);
     setSize (filmstrip.getWidth() + 2 * m, frameHeight + labelHeight);
-    slider.setBounds (m, 0, filmstrip.getWidth(), frameHeight);
+    // Straight to its place: a move costs a round trip to the window system on Linux, and
+    // the reverb's editor gives every knob new images at each change of mode.
+    slider.setBounds (m, labelPosition == 1 ? labelHeight : 0, filmstrip.getWidth(), frameHeight);
     // Lays out the caption row also when the unit already had this size.
     resized();
     repaint();

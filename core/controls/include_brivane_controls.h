@@ -3,6 +3,7 @@
 // The core controls in one include.
 #include <core/Colours.h>
 #include <core/DefaultTypeface.h>
+#include <core/controls/Brivane_AltComponent.h>
 #include <core/controls/Brivane_ComboBox.h>
 #include <core/controls/Brivane_Label.h>
 #include <core/controls/Brivane_NumberBox.h>

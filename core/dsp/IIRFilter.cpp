@@ -36,11 +36,13 @@ namespace
 
 IIRFilter::IIRFilter() : juce::Thread ("IIRFilter")
 {
-    for (auto* bank : { &bankALeft, &bankARight, &bankBLeft, &bankBRight })
+    // Every section starts as a pass-through.
+    const Coefficients::Ptr passThrough = new Coefficients (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+    for (int j = 0; j < sectionCapacity; ++j)
     {
-        bank->reserve ((size_t) sectionCapacity);
-        for (int j = 0; j < sectionCapacity; ++j)
-            bank->push_back (std::make_unique<Section> (new Coefficients (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f)));
+        bankA[(size_t) j] = passThrough;
+        bankB[(size_t) j] = passThrough;
+        coefficientLanes[(size_t) j] = { splat (1.0f), splat (0.0f), splat (0.0f), splat (0.0f), splat (0.0f) };
     }
 }
 
@@ -55,10 +57,8 @@ void IIRFilter::prepare (RenderSpec& spec)
     stopThread (-1);
 
     sampleRate = spec.sampleRate;
-    bankBufferA.setSize (std::max (0, spec.numChannels), std::max (0, spec.maximumBlockSize));
-    bankBufferB.setSize (std::max (0, spec.numChannels), std::max (0, spec.maximumBlockSize));
-    bankBufferA.clear();
-    bankBufferB.clear();
+    preparedChannels = std::max (0, spec.numChannels);
+    laneBuffer.assign ((size_t) std::max (0, spec.maximumBlockSize), Lanes {});
     crossfade.prepare (sampleRate);
     zeroAllSections();
 
@@ -73,9 +73,8 @@ void IIRFilter::reset() noexcept
 
 void IIRFilter::zeroAllSections() noexcept
 {
-    for (auto* bank : { &bankALeft, &bankARight, &bankBLeft, &bankBRight })
-        for (auto& section : *bank)
-            section->reset();
+    state1.fill (Lanes {});
+    state2.fill (Lanes {});
 }
 
 bool IIRFilter::settingsApplied() const noexcept
@@ -173,46 +172,95 @@ void IIRFilter::run()
     }
 }
 
-void IIRFilter::runBank (Bank& left, Bank& right, std::int32_t sectionsInUse,
-                         juce::AudioBuffer<float>& bankBuffer, int numSamples) noexcept
+// Per lane, as the framework's section: out = in b0 + s1; s1 = in b1 - out a1 + s2;
+// s2 = in b2 - out a2. All sections of a sample in turn, so that the sections'
+// recurrences overlap; the states stay in registers for the whole block. Sections
+// from `common` on run in one bank only (the banks hold designs of different sizes):
+// there the other bank's lanes, and their state, are left as they are.
+template <int sections>
+void IIRFilter::runSections (int numSamples, int common) noexcept
 {
-    const int numChannels = std::min (bankBuffer.getNumChannels(), 2);
-
-    for (int c = 0; c < numChannels; ++c)
+    std::array<Lanes, sections> s1, s2;
+    for (int j = 0; j < sections; ++j)
     {
-        float* data = bankBuffer.getWritePointer (c);
-        juce::dsp::AudioBlock<float> block (&data, 1, (size_t) numSamples);
-        const juce::dsp::ProcessContextReplacing<float> context (block);
-        auto& sections = c == 0 ? left : right;
-
-        for (int j = 0; j < sectionsInUse; ++j)
-            sections[(size_t) j]->process (context);
+        s1[(size_t) j] = state1[(size_t) j];
+        s2[(size_t) j] = state2[(size_t) j];
+    }
+    const std::int32_t a = sectionsInUseA > common ? -1 : 0, b = sectionsInUseB > common ? -1 : 0;
+    const LaneMask oneBank { a, a, b, b };
+    const auto& c = coefficientLanes;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        Lanes x = laneBuffer[(size_t) i];
+        for (int j = 0; j < sections; ++j)
+        {
+            const Lanes y = (x * c[(size_t) j].b0) + s1[(size_t) j];
+            const Lanes n1 = (x * c[(size_t) j].b1) - (y * c[(size_t) j].a1) + s2[(size_t) j];
+            const Lanes n2 = (x * c[(size_t) j].b2) - (y * c[(size_t) j].a2);
+            if (j < common)
+            {
+                s1[(size_t) j] = n1;
+                s2[(size_t) j] = n2;
+                x = y;
+            }
+            else
+            {
+                s1[(size_t) j] = select (oneBank, n1, s1[(size_t) j]);
+                s2[(size_t) j] = select (oneBank, n2, s2[(size_t) j]);
+                x = select (oneBank, y, x);
+            }
+        }
+        laneBuffer[(size_t) i] = x;
+    }
+    for (int j = 0; j < sections; ++j)
+    {
+        const LaneMask ran = j < common ? LaneMask { -1, -1, -1, -1 } : oneBank;
+        state1[(size_t) j] = select (ran, snapToZero (s1[(size_t) j]), s1[(size_t) j]);
+        state2[(size_t) j] = select (ran, snapToZero (s2[(size_t) j]), s2[(size_t) j]);
     }
 }
 
 void IIRFilter::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
 {
-    const int n = std::min (info.numSamples, bankBufferA.getNumSamples());
-    const int numChannels = std::min (buffer.getNumChannels(), bankBufferA.getNumChannels());
+    const int n = std::min (info.numSamples, (int) laneBuffer.size());
+    const int numChannels = std::min ({ buffer.getNumChannels(), preparedChannels, 2 });
 
     if (n > 0)
     {
-        for (int c = 0; c < numChannels; ++c)
+        // Both banks filter the same input; a missing channel reads as silence.
+        const float* left = numChannels > 0 ? buffer.getReadPointer (0) : nullptr;
+        const float* right = numChannels > 1 ? buffer.getReadPointer (1) : nullptr;
+        for (int i = 0; i < n; ++i)
         {
-            bankBufferA.copyFrom (c, 0, buffer, c, 0, n);
-            bankBufferB.copyFrom (c, 0, buffer, c, 0, n);
+            const float l = left != nullptr ? left[i] : 0.0f;
+            const float r = right != nullptr ? right[i] : 0.0f;
+            laneBuffer[(size_t) i] = lanes (l, r, l, r);
         }
 
-        runBank (bankALeft, bankARight, sectionsInUseA, bankBufferA, n);
-        runBank (bankBLeft, bankBRight, sectionsInUseB, bankBufferB, n);
+        const int common = std::min (sectionsInUseA, sectionsInUseB);
+        switch (std::max (sectionsInUseA, sectionsInUseB))
+        {
+            case 0: break;
+            case 1: runSections<1> (n, common); break;
+            case 2: runSections<2> (n, common); break;
+            case 3: runSections<3> (n, common); break;
+            case 4: runSections<4> (n, common); break;
+            case 5: runSections<5> (n, common); break;
+            case 6: runSections<6> (n, common); break;
+            case 7: runSections<7> (n, common); break;
+            default: runSections<sectionCapacity> (n, common); break;
+        }
     }
 
+    float* out[2] = { numChannels > 0 ? buffer.getWritePointer (0) : nullptr,
+                      numChannels > 1 ? buffer.getWritePointer (1) : nullptr };
     for (int i = 0; i < std::max (0, n); ++i)
     {
+        // A x (1 - d) + B x d, each product rounded on its own.
         const float d = crossfade.next();
+        const Lanes weighted = laneBuffer[(size_t) i] * lanes (1.0f - d, 1.0f - d, d, d);
         for (int c = 0; c < numChannels; ++c)
-            buffer.getWritePointer (c)[i] = bankBufferA.getSample (c, i) * (1.0f - d)
-                                          + bankBufferB.getSample (c, i) * d;
+            out[c][i] = weighted[c] + weighted[c + 2];
     }
 
     handOver();
@@ -227,9 +275,9 @@ void IIRFilter::handOver() noexcept
     if (ready.load (std::memory_order_acquire) && crossfade.stepsLeft == 0)
     {
         const std::int32_t target = activeBank == 0 ? 1 : 0;
-        auto& left = target == 0 ? bankALeft : bankBLeft;
-        auto& right = target == 0 ? bankARight : bankBRight;
+        auto& bank = target == 0 ? bankA : bankB;
         auto& inUse = target == 0 ? sectionsInUseA : sectionsInUseB;
+        const int lane = 2 * target;
 
         const int count = designedSections.size();
         const bool countChanged = count != inUse;
@@ -240,15 +288,23 @@ void IIRFilter::handOver() noexcept
 
             // The retired slots are empty here (every design clears them), so this
             // only moves references; the old objects die on the next design.
-            retiredSections[(size_t) (2 * j)] = std::move (left[(size_t) j]->coefficients);
-            retiredSections[(size_t) (2 * j + 1)] = std::move (right[(size_t) j]->coefficients);
-            left[(size_t) j]->coefficients = coefficients;
-            right[(size_t) j]->coefficients = coefficients;
+            retiredSections[(size_t) j] = std::move (bank[(size_t) j]);
+            bank[(size_t) j] = coefficients;
 
-            if (countChanged)
+            const float* raw = coefficients->getRawCoefficients();
+            auto& c = coefficientLanes[(size_t) j];
+            for (int k = lane; k < lane + 2; ++k)
             {
-                left[(size_t) j]->reset();
-                right[(size_t) j]->reset();
+                c.b0[k] = raw[0];
+                c.b1[k] = raw[1];
+                c.b2[k] = raw[2];
+                c.a1[k] = raw[3];
+                c.a2[k] = raw[4];
+                if (countChanged)
+                {
+                    state1[(size_t) j][k] = 0.0f;
+                    state2[(size_t) j][k] = 0.0f;
+                }
             }
         }
 

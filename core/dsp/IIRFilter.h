@@ -2,6 +2,7 @@
 
 #include <core/LinearRamp.h>
 #include <core/ModuleInterfaces.h>
+#include <core/dsp/StereoLanes.h>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -18,6 +19,10 @@ namespace brivane
     // watches the design settings and designs a new cascade of sections when they
     // change; the audio thread installs it into the bank that is silent and
     // crossfades to it over 0.05 s, never waiting and never allocating.
+    //
+    // Both banks run on both channels all the time: the four run together in the
+    // lanes of one register, each lane computing exactly what the framework's
+    // second-order section (transposed direct form II) computes for its channel.
     //
     // Owners store the settings at any time (they are atomics).
     class IIRFilter : public juce::Thread
@@ -62,30 +67,41 @@ namespace brivane
         int getDesignCount() const noexcept { return designCount.load(); }
 
     private:
-        using Section = juce::dsp::IIR::Filter<float>;
         using Coefficients = juce::dsp::IIR::Coefficients<float>;
-        using Bank = std::vector<std::unique_ptr<Section>>;
+        using Design = std::array<Coefficients::Ptr, sectionCapacity>;
+
+        // Section j's coefficients per lane: bank A left, bank A right, bank B left,
+        // bank B right.
+        struct SectionLanes
+        {
+            Lanes b0, b1, b2, a1, a2;
+        };
 
         void design();
         bool settingsApplied() const noexcept;
         void applySettings() noexcept;
         void handOver() noexcept;
-        void runBank (Bank& left, Bank& right, std::int32_t sectionsInUse,
-                      juce::AudioBuffer<float>& bankBuffer, int numSamples) noexcept;
+        template <int sections>
+        void runSections (int numSamples, int common) noexcept;
         void zeroAllSections() noexcept;
 
         double sampleRate = 44100.0;
-        juce::AudioBuffer<float> bankBufferA, bankBufferB;
+        int preparedChannels = 0;
+        std::vector<Lanes> laneBuffer; // one entry per sample, the four lanes above
         std::int32_t sectionsInUseA = 0, sectionsInUseB = 0;
         std::int32_t activeBank = 0;
         LinearRamp crossfade { 0.05f };
 
-        Bank bankALeft, bankARight, bankBLeft, bankBRight;
+        // What each bank's sections run; left and right share the coefficients.
+        Design bankA, bankB;
+        std::array<SectionLanes, sectionCapacity> coefficientLanes {};
+        // Each section's two state variables, per lane.
+        std::array<Lanes, sectionCapacity> state1 {}, state2 {};
 
         // Read and written only by the holder of busy.
         juce::ReferenceCountedArray<Coefficients> designedSections;
         // Coefficients a hand-over replaced; released by the next design, off the audio thread.
-        std::array<Coefficients::Ptr, 2 * sectionCapacity> retiredSections;
+        Design retiredSections;
 
         std::atomic<std::int32_t> appliedType { elliptic };
         std::atomic<float> appliedFrequency { 1000.0f };

@@ -6,9 +6,7 @@
 namespace brivane
 {
 Resampler::Resampler()
-    : oversampler (2, oversamplingOrder,
-                   juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
-                   false, true)
+    : oversampler ((int) oversamplingOrder)
 {
     for (auto* filter : { &preFilter, &postFilter })
     {
@@ -29,9 +27,10 @@ void Resampler::prepare (RenderSpec& spec)
         filter->frequency = filterFrequency;
     preFilter.prepare (spec);
     postFilter.prepare (spec);
-    oversampler.initProcessing ((size_t) std::max (0, spec.maximumBlockSize));
-    workBuffer.setSize (2, oversamplingFactor * std::max (0, spec.maximumBlockSize));
-    workBuffer.clear();
+    oversampler.initProcessing (std::max (0, spec.maximumBlockSize));
+    maximumBlockSize = std::max (0, spec.maximumBlockSize);
+    silence.assign ((size_t) maximumBlockSize, 0.0f);
+    discarded.assign ((size_t) maximumBlockSize, 0.0f);
 }
 
 void Resampler::reset() noexcept
@@ -52,23 +51,23 @@ void SampleHold::reset() noexcept
     std::fill (heldValues.begin(), heldValues.end(), 0.0);
 }
 
-void SampleHold::process (juce::dsp::AudioBlock<float>& block, double step) noexcept
+void SampleHold::process (float* pairs, int numPairs, int numChannels, double step) noexcept
 {
-    const auto total = (int) block.getNumSamples();
-    const int numChannels = std::min ((int) block.getNumChannels(), (int) heldValues.size());
+    numChannels = std::min (numChannels, (int) heldValues.size());
+    double* held = heldValues.data();
 
-    for (int k = 0; k < total; ++k)
+    for (int k = 0; k < numPairs; ++k)
     {
-        double whole = 0.0;
-        const double f = std::modf (holdPhase, &whole);
-
-        if (whole == 0.0)
+        // The phase's whole part is 0 exactly when it lies within (-1, 1); it is then
+        // its own fraction.
+        if (holdPhase > -1.0 && holdPhase < 1.0)
         {
-            const int next = k + 1 < total ? k + 1 : k;
+            const double f = holdPhase;
+            const int next = k + 1 < numPairs ? k + 1 : k;
             for (int c = 0; c < numChannels; ++c)
             {
-                const float* w = block.getChannelPointer ((size_t) c);
-                heldValues[(size_t) c] = (double) w[k] + f * (double) (w[next] - w[k]);
+                const float w = pairs[2 * k + c];
+                held[c] = (double) w + f * (double) (pairs[2 * next + c] - w);
             }
             holdPhase = std::max (f + step, 1.0);
         }
@@ -76,13 +75,13 @@ void SampleHold::process (juce::dsp::AudioBlock<float>& block, double step) noex
         holdPhase -= 1.0;
 
         for (int c = 0; c < numChannels; ++c)
-            block.getChannelPointer ((size_t) c)[k] = (float) heldValues[(size_t) c];
+            pairs[2 * k + c] = (float) held[c];
     }
 }
 
 void Resampler::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
 {
-    const int n = std::min (info.numSamples, workBuffer.getNumSamples() / oversamplingFactor);
+    const int n = std::min (info.numSamples, maximumBlockSize);
     const int numChannels = std::min (buffer.getNumChannels(), 2);
 
     if (preFilterOn)
@@ -93,22 +92,14 @@ void Resampler::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noex
 
     if (n > 0 && numChannels > 0)
     {
-        for (int c = 0; c < numChannels; ++c)
-            workBuffer.copyFrom (c, 0, buffer, c, 0, n);
+        // A mono block runs silence through the second channel.
+        const float* left = buffer.getReadPointer (0);
+        const float* right = numChannels > 1 ? buffer.getReadPointer (1) : silence.data();
+        float* upsampled = oversampler.processSamplesUp (left, right, n);
 
-        const juce::dsp::AudioBlock<float> input (workBuffer.getArrayOfWritePointers(),
-                                                  (size_t) numChannels, (size_t) n);
-        auto upsampled = oversampler.processSamplesUp (input);
+        sampleHold.process (upsampled, oversamplingFactor * n, numChannels, (double) oversamplingFactor * sampleRate / targetRate);
 
-        // The hold works in place on the oversampler's up-sampled block.
-        sampleHold.process (upsampled, (double) oversamplingFactor * sampleRate / targetRate);
-
-        juce::dsp::AudioBlock<float> output (workBuffer.getArrayOfWritePointers(),
-                                             (size_t) numChannels, (size_t) n);
-        oversampler.processSamplesDown (output);
-
-        for (int c = 0; c < numChannels; ++c)
-            buffer.copyFrom (c, 0, workBuffer, c, 0, n);
+        oversampler.processSamplesDown (buffer.getWritePointer (0), numChannels > 1 ? buffer.getWritePointer (1) : discarded.data(), n);
     }
 
     if (postFilterOn)

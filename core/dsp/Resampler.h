@@ -2,6 +2,7 @@
 
 #include <core/ModuleInterfaces.h>
 #include <core/dsp/IIRFilter.h>
+#include <core/dsp/StereoOversampler.h>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -11,15 +12,16 @@
 
 namespace brivane
 {
-    // Zero-order hold over an oversampled block: a new value every `step` samples on
-    // average, taken between grid points by linear interpolation, with the phase and
-    // the held values carried from block to block.
+    // Zero-order hold over an oversampled stereo block of interleaved pairs: a new
+    // value every `step` samples on average, taken between grid points by linear
+    // interpolation, with the phase and the held values carried from block to block.
     class SampleHold
     {
     public:
         void prepare (int numChannels);
         void reset() noexcept;
-        void process (juce::dsp::AudioBlock<float>& block, double step) noexcept;
+        // numChannels of each pair (1 or 2) are held; the rest of a pair is left alone.
+        void process (float* pairs, int numPairs, int numChannels, double step) noexcept;
 
     private:
         double holdPhase = 0.0; // samples left until the next take, in [0, step)
@@ -55,10 +57,13 @@ namespace brivane
 
     private:
         double sampleRate = 44100.0;
-        juce::AudioBuffer<float> workBuffer;
+        // Stand-ins for the second channel of a mono block.
+        std::vector<float> silence, discarded;
+        int maximumBlockSize = 0;
         const std::size_t oversamplingOrder = 3;
         const std::int32_t oversamplingFactor = 1 << oversamplingOrder;
-        juce::dsp::Oversampling<float> oversampler;
+        // The framework's 8x polyphase IIR oversampling, both channels at once.
+        StereoOversampler oversampler;
         SampleHold sampleHold;
         IIRFilter preFilter;
         IIRFilter postFilter;

@@ -49,6 +49,8 @@ public:
     virtual void saveExtraState (juce::ValueTree& additionalData) { juce::ignoreUnused (additionalData); }
     virtual void loadAdditionalData (juce::ValueTree additionalData);
     virtual void startInputCalibration() {}
+    // A tempo typed into the editor's tempo box; products that follow one override it.
+    virtual void setTempo (double bpm) { juce::ignoreUnused (bpm); }
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     std::unique_ptr<juce::XmlElement> getPresetXml() override;
     bool loadPreset (const juce::String& path, bool alreadyApplied) override;

@@ -4,6 +4,7 @@
 
 #include <core/HostState.h>
 
+#include <algorithm>
 #include <cmath>
 
 BrivaneFennrowAudioProcessor::BrivaneFennrowAudioProcessor()
@@ -35,7 +36,7 @@ void BrivaneFennrowAudioProcessor::prepareToPlay (double sampleRate, int samples
     spec.maximumBlockSize = coreBlockSize;
     core.prepare (spec);
 
-    oversampler.initProcessing ((size_t) preparedBlockSize);
+    oversampler.initProcessing (preparedBlockSize);
 
     // The chain's latency is known once it is prepared: hosts that read it only on
     // activation see the right figure.
@@ -118,18 +119,18 @@ void BrivaneFennrowAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
     {
         // Both work channels go through the oversampler, so its state stays continuous
         // whatever the layout.
-        juce::dsp::AudioBlock<float> work (workBuffer);
-        auto up = oversampler.processSamplesUp (work.getSubBlock (0, (size_t) n));
-        const int upSamples = (int) up.getNumSamples();
+        float* left = workBuffer.getWritePointer (0);
+        float* right = workBuffer.getWritePointer (1);
+        oversampler.processSamplesUp (left, right, n);
+        const int upSamples = 2 * n;
 
         renderInfo.numSamples = upSamples;
-        work.getSubBlock (0, (size_t) upSamples).copyFrom (up);
+        std::copy_n (oversampler.upLeft(), upSamples, left);
+        std::copy_n (oversampler.upRight(), upSamples, right);
         renderInfo.auxBuffer.clear (0, upSamples);
         core.render (workBuffer, renderInfo);
 
-        up.copyFrom (work.getSubBlock (0, (size_t) upSamples));
-        auto down = work.getSubBlock (0, (size_t) n);
-        oversampler.processSamplesDown (down);
+        oversampler.processSamplesDown (left, right, left, right, n);
         renderInfo.numSamples = n;
     }
 

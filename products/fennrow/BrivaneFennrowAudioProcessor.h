@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/dsp/StereoFirOversampler.h>
+
 #include <products/fennrow/FennrowPluginFactory.h>
 
 #include <core/PluginCore.h>
@@ -61,9 +63,9 @@ private:
     brivane::RenderInfo renderInfo;
     juce::AudioBuffer<float> workBuffer;
     int currentFactor = configuredFactor;
-    juce::dsp::Oversampling<float> oversampler {
-        2, 1, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false
-    };
+    // The framework's 2x half-band equiripple FIR oversampling at maximum quality, both
+    // channels at once.
+    brivane::StereoFirOversampler oversampler { true };
 
     juce::AudioPlayHead::CurrentPositionInfo position;
     int preparedBlockSize = 0; // host-rate samples; 0 until the first prepare

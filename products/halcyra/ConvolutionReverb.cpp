@@ -66,7 +66,7 @@ namespace brivane
             ehalcyraIf::DestroyInstance (old);
     }
 
-    void ConvolutionReverb::setBuiltInImpulses (std::vector<juce::MemoryBlock> files)
+    void ConvolutionReverb::setBuiltInImpulses (std::vector<ImpulseFile> files)
     {
         jassert (! isThreadRunning());
         builtInImpulses = std::move (files);
@@ -97,7 +97,7 @@ namespace brivane
         {
             pendingImpulse.reset();
             const auto& file = builtInImpulses[static_cast<size_t> (index)];
-            return std::make_unique<juce::MemoryInputStream> (file.getData(), file.getSize(), false);
+            return std::make_unique<juce::MemoryInputStream> (file.data, file.size, false);
         }
         return std::move (pendingImpulse);
     }

@@ -99,8 +99,17 @@ namespace brivane
         void setEngine (ehalcyraIf* newEngine);
         ehalcyraIf* getEngine() const { return engine.load (std::memory_order_acquire); }
 
+        // A complete audio file the worker reads in place, so it must outlive the worker.
+        // The built-in ones are the plug-in's read-only data: one copy per process, however
+        // many instances read it.
+        struct ImpulseFile
+        {
+            const void* data = nullptr;
+            size_t size = 0;
+        };
+
         // The built-in impulse-response files by index; set once before any request.
-        void setBuiltInImpulses (std::vector<juce::MemoryBlock> files);
+        void setBuiltInImpulses (std::vector<ImpulseFile> files);
 
         // Lock-free and allocation-free, safe on the audio thread: asks for built-in
         // impulse response `index`. A newer request replaces one not yet taken; an index
@@ -146,7 +155,7 @@ namespace brivane
         std::unique_ptr<juce::InputStream> pendingImpulse;
         std::atomic<int> pendingIndex { -1 };
         std::atomic<int> flagTakenPasses { 0 };
-        std::vector<juce::MemoryBlock> builtInImpulses;
+        std::vector<ImpulseFile> builtInImpulses;
 
         JUCE_DECLARE_NON_COPYABLE (ConvolutionReverb)
     };

@@ -168,12 +168,13 @@ namespace
         EXPECT_EQ (presets.getPresetName(), name);
 
         // A multi-byte lead at the very end is not followed past the file's text (the
-        // sanitizer build checks that); whether such text is refused is the XML reader's rule.
+        // sanitizer build checks that): the text is malformed UTF-8, and refused.
         const auto stray = user ("Stray.brv");
         const char bytes[] = "<Brivane product=\"Brivane Testrow\"><Parameters/></Brivane>\xf0";
         stray.replaceWithData (bytes, sizeof (bytes) - 1);
         presets.loadPreset (stray);
-        EXPECT_LE (listener.loads.size(), 2);
+        EXPECT_EQ (listener.loads.size(), 1);
+        EXPECT_EQ (presets.getPresetPath(), utf8.getFullPathName());
     }
 
     TEST_F (PresetManagerTest, ListenersAreCalledLastFirstAndMayLeaveDuringTheCall)

@@ -2,7 +2,9 @@
 
 #include <support/Signals.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using engine_test::Engine;
 using engine_test::Signal;
@@ -208,4 +210,57 @@ TEST (EngineControl, PreparationHandshake)
     ASSERT_EQ (engine.CreateFilter (&filter, ehalcyraIf::kLowPass, ehalcyraIf::kEarlyPart), 0);
     engine.SetFilterParameter (filter, 1000.0f, 0.0f, 1.0f);
     EXPECT_EQ (engine.GetProcessImpulseResponse (none, nullptr, nullptr), 5000002);
+}
+
+// New responses, mono and stereo, loaded and prepared while the audio thread keeps
+// calling Process: each load waits for a running block, and every block comes out
+// finite (under the thread sanitizer this is the check that the load is ordered with it).
+TEST (EngineControl, LoadingWhileTheAudioThreadProcesses)
+{
+    Engine e (48000, 2, 64);
+    auto& engine = *e.engine;
+    const Signal stereo { brivane::test::noise (6000, 1), brivane::test::noise (6000, 2) };
+    const Signal mono { brivane::test::noise (3000, 3) };
+    ASSERT_EQ (e.load (stereo, 48000), 0);
+    e.prepare();
+
+    std::atomic<bool> stop { false }, finite { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        const Signal input { brivane::test::noise (64, 4), brivane::test::noise (64, 5) };
+        Signal output (2, std::vector<float> (64));
+        const float* in[] = { input[0].data(), input[1].data() };
+        float* out[] = { output[0].data(), output[1].data() };
+        while (! stop.load())
+        {
+            engine.Process (in, out, 64);
+            for (const auto& channel : output)
+                for (float v : channel)
+                    if (! std::isfinite (v))
+                        finite = false;
+            ++blocks;
+        }
+    });
+    const auto blocksGoBy = [&blocks] (int count)
+    {
+        const int seen = blocks.load();
+        while (blocks.load() < seen + count)
+            std::this_thread::yield();
+    };
+
+    for (int round = 0; round < 8; ++round)
+    {
+        blocksGoBy (3);
+        const bool useMono = round % 2 == 0;
+        EXPECT_EQ (e.load (useMono ? mono : stereo, useMono ? 44100 : 48000), 0);
+        blocksGoBy (3);
+        EXPECT_EQ (engine.ApplyParameterChanges (nullptr, nullptr), 0);
+    }
+    blocksGoBy (3);
+    stop = true;
+    audio.join();
+    EXPECT_TRUE (finite.load());
+    int channels = 0;
+    EXPECT_EQ (engine.GetProcessImpulseResponse (nullptr, nullptr, &channels), 5000003);
+    EXPECT_EQ (channels, 2);
 }

@@ -100,6 +100,33 @@ TEST (Preparation, StretchLengthensTheResponseAndItsDecay)
     }
 }
 
+// A long response is stretched in pieces on threads of their own (as many as the
+// machine has cores, pieces of at least 3 s): the level follows the original's at the
+// stretched times everywhere, across the seams too, and the length is 1.5 times. The
+// slow decay keeps every window within about 55 dB of the start.
+TEST (Preparation, LongResponseStretchedInPiecesKeepsItsDecay)
+{
+    Engine e (kRate, 2, 512);
+    const Signal ir { diffuseDecay (9 * kRate, 12.0, 5), diffuseDecay (9 * kRate, 12.0, 6) };
+    ASSERT_EQ (e.load (ir, kRate), 0);
+    ASSERT_EQ (e.engine->SetStretchnPitch (1.5f, 1.0f, ehalcyraIf::kEarlyPart), 0);
+    ASSERT_EQ (e.engine->SetStretchnPitch (1.5f, 1.0f, ehalcyraIf::kLatePart), 0);
+    e.prepare();
+    const auto out = processedResponse (*e.engine);
+    ASSERT_EQ (out.size(), 2u);
+    EXPECT_NEAR (static_cast<double> (out[0].size()), 1.5 * 9 * kRate, 0.01 * 1.5 * 9 * kRate);
+
+    // Every 0.25 s, seams included (halfway on two cores, every third of the way on
+    // more), in 100 ms windows.
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (double t = 0.5; t < 8.5; t += 0.25)
+        {
+            const double original = windowRms (ir[ch], static_cast<size_t> (t * kRate), 2400);
+            const double stretched = windowRms (out[ch], static_cast<size_t> (1.5 * t * kRate), 3600);
+            EXPECT_NEAR (brivane::test::toDb (stretched), brivane::test::toDb (original), 2.0) << "channel " << ch << " at " << t << " s";
+        }
+}
+
 TEST (Preparation, ReverseMirrorsTheResponseAndOffRestoresTheSplit)
 {
     Engine e (kRate, 1, 512);

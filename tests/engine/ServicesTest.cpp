@@ -4,10 +4,20 @@
 
 #include <support/Signals.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace
 {
+    // BRIVANE_ENGINE_VECTORS=baseline runs the whole executable on the plain x86-64
+    // routines (CTest runs the convolution tests once that way).
+    const bool baselineForced = []
+    {
+        const char* set = std::getenv ("BRIVANE_ENGINE_VECTORS");
+        return set != nullptr && std::strcmp (set, "baseline") == 0 && zplVecLibDispatcher (kZplVecLibBaseline);
+    }();
+
     struct FFT
     {
         explicit FFT (int n) { EXPECT_EQ (zplfFFTCreateInstance (fft, n, 1, 0), 0); }
@@ -59,4 +69,69 @@ TEST (Services, PackedSpectraMultiplyToLinearConvolution)
         }
         EXPECT_LT (worst, 1e-4 * std::sqrt (n)) << n;
     }
+}
+
+TEST (Services, BestSetOrTheForcedBaselineIsInUse)
+{
+    zplVecLibDispatcher (kZplVecLibBest);
+    const auto chosen = zplVecLibSelected();
+    if (baselineForced)
+        EXPECT_EQ (chosen, kZplVecLibBaseline);
+    else
+    {
+        // Otherwise the fastest set this processor runs.
+        const auto fastest = zplVecLibDispatcher (kZplVecLibAvx512)    ? kZplVecLibAvx512
+                           : zplVecLibDispatcher (kZplVecLibAvx2Fma) ? kZplVecLibAvx2Fma
+                                                                     : kZplVecLibBaseline;
+        EXPECT_EQ (chosen, fastest);
+        zplVecLibDispatcher (chosen);
+    }
+}
+
+// Every vector set this processor runs against the baseline one, on every length the
+// vector loops split differently: the multiply-accumulate within 1e-6 of the peak
+// (fused multiply-adds round once), additions and scalings exactly.
+TEST (Services, VectorSetsAgree)
+{
+    const auto before = zplVecLibSelected();
+    struct Result { std::vector<float> mac, add, scaled; };
+    const auto run = [] (int n)
+    {
+        const auto a = brivane::test::noise (static_cast<size_t> (2 * n) + 1, 5);
+        const auto b = brivane::test::noise (static_cast<size_t> (2 * n) + 1, 6);
+        Result r { brivane::test::noise (static_cast<size_t> (2 * n) + 1, 7), {}, {} };
+        r.add = r.mac;
+        r.scaled = a;
+        // One float in: arrays the engine hands over need not be vector-aligned.
+        zplfCompMac_I (r.mac.data() + 1, a.data() + 1, b.data() + 1, n);
+        zplfRealAdd_I (r.add.data() + 1, b.data() + 1, 2 * n);
+        zplfRealMulC_I (r.scaled.data() + 1, 0.37f, 2 * n);
+        return r;
+    };
+    int compared = 0;
+    for (auto set : { kZplVecLibAvx2Fma, kZplVecLibAvx512 })
+    {
+        if (! zplVecLibDispatcher (set))
+            continue;
+        ++compared;
+        for (int n : { 1, 2, 3, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 64, 512, 8192 })
+        {
+            ASSERT_TRUE (zplVecLibDispatcher (set));
+            const auto simd = run (n);
+            ASSERT_TRUE (zplVecLibDispatcher (kZplVecLibBaseline));
+            const auto plain = run (n);
+            float peak = 0.0f;
+            for (float v : plain.mac)
+                peak = std::max (peak, std::abs (v));
+            ASSERT_EQ (simd.mac.size(), plain.mac.size());
+            for (size_t i = 0; i < plain.mac.size(); ++i)
+                ASSERT_NEAR (simd.mac[i], plain.mac[i], 1e-6f * peak) << "set " << set << ", n " << n << ", float " << i;
+            EXPECT_EQ (simd.mac.front(), plain.mac.front()) << "before the first bin, n " << n;
+            EXPECT_EQ (simd.add, plain.add) << n;
+            EXPECT_EQ (simd.scaled, plain.scaled) << n;
+        }
+    }
+    zplVecLibDispatcher (before);
+    if (compared == 0)
+        GTEST_SKIP() << "this processor runs only the baseline routines";
 }

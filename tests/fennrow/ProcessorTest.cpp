@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -21,15 +23,16 @@ namespace
         return dynamic_cast<fennrow::fennrow_ResamplerModule&> (*processor.getPluginCore().getSignalChain()[4]);
     }
 
-    // The resampler's low-passes are designed on their own threads once a block has
-    // given them their frequency: wait until neither designs any more.
+    // The resampler's low-passes are designed in prepare and once more by each one's worker
+    // as it starts (its applied settings begin at the filter's own defaults); that design
+    // replaces the first with a crossfade. Wait for all four, until neither designs any more.
     void waitForFilterDesigns (ProcessorRig& rig)
     {
         rig.runStereo (std::vector<float> ((size_t) rig.preparedBlockSize, 0.0f));
         auto& resampler = resamplerOf (rig.processor).getResampler();
         const auto designs = [&] { return resampler.getPreFilter().getDesignCount() + resampler.getPostFilter().getDesignCount(); };
         int last = -1;
-        for (int i = 0; i < 400 && (designs() != last || designs() < 2); ++i)
+        for (int i = 0; i < 400 && (designs() != last || designs() < 4); ++i)
         {
             last = designs();
             std::this_thread::sleep_for (std::chrono::milliseconds (25));
@@ -218,6 +221,69 @@ TEST (FennrowProcessor, ResamplerFiltersHoldTheirBandFromTheFirstBlocksAfterPrep
             else
                 EXPECT_LT (level, sig::toDb (0.25) - 60.0) << c.resampleRate << " Hz, block at " << start;
         }
+    }
+}
+
+namespace
+{
+    // FNV-1a over the bits of every output sample, channel after channel.
+    std::uint64_t checksum (const std::vector<std::vector<float>>& channels)
+    {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const auto& channel : channels)
+            for (float v : channel)
+            {
+                std::uint32_t bits = 0;
+                std::memcpy (&bits, &v, sizeof (bits));
+                for (int byte = 0; byte < 4; ++byte)
+                {
+                    hash ^= (bits >> (8 * byte)) & 0xffu;
+                    hash *= 1099511628211ull;
+                }
+            }
+        return hash;
+    }
+}
+
+// Six seconds of stereo noise through the whole processor, hashed: the resampler's
+// filters and oversampler run both channels in the lanes of one register and must give
+// exactly the samples the one-channel code gave (the sums were taken from it). Before
+// the first block, each filter's worker has made the design it makes as it starts, so
+// every hand-over falls on the same block in every run. "Heavy" is every module at full
+// depth (the movement on its fixed sine: its random glide differs from run to run),
+// noise at full level, the resampler at 8 kHz with the high-pass.
+TEST (FennrowProcessor, LongNoiseRenderKeepsItsChecksum)
+{
+    const struct
+    {
+        double rate;
+        bool heavy;
+        std::uint64_t expected;
+    } cases[] { { 44100.0, false, 0xc65f1a435589e3fbull }, { 44100.0, true, 0x222421590f08f079ull },
+                { 96000.0, false, 0xc2e8c7945bbc4582ull }, { 96000.0, true, 0x6a377dcecbab1c7full } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << (c.heavy ? "heavy" : "defaults"));
+        ProcessorRig rig;
+        rig.transport.playing = true;
+        if (c.heavy)
+            for (const auto& [id, value] : { std::pair { "SaturationDepth", 1.0f }, { "MovementMode", 1.0f }, { "MovementDepth", 1.0f },
+                                             { "ChorusDepth", 1.0f }, { "NoiseNoiseLevel", 1.0f }, { "ResamplerSampleRate", 8000.0f },
+                                             { "ResamplerHighPassFilter", 1.0f } })
+                rig.set (id, value);
+        rig.prepare (c.rate, 512);
+
+        auto& resampler = resamplerOf (rig.processor).getResampler();
+        for (int i = 0; i < 2000 && (resampler.getPreFilter().getDesignCount() < 2 || resampler.getPostFilter().getDesignCount() < 2); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        ASSERT_GE (resampler.getPreFilter().getDesignCount(), 2);
+        ASSERT_GE (resampler.getPostFilter().getDesignCount(), 2);
+
+        const auto length = (size_t) (6.0 * c.rate);
+        const auto out = rig.run ({ sig::noise (length, 21, 0.5f), sig::noise (length, 22, 0.5f) });
+        const auto sum = checksum (out);
+        EXPECT_EQ (sum, c.expected) << "checksum 0x" << std::hex << sum;
     }
 }
 
@@ -444,8 +510,10 @@ TEST (FennrowProcessor, NoiseFollowsTheTransportAndPostSkipsTheResampler)
 
 TEST (FennrowProcessor, ProcessesWithoutAllocatingOrWaitingUnderAutomationOfEveryParameter)
 {
-    // The only lock is the framework's resampling source's own callback lock, taken once
-    // per block while noise plays and never contended: no other thread calls that source.
+    // Automation as the format wrappers deliver it, through setValueNotifyingHost on the
+    // audio thread before the block. The only lock in the block is the framework's
+    // resampling source's own callback lock, taken once per block while noise plays and never
+    // contended: no other thread calls that source.
     for (const double rate : { 44100.0, 96000.0 })
     {
         ProcessorRig rig;
@@ -456,6 +524,7 @@ TEST (FennrowProcessor, ProcessesWithoutAllocatingOrWaitingUnderAutomationOfEver
         const auto& parameters = rig.processor.getParameters();
         juce::Random random (5);
         std::size_t allocations = 0, locks = 0, waits = 0, playingBlocks = 0;
+        std::vector<float> values;
         for (int block = 0; block < 300; ++block)
         {
             const int n = block % 5 == 0 ? 512 : 1 + random.nextInt (512);
@@ -463,16 +532,22 @@ TEST (FennrowProcessor, ProcessesWithoutAllocatingOrWaitingUnderAutomationOfEver
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < n; ++i)
                     buffer.setSample (c, i, random.nextFloat() - 0.5f);
-            std::vector<float> values;
+            values.clear();
             for (int p = 0; p < parameters.size(); ++p)
                 values.push_back (random.nextFloat());
             rig.transport.playing = block >= 100;
             playingBlocks += rig.transport.playing ? 1 : 0;
 
-            brivane::test::RealtimeScope scope;
             if (block >= 200)
+            {
+                brivane::test::RealtimeScope automation;
                 for (int p = 0; p < parameters.size(); ++p)
-                    parameters[p]->setValue (values[(size_t) p]);
+                    parameters[p]->setValueNotifyingHost (values[(size_t) p]);
+                allocations += automation.allocations();
+                waits += automation.lockWaits();
+            }
+
+            brivane::test::RealtimeScope scope;
             rig.processor.processBlock (buffer, rig.midi);
             allocations += scope.allocations();
             locks += scope.locks();
@@ -482,6 +557,18 @@ TEST (FennrowProcessor, ProcessesWithoutAllocatingOrWaitingUnderAutomationOfEver
         EXPECT_EQ (waits, 0u) << rate;
         if (brivane::test::lockCountingAvailable())
             EXPECT_EQ (locks, playingBlocks) << rate;
+
+        // The modules read the values the last automation gave, and act on them.
+        auto& tree = rig.processor.getPluginCore().getParameterTree();
+        for (int p = 0; p < parameters.size(); ++p)
+        {
+            auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameters[p]);
+            EXPECT_FLOAT_EQ (tree.getRawParameterValue (ranged.getParameterID())->load(), ranged.convertFrom0to1 (ranged.getValue()))
+                << ranged.getParameterID();
+        }
+        const auto& resampleRate = rig.parameter ("ResamplerSampleRate");
+        EXPECT_FLOAT_EQ ((float) resamplerOf (rig.processor).getResampler().targetRate,
+                         resampleRate.convertFrom0to1 (resampleRate.getValue())) << rate;
     }
 }
 

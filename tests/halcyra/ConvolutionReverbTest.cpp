@@ -125,7 +125,7 @@ namespace
         return std::make_unique<juce::MemoryInputStream> (block, true);
     }
 
-    juce::MemoryBlock builtIn (const char* fileName)
+    ConvolutionReverb::ImpulseFile builtIn (const char* fileName)
     {
         for (int i = 0; i < HalcyraImpulses::namedResourceListSize; ++i)
             if (juce::String (HalcyraImpulses::getNamedResourceOriginalFilename (HalcyraImpulses::namedResourceList[i])) == fileName)
@@ -136,6 +136,15 @@ namespace
             }
         ADD_FAILURE() << "no built-in " << fileName;
         return {};
+    }
+
+    // Files the worker reads in place: the blocks must outlive it.
+    std::vector<ConvolutionReverb::ImpulseFile> filesIn (const std::vector<juce::MemoryBlock>& blocks)
+    {
+        std::vector<ConvolutionReverb::ImpulseFile> files;
+        for (const auto& block : blocks)
+            files.push_back ({ block.getData(), block.getSize() });
+        return files;
     }
 
     // A worker with a recording engine, driven the way the offline path drives it.
@@ -279,8 +288,9 @@ TEST (ConvolutionReverb, AppliesSettingsOnlyWhenTheyChange)
 
 TEST (ConvolutionReverb, NewestPendingResponseWins)
 {
+    const std::vector<juce::MemoryBlock> files { wav (constant (1, 1000, 0.1f)), wav (constant (1, 2000, 0.1f)), wav (constant (1, 3000, 0.1f)) };
     Recorded r;
-    r.worker.setBuiltInImpulses ({ wav (constant (1, 1000, 0.1f)), wav (constant (1, 2000, 0.1f)), wav (constant (1, 3000, 0.1f)) });
+    r.worker.setBuiltInImpulses (filesIn (files));
     auto lastLoad = [&r] { return r.engine->loads.back().length; };
 
     r.worker.requestImpulse (0);
@@ -324,8 +334,9 @@ TEST (ConvolutionReverb, UndecodableStreamKeepsTheResponseAndStillAppliesTheSett
 // Loading resets the engine's pre-delay and stretch; the worker's settings follow it.
 TEST (ConvolutionReverb, NewResponseRunsWithTheCurrentSettings)
 {
+    const std::vector<juce::MemoryBlock> files { wav (constant (2, 22050, 0.01f)) };
     ConvolutionReverb worker;
-    worker.setBuiltInImpulses ({ wav (constant (2, 22050, 0.01f)) });
+    worker.setBuiltInImpulses (filesIn (files));
     ehalcyraIf* engine = nullptr;
     ASSERT_EQ (ehalcyraIf::CreateInstance (engine), 0);
     ASSERT_EQ (engine->Initialize (48000, 2, 512), 0);
@@ -392,7 +403,6 @@ TEST (ConvolutionReverb, IdleWorkerLeavesTheFlagAlone)
 // a preparation takes on a loaded machine.
 TEST (ConvolutionReverb, AudioThreadNeverWaitsForTheWorker)
 {
-    ConvolutionReverb worker;
     std::vector<juce::MemoryBlock> files;
     for (unsigned i = 0; i < 3; ++i)
     {
@@ -402,7 +412,8 @@ TEST (ConvolutionReverb, AudioThreadNeverWaitsForTheWorker)
             audio.copyFrom (c, 0, noise.data(), static_cast<int> (noise.size()));
         files.push_back (wav (audio, 48000.0));
     }
-    worker.setBuiltInImpulses (std::move (files));
+    ConvolutionReverb worker;
+    worker.setBuiltInImpulses (filesIn (files));
     ASSERT_EQ (worker.prepareEngine (48000, 2, 256), 0);
     worker.requestImpulse (0);
 

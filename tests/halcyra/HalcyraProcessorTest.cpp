@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <thread>
 
 using namespace brivane::test;
 using halcyra::test::ProcessorRig;
@@ -55,6 +56,20 @@ namespace
         const auto pulse = impulse ((size_t) (seconds * rate));
         return rig.run (stereo (pulse, pulse));
     }
+}
+
+TEST (HalcyraProcessor, InstancesReadTheBuiltInResponsesInPlace)
+{
+    // The three responses are about 9 MB of audio files; an instance made after the first
+    // (the first also makes what the process keeps once) allocates far less than that.
+    auto first = std::make_unique<ProcessorRig>();
+    size_t bytes = 0;
+    {
+        RealtimeScope scope;
+        ProcessorRig second;
+        bytes = scope.allocatedBytes();
+    }
+    EXPECT_LT (bytes, 4u << 20);
 }
 
 TEST (HalcyraProcessor, BypassAndMixZeroLeaveTheInputBitForBit)
@@ -221,6 +236,71 @@ TEST (HalcyraProcessor, ModeChangesUnderAutomationNeverPassTheDrySignal)
         juce::Thread::sleep (b % 7 == 0 ? 2 : 0);
     }
     EXPECT_LT (worst, 0.3);
+}
+
+TEST (HalcyraReverbModule, BlocksSkippedWhileTheWorkerHoldsTheEngineGlideOutAndFadeBackIn)
+{
+    // The test holds the busy flag as the worker does while it applies: the blocks in the
+    // gap are skipped, gliding from the last convolved sample to silence over 5 ms, and the
+    // first convolved block after it fades in from silence over the same time.
+    brivane::Halcyra_ReverbModule module;
+    halcyra::test::ModuleRig rig (module, 64);
+    // Filters and effect before the reverb, so the module's output is the convolution's.
+    rig.set (brivane::Halcyra_ReverbModule::filterPreReverb, 1.0f);
+    rig.set (brivane::Halcyra_ReverbModule::fxPreReverb, 1.0f);
+    rig.prepare (rate);
+    const int fade = (int) (brivane::Halcyra_ReverbModule::gapFadeSeconds * rate); // 220 samples
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    int seed = 1;
+    const auto render = [&]
+    {
+        const auto in = noise (64, (unsigned) seed++, 0.5f);
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, in.data(), 64);
+        rig.info.numSamples = 64;
+        module.render (buffer, rig.info);
+        return std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + 64);
+    };
+
+    // Until the worker has brought in the response, then a moment of steady reverberation.
+    for (int i = 0; i < 5000 && rms (render().data(), 64) == 0.0; ++i)
+        juce::Thread::sleep (1);
+    std::vector<float> last;
+    for (int i = 0; i < 200; ++i)
+        last = render();
+    ASSERT_GT (rms (last.data(), 64), 1.0e-4);
+
+    auto& worker = module.getConvolution();
+    while (! worker.tryAcquire())
+        std::this_thread::yield();
+    std::vector<float> gap;
+    for (int b = 0; b < 6; ++b)
+    {
+        const auto out = render();
+        gap.insert (gap.end(), out.begin(), out.end());
+    }
+    worker.release();
+
+    for (int i = 0; i < (int) gap.size(); ++i)
+        ASSERT_FLOAT_EQ (gap[(size_t) i], i < fade ? last.back() * (1.0f - (float) i / (float) fade) : 0.0f) << i;
+
+    std::vector<float> after;
+    for (int b = 0; b < 8; ++b)
+    {
+        const auto out = render();
+        after.insert (after.end(), out.begin(), out.end());
+    }
+    EXPECT_EQ (after[0], 0.0f);
+    const auto meanAbs = [&after] (size_t from, size_t to)
+    {
+        double sum = 0.0;
+        for (size_t i = from; i < to; ++i)
+            sum += std::abs (after[i]);
+        return sum / (double) (to - from);
+    };
+    EXPECT_LT (meanAbs (0, 20), 0.25 * meanAbs ((size_t) fade, 2 * (size_t) fade));
+    EXPECT_GT (meanAbs ((size_t) fade, 2 * (size_t) fade), 1.0e-4);
 }
 
 TEST (HalcyraProcessor, RealTimeBlocksNeitherAllocateNorLock)

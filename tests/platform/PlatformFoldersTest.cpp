@@ -11,6 +11,8 @@ TEST (PlatformFolders, FollowTheXdgVariables)
     EXPECT_EQ (platform::userConfigFolder(), folders.config());
     EXPECT_EQ (platform::systemConfigFolder(), folders.systemConfig());
     EXPECT_EQ (platform::audioPresetsFolder(), folders.data().getChildFile ("Audio/Presets"));
+    // Where the install command puts each product's documents.
+    EXPECT_EQ (platform::applicationsFolder(), folders.data().getChildFile ("doc"));
 }
 
 TEST (PlatformFolders, FallBackWhenUnsetOrRelative)

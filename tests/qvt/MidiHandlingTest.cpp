@@ -156,10 +156,17 @@ TEST_F (MidiHandling, ScenesAndPresetsLoadLaterOnTheMessageThread)
     EXPECT_EQ (processor->presetModel->currentPresetPath, notePreset.getFullPathName());
     EXPECT_FLOAT_EQ (mix(), 40.0f);
 
-    // A call posted for a processor that is gone does nothing.
+    // Calls posted for a processor that is gone do nothing: a processor made meanwhile in the
+    // same folders keeps its preset, scene and values.
     send ({ noteOn (50, 64), noteOn (40, 64) });
     processor.reset();
+    qvt::test::TestProcessor other;
+    other.liveModel->groups[1].scenes[2].preset = scenePreset;
+    const auto presetBefore = other.presetModel->currentPresetPath;
     brivane::test::dispatchPendingMessages();
+    EXPECT_EQ (other.presetModel->currentPresetPath, presetBefore);
+    EXPECT_EQ (other.liveModel->currentScene.load(), -1);
+    EXPECT_FLOAT_EQ (other.value ("paramMix"), 100.0f);
 }
 
 TEST_F (MidiHandling, LearnCompletesWithTheNextSuitableMessage)

@@ -175,6 +175,12 @@ TEST_F (RevaloEditor, StoredSettingsOfEveryKind)
         { "an id without a size", "<settings><gui size=\"7\"/></settings>", 870, 615, 0, "<settings><gui size=\"-1\"/></settings>" },
         { "no size attribute", "<settings><gui/></settings>", 783, 553, 2, "<settings><gui size=\"2\"/></settings>" },
         { "not XML", "size=1", 783, 553, 2, "<settings><gui size=\"2\"/></settings>" },
+        // Refused like text that is not XML: an entity that refers to itself, and a small size
+        // behind a document type.
+        { "a self-referring entity", "<!DOCTYPE s [<!ENTITY x \"&&x;\">]><settings><gui size=\"&x;\"/></settings>",
+          783, 553, 2, "<settings><gui size=\"2\"/></settings>" },
+        { "a document type", "<!DOCTYPE settings><settings><gui size=\"1\"/></settings>", 783, 553, 2,
+          "<settings><gui size=\"2\"/></settings>" },
         { "a foreign root with more content", "<prefs colour=\"blue\"><extra a=\"1\"><deep/></extra><gui size=\"1\" other=\"x\"/></prefs>",
           696, 492, 1, "<prefs colour=\"blue\"><extra a=\"1\"><deep/></extra><gui size=\"1\" other=\"x\"/></prefs>" },
         { "a folder", nullptr, 783, 553, 2, nullptr },

@@ -131,12 +131,26 @@ TEST (ProcessorBaseFade, ContextFormMatchesBlockForm)
     EXPECT_EQ (block.left, expected);
 }
 
-TEST (ProcessorBase, BlocksLongerThanPreparedRunInChunks)
+TEST (ProcessorBase, BlocksLongerThanPreparedRunInChunksThroughAFade)
 {
-    ConstantProcessor p;
-    p.prepare (64, 44100.0);
-    const auto out = run (p, 200);
-    EXPECT_EQ (out, std::vector<float> (200, 1.0f));
+    // During a fade each block takes one step more than its length, and the fade's scratch
+    // holds the prepared size: a long block goes through as the blocks of that size would.
+    auto chunked = prepared (0.01f, 0.01f);
+    auto reference = prepared (0.01f, 0.01f);
+    chunked.prepare (64, 44100.0);
+    reference.prepare (64, 44100.0);
+    chunked.setEnabled (false);
+    reference.setEnabled (false);
+
+    const auto out = run (chunked, 200);
+    std::vector<float> expected;
+    for (const int n : { 64, 64, 64, 8 })
+    {
+        const auto part = run (reference, n);
+        expected.insert (expected.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ (out, expected);
+    EXPECT_NEAR (out.back(), 1.0f - 203.0f / 440.0f, 1e-5f); // 3 x 65 steps, then 8 of the last 9
 }
 
 TEST (ProcessorBase, TempoIgnoresNonsenseAndIsClamped)

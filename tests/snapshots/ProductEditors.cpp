@@ -3,7 +3,6 @@
 #include "SnapshotRegistry.h"
 
 #include <products/fennrow/BrivaneFennrowAudioProcessor.h>
-#include <products/halcyra/plugin/BrivaneHalcyraVelkAudioProcessor.h>
 #include <framework/qvt/editor/QVTPluginSettings.h>
 #include <products/revalo/BrivaneRevaloAudioProcessor.h>
 
@@ -13,9 +12,6 @@ namespace
 {
     const Registration fennrow { { "fennrow", { "Default" }, { "default" },
                                    [] (const Shot&) { return editorOf (std::make_unique<::BrivaneFennrowAudioProcessor>()); } } };
-
-    const Registration halcyra { { "halcyra-velk", { "Default" }, { "default" },
-                                   [] (const Shot&) { return editorOf (std::make_unique<::BrivaneHalcyraVelkAudioProcessor>()); } } };
 
     // Revalo's editor opens at the size "plugin.settings" names (ids 1 to 3).
     const Registration revalo { { "revalo", { "Small", "Medium", "Large" }, { "default" },

@@ -20,13 +20,14 @@ namespace brivane::test
         RealtimeScope& operator= (const RealtimeScope&) = delete;
 
         std::size_t allocations() const;
+        std::size_t allocatedBytes() const; // what those allocations asked for
         std::size_t frees() const;
         std::size_t locks() const;      // every mutex lock taken
         std::size_t lockWaits() const;  // locks that were held by another thread when asked for
         std::size_t pageFaults() const;
 
     private:
-        std::size_t startAllocations, startFrees, startLocks, startLockWaits, startPageFaults;
+        std::size_t startAllocations, startAllocatedBytes, startFrees, startLocks, startLockWaits, startPageFaults;
     };
 
     // False in sanitizer builds, where the sanitizer owns the mutex functions: locks read 0.

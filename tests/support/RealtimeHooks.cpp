@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <link.h>
 #include <pthread.h>
 #include <sys/resource.h>
 
@@ -25,6 +26,7 @@ namespace
     // Plain thread-locals in the executable: no allocation on first use.
     thread_local int armed = 0;
     thread_local std::size_t allocationCount = 0;
+    thread_local std::size_t allocatedByteCount = 0;
     thread_local std::size_t freeCount = 0;
     thread_local std::size_t lockCount = 0;
     thread_local std::size_t lockWaitCount = 0;
@@ -32,10 +34,14 @@ namespace
     // Blocks the whole process holds, counted always (a leak needs no scope to be seen).
     std::atomic<std::int64_t> liveBlocks { 0 };
 
-    inline void countAllocation()
+    inline void countAllocation (std::size_t bytes)
     {
         liveBlocks.fetch_add (1, std::memory_order_relaxed);
-        if (armed > 0) ++allocationCount;
+        if (armed > 0)
+        {
+            ++allocationCount;
+            allocatedByteCount += bytes;
+        }
     }
 
     inline void countFree (const void* p)
@@ -54,7 +60,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volati
 
 namespace
 {
-    void onMalloc (const volatile void*, size_t) { countAllocation(); }
+    void onMalloc (const volatile void*, size_t size) { countAllocation (size); }
     void onFree (const volatile void* p)         { countFree (const_cast<const void*> (p)); }
 
     [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
@@ -83,19 +89,59 @@ namespace
     }
 
     [[maybe_unused]] const MutexLock resolvedAtStartup = realMutexLock();
+
+    // Xlib keeps the nodes of a display's event queue for reuse and frees them only when the
+    // display closes, so how many it holds follows the longest queue the window system's
+    // timing ever produced, not the code under test: they stay out of the live count.
+    struct CodeRange
+    {
+        const char* start = nullptr;
+        std::size_t size = 0;
+        bool contains (const void* p) const noexcept
+        {
+            const auto* c = static_cast<const char*> (p);
+            return start != nullptr && c >= start && c < start + size;
+        }
+    };
+
+    CodeRange functionNamed (const char* name)
+    {
+        CodeRange range;
+        if (void* address = dlsym (RTLD_DEFAULT, name))
+        {
+            Dl_info info;
+            void* entry = nullptr;
+            if (dladdr1 (address, &info, &entry, RTLD_DL_SYMENT) != 0 && entry != nullptr)
+                range = { static_cast<const char*> (address), (std::size_t) static_cast<const ElfW (Sym)*> (entry)->st_size };
+        }
+        return range;
+    }
+
+    const CodeRange xlibEnqueue = functionNamed ("_XEnq");
 }
 
 extern "C"
 {
     void* malloc (size_t size)
     {
-        countAllocation();
+        if (xlibEnqueue.contains (__builtin_return_address (0)))
+        {
+            if (armed > 0)
+            {
+                ++allocationCount;
+                allocatedByteCount += size;
+            }
+        }
+        else
+        {
+            countAllocation (size);
+        }
         return __libc_malloc (size);
     }
 
     void* calloc (size_t n, size_t size)
     {
-        countAllocation();
+        countAllocation (n * size);
         return __libc_calloc (n, size);
     }
 
@@ -103,7 +149,11 @@ extern "C"
     {
         // Counted as an allocation (it may move the block); for the live count a grown or
         // moved block stays one block, a new one adds one, a zero size frees one.
-        if (armed > 0) ++allocationCount;
+        if (armed > 0)
+        {
+            ++allocationCount;
+            allocatedByteCount += size;
+        }
         if (p == nullptr)
             liveBlocks.fetch_add (1, std::memory_order_relaxed);
         else if (size == 0)
@@ -119,13 +169,13 @@ extern "C"
 
     void* memalign (size_t alignment, size_t size)
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
     void* aligned_alloc (size_t alignment, size_t size)
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
@@ -133,7 +183,7 @@ extern "C"
     {
         if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
             return EINVAL;
-        countAllocation();
+        countAllocation (size);
         void* p = __libc_memalign (alignment, size);
         if (p == nullptr)
             return ENOMEM;
@@ -170,7 +220,7 @@ namespace
 }
 
 RealtimeScope::RealtimeScope()
-    : startAllocations (allocationCount), startFrees (freeCount), startLocks (lockCount), startLockWaits (lockWaitCount),
+    : startAllocations (allocationCount), startAllocatedBytes (allocatedByteCount), startFrees (freeCount), startLocks (lockCount), startLockWaits (lockWaitCount),
       startPageFaults (threadPageFaults())
 {
     ++armed;
@@ -179,6 +229,7 @@ RealtimeScope::RealtimeScope()
 RealtimeScope::~RealtimeScope() { --armed; }
 
 std::size_t RealtimeScope::allocations() const { return allocationCount - startAllocations; }
+std::size_t RealtimeScope::allocatedBytes() const { return allocatedByteCount - startAllocatedBytes; }
 std::size_t RealtimeScope::frees() const       { return freeCount - startFrees; }
 std::size_t RealtimeScope::locks() const       { return lockCount - startLocks; }
 std::size_t RealtimeScope::lockWaits() const   { return lockWaitCount - startLockWaits; }

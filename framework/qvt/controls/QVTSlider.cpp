@@ -1,16 +1,10 @@
 #include "QVTSlider.h"
 
-#include <platform/Dialogs.h>
-
 namespace juce
 {
 QVTSlider::QVTSlider()
     : Slider (RotaryVerticalDrag, NoTextBox)
 {
-    // The menu goes through the dialogs service, which is handed this look with it.
-    menuLookAndFeel.setColour (PopupMenu::backgroundColourId, Colour (0xFF2A2A2A));
-    menuLookAndFeel.setColour (PopupMenu::highlightedBackgroundColourId, Colour (0xFF464646));
-
     textEditor = std::make_unique<TextEditor> (String(), (juce_wchar) 0);
     addChildComponent (*textEditor);
     textEditor->addListener (this);
@@ -343,36 +337,8 @@ void QVTSlider::resetToDefault()
 
 void QVTSlider::showMenu()
 {
-    menu.clear();
-    if (auto* withId = dynamic_cast<AudioProcessorParameterWithID*> (parameter))
-        menu.addSectionHeader ("Param: " + withId->getName (28));
-    menu.addSeparator();
-    if (learnItemEnabled)
-        menu.addItem (midiLearnItemId, "MIDI learn...", true, false);
-
-    brivane::platform::DialogRequest request;
-    request.kind = brivane::platform::DialogKind::menu;
-    request.owner = this;
-    request.lookAndFeel = &menuLookAndFeel;
-    request.menu = menu;
-    request.menuOptions = PopupMenu::Options().withTargetComponent (this);
-
-    // The service drops the answer once the slider is gone.
-    brivane::platform::dialogs().show (std::move (request), [this] (const brivane::platform::DialogAnswer& answer)
-    {
-        auto* withId = dynamic_cast<AudioProcessorParameterWithID*> (parameter);
-        if (answer.menuItem != midiLearnItemId || onMidiLearn == nullptr || withId == nullptr)
-            return;
-
-        QVTMidiMapping mapping;
-        mapping.type = QVTMidiMapping::setParameter;
-        mapping.signal = 0;
-        mapping.data1 = withId->paramID;
-        mapping.custom_value = -1;
-        mapping.number = -1;
-        mapping.lastValue = -1;
-        onMidiLearn (mapping);
-    });
+    qvt::fillLearnMenu (menu, parameter, learnItemEnabled);
+    qvt::showLearnMenu (*this, menu, menuLookAndFeel, parameter, onMidiLearn);
 }
 
 double QVTSlider::bubbleValue()

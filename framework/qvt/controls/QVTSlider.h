@@ -2,6 +2,7 @@
 
 #include "ContextualHelpManager.h"
 #include "HintClient.h"
+#include "QVTLearnMenu.h"
 #include "QVTParametrizable.h"
 #include "QVTValueBubble.h"
 
@@ -88,7 +89,7 @@ namespace juce
         bool midiLearnEnabled = false;
         std::function<void (QVTMidiMapping)> onMidiLearn;
         bool learnItemEnabled = false;
-        LookAndFeel_V4 menuLookAndFeel;
+        qvt::LearnMenuLookAndFeel menuLookAndFeel;
         PopupMenu menu;
         Point<int> popupOffset;
         bool doubleClickResetsValue = false;
@@ -106,7 +107,7 @@ namespace juce
         bool greyedOut = false;                       // the look draws the knob desaturated
 
         // Item id of "MIDI learn..." in the right-click menu.
-        static constexpr int midiLearnItemId = 100;
+        static constexpr int midiLearnItemId = qvt::midiLearnItemId;
 
     private:
         bool runsOwnDrag() const;

@@ -2,6 +2,7 @@
 
 #include <framework/qvt/controls/QVTParametrizable.h>
 #include <platform/DefaultFont.h>
+#include <platform/Dialogs.h>
 
 namespace qvt
 {
@@ -29,8 +30,45 @@ QVTAudioProcessorEditorBase::QVTAudioProcessorEditorBase (QVTAudioProcessorBase*
     setOpaque (true);
     addAndMakeVisible (mainContainer);
 
+    // The overlay panels lie hidden over the product's view.
+    if (auto* p = frameworkProcessor())
+        midiMappingsComponent.grid.mappingsModel = p->midiMappingsModel.get();
+    mainContainer.addChildComponent (midiMappingsComponent);
+    midiLearnComponent.onCancel = [this]
+    {
+        if (auto* p = frameworkProcessor())
+            p->cancelMidiLearn();
+    };
+    mainContainer.addChildComponent (midiLearnComponent);
+    inputCalibrationComponent.listener = this;
+    mainContainer.addChildComponent (inputCalibrationComponent);
+
+    helpBubble.setColour (juce::BubbleComponent::backgroundColourId, juce::Colour (0xFF000000));
+    helpBubble.setColour (juce::BubbleComponent::outlineColourId, juce::Colour (0xFFFFFFFF));
+    // The bubble sits beside its control, often over others: it takes no clicks from them.
+    helpBubble.setInterceptsMouseClicks (false, false);
+    mainContainer.addChildComponent (helpBubble);
+
+    tempoBox.setTooltip ("Host BPM Sync");
+    tempoBox.tempoListener = this;
+
+    controlSetup = std::make_unique<QVTControlSetup>();
+    controlSetup->setupSlider = [this] (juce::QVTSlider& slider, juce::Component* parent, juce::LookAndFeel* look,
+                                        juce::Slider::SliderStyle style)
+    {
+        setupQVTSlider (slider, parent, look, style);
+    };
+    controlSetup->setupButton = [this] (juce::QVTSimpleImageButton& button, juce::Component* parent, juce::Image& normal,
+                                        juce::Image& over, juce::Image& down)
+    {
+        setupQVTButton (button, parent, normal, over, down);
+    };
+
     popupMenuLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xDC2A2A2A));
     popupMenuLookAndFeel.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xFF464646));
+    optionsMenu = std::make_unique<juce::PopupMenu>();
+    optionsMenu->setLookAndFeel (&popupMenuLookAndFeel);
+    buildOptionsMenu();
 
     guiSizeComboBox.setLookAndFeel (&popupMenuLookAndFeel);
     guiSizeComboBox.onChange = [this] { guiSizeChosen(); };
@@ -88,6 +126,7 @@ void QVTAudioProcessorEditorBase::resized()
     const auto& c = mainContainer;
     mainContainer.setBounds (0, 0, juce::roundToInt ((float) c.viewWidth * s),
                              juce::roundToInt ((float) (c.viewHeight + c.topHeight + c.bottomHeight) * s));
+    midiMappingsComponent.setBounds (mainContainer.getBounds());
     popupMenuLookAndFeel.fontHeight = 25.0f * s;
 }
 
@@ -99,8 +138,6 @@ int QVTAudioProcessorEditorBase::getControlParameterIndex (juce::Component& comp
     return -1;
 }
 
-void QVTAudioProcessorEditorBase::showHelpBubble (juce::Component*, const juce::String&) {}
-
 void QVTAudioProcessorEditorBase::timerCallback()
 {
     updateUI();
@@ -110,6 +147,8 @@ void QVTAudioProcessorEditorBase::buttonClicked (juce::Button*) {}
 
 void QVTAudioProcessorEditorBase::updateUI()
 {
+    updateMidiLearnDisplay();
+
     if (repaintOnUpdate)
         repaint();
 }
@@ -155,3 +194,160 @@ void QVTAudioProcessorEditorBase::guiSizeChosen()
     setGuiScale (entry.scale, false);
     pluginSettings.setGuiSize (entry.id);
 }
+
+//==============================================================================
+void QVTAudioProcessorEditorBase::setupQVTSlider (juce::QVTSlider& slider, juce::Component* parent,
+                                                  juce::LookAndFeel* look, juce::Slider::SliderStyle style)
+{
+    if (parent != nullptr)
+        parent->addAndMakeVisible (slider);
+    slider.setSliderStyle (style);
+    slider.setPopupDisplayEnabled (true, true, parent, 2000);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    slider.setLookAndFeel (look);
+
+    // The typed-value editor opens over the slider, in the parent, so it is not clipped
+    // to the slider.
+    if (auto& editor = slider.textEditor; editor != nullptr && parent != nullptr)
+    {
+        slider.removeChildComponent (editor.get());
+        parent->addChildComponent (*editor);
+        editor->setLookAndFeel (look);
+    }
+
+    slider.resetWithAlt = processor.wrapperType == juce::AudioProcessor::wrapperType_AAX;
+    slider.midiLearnEnabled = midiLearnEnabled;
+    slider.onMidiLearn = learnRequest();
+    slider.learnItemEnabled = true;
+}
+
+void QVTAudioProcessorEditorBase::setupQVTButton (juce::QVTSimpleImageButton& button, juce::Component* parent,
+                                                  juce::Image& normal, juce::Image& over, juce::Image& down)
+{
+    const juce::Colour clear (0x00000000);
+    button.setImages (true, true, true, normal, 1.0f, clear, over, 1.0f, clear, down, 1.0f, clear, 0.0f);
+    button.imageWidth = normal.isValid() ? normal.getWidth() : 0;
+    button.imageHeight = normal.isValid() ? normal.getHeight() : 0;
+
+    if (parent != nullptr)
+        parent->addAndMakeVisible (button);
+    button.midiLearnEnabled = midiLearnEnabled;
+    button.onMidiLearn = learnRequest();
+    button.learnItemEnabled = true;
+    button.helpManager = this;
+}
+
+std::function<void (juce::QVTMidiMapping)> QVTAudioProcessorEditorBase::learnRequest()
+{
+    // The processor publishes the whole mapping before it starts listening.
+    return [this] (juce::QVTMidiMapping mapping)
+    {
+        if (auto* p = frameworkProcessor())
+            p->armMidiLearn (mapping);
+    };
+}
+
+//==============================================================================
+juce::String QVTAudioProcessorEditorBase::learnedKindText (const juce::QVTMidiMapping& mapping)
+{
+    switch (mapping.signal)
+    {
+        case juce::QVTMidiMapping::controllerChange: return "CC";
+        case juce::QVTMidiMapping::programChange:    return "PC";
+        case juce::QVTMidiMapping::noteOn:           return "Note";
+        default:                                     return {};
+    }
+}
+
+juce::String QVTAudioProcessorEditorBase::learnedTargetText (const juce::QVTMidiMapping& mapping)
+{
+    if (mapping.signal != juce::QVTMidiMapping::noteOn || ! juce::isPositiveAndNotGreaterThan (mapping.number, 127))
+        return {};
+
+    static const char* const pitchClasses[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    // Note 0 is C-2, 60 is C3.
+    return "(" + juce::String (pitchClasses[mapping.number % 12]) + juce::String (mapping.number / 12 - 2) + ")";
+}
+
+void QVTAudioProcessorEditorBase::updateMidiLearnDisplay()
+{
+    auto* p = frameworkProcessor();
+    if (p == nullptr)
+        return;
+
+    auto& panel = midiLearnComponent;
+    if (p->isMidiLearnActive())
+    {
+        if (panel.isVisible())
+            return;
+
+        panel.setBounds (mainContainer.getLocalBounds());
+        panel.toFront (true);
+        panel.setVisible (true);
+        panel.detected = false;
+        panel.repaint();
+        return;
+    }
+
+    // Learning has finished while the panel listened: show what was learned, once (the
+    // panel's timer runs while the detection is up). The MIDI thread is done with the
+    // mapping once the processor no longer listens.
+    if (! panel.isVisible() || panel.isTimerRunning())
+        return;
+
+    const auto learned = p->midiLearnMapping;
+    panel.kindText = learnedKindText (learned);
+    panel.number = learned.number;
+    panel.targetText = learnedTargetText (learned);
+    panel.detected = true;
+    panel.repaint();
+    panel.startTimer (1500);
+}
+
+//==============================================================================
+void QVTAudioProcessorEditorBase::showHelpBubble (juce::Component* target, const juce::String& text)
+{
+    if (text.isEmpty() || target == nullptr)
+        return;
+
+    juce::AttributedString attributed;
+    attributed.append (text, juce::Font (juce::jlimit (0.1f, 10000.0f, (float) mainContainer.getWidth() * 0.015f)),
+                       juce::Colour (0xFFFFFFFF));
+    QVT::layoutWithBalancedLines (helpBubble.textLayout, attributed, 512.0f);
+
+    // The control's bounds, where its hit area lies for a QVT slider, in the container's
+    // coordinates (the control may sit deep inside the view).
+    auto area = target->getBounds();
+    if (auto* slider = dynamic_cast<juce::QVTSlider*> (target))
+    {
+        area.setTop (area.getY() + slider->hitBoxTop); // the bottom stays; the height not below 0
+        area.setRight (area.getRight() + slider->hitBoxRight);
+    }
+    if (auto* parent = target->getParentComponent())
+        area = mainContainer.getLocalArea (parent, area);
+
+    // A fade still running from the last hint would hide the bubble again when it ends.
+    juce::Desktop::getInstance().getAnimator().cancelAnimation (&helpBubble, false);
+
+    helpBubble.setPosition (area, 15, 10);
+    helpBubble.setAlpha (1.0f);
+    helpBubble.setVisible (true);
+    helpBubble.deleteAfterUse = false;
+    helpBubble.expiryTime = (juce::int64) juce::Time::getMillisecondCounter() + helpBubbleMs;
+    helpBubble.mouseClickCounter = juce::Desktop::getInstance().getMouseButtonClickCounter() + 0xFFFFF;
+    helpBubble.startTimer (77);
+    helpBubble.repaint();
+}
+
+void QVTAudioProcessorEditorBase::tempoChanged (float bpm)
+{
+    if (auto* p = frameworkProcessor())
+        p->setTempo ((double) bpm);
+}
+
+void QVTAudioProcessorEditorBase::inputCalibrationRequested()
+{
+    if (auto* p = frameworkProcessor())
+        p->startInputCalibration();
+}
+

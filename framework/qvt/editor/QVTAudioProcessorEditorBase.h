@@ -1,13 +1,22 @@
 #pragma once
 
+#include "QVTControlSetup.h"
 #include "QVTMainContainerComponent.h"
 #include "QVTPluginSettings.h"
 
 #include <framework/qvt/QVTAudioProcessorBase.h>
+#include <framework/qvt/controls/BubbleMessageComponent.h>
 #include <framework/qvt/controls/ContextualHelpManager.h>
+#include <framework/qvt/controls/InputCalibrationComponent.h>
 #include <framework/qvt/controls/PopupMenuLookAndFeel.h>
+#include <framework/qvt/controls/QVTMidiLearnComponent.h>
+#include <framework/qvt/controls/QVTMidiMappingsComponent.h>
+#include <framework/qvt/controls/QVTTempoBoxComponent.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
 
 namespace qvt
 {
@@ -18,17 +27,32 @@ namespace qvt
 }
 
 // Base of every QVT product editor. It builds the editor's skeleton before the product
-// adds its view: the main container (top part, view container, bottom bar), the GUI
-// settings, the GUI-size combo box and its popup look, a tooltip window and a 33 ms timer
-// that drives updateUI. Products place the combo box where they want it, fill guiSizes
-// and the combo box, set the container sizes and apply the stored size.
+// adds its view: the main container (top part, view container, bottom bar), the overlay
+// panels lying hidden in it (MIDI mappings, MIDI learn, input calibration, help bubble),
+// the tempo box, the GUI settings, the GUI-size combo box and its popup look, the options
+// menu, a tooltip window and a 33 ms timer that drives updateUI. Products place the tempo
+// box and the combo box where they want them, fill guiSizes and the combo box, set the
+// container sizes and apply the stored size.
+//
+// Controls: the product's view prepares its sliders and image buttons through
+// controlSetup, so that all behave alike (value popup, typed-value editor in the parent,
+// the host format's reset gesture, the right-click learn menu while midiLearnEnabled).
+// A learn request arms the processor; while it listens, updateUI covers the editor with
+// the MIDI-learn panel, and shows what was learned for 1500 ms. Controls given the editor
+// as help manager have their hints shown in the help bubble.
+//
+// Options menu: built once by the constructor from the processor's switches, with a
+// "Live" and a "MIDI" section whose entries open file choosers through the platform's
+// dialogs service; nothing opens the menu here, the product decides where it shows.
 //
 // GUI scaling: setGuiScale either rescales the components (their componentScale) or,
 // with scaleWithTransform, draws mainContainer under a transform at its design size.
 class QVTAudioProcessorEditorBase : public juce::AudioProcessorEditor,
                                    public juce::Button::Listener,
                                    public juce::Timer,
-                                   public juce::ContextualHelpManager
+                                   public juce::InputCalibrationListener,
+                                   public juce::ContextualHelpManager,
+                                   public juce::QVTTempoBoxComponent::TempoListener
 {
 public:
     QVTAudioProcessorEditorBase (QVTAudioProcessorBase* processor, juce::String makerName, juce::String productName,
@@ -45,29 +69,68 @@ public:
     void resized() override;
     // The parameter index of a bound QVT control, so hosts can map it; -1 otherwise.
     int getControlParameterIndex (juce::Component&) override;
+    // Shows the hint in the help bubble beside the control for 500 ms, then fades it out;
+    // an empty hint shows nothing.
     void showHelpBubble (juce::Component* target, const juce::String& text) override;
+    // The calibration panel's "Cancel": the processor starts calibrating again.
+    void inputCalibrationRequested() override;
     void timerCallback() override;
     void buttonClicked (juce::Button*) override;
+    // A tempo typed into the tempo box goes to the processor.
+    void tempoChanged (float bpm) override;
 
-    // Every 33 ms on the message thread; repaints the editor when repaintOnUpdate.
+    // Every 33 ms on the message thread: the MIDI-learn display, then a repaint of the
+    // editor when repaintOnUpdate.
     virtual void updateUI();
     // Hook for products; does nothing here.
     virtual void componentAltClicked (juce::Component*);
+    // Adds the slider to the parent and prepares it: style, JUCE's value popup on drag and
+    // hover in the parent, no text box, the look-and-feel, its typed-value editor moved
+    // into the parent, the reset gesture of the host's format, the learn menu.
+    virtual void setupQVTSlider (juce::QVTSlider&, juce::Component* parent, juce::LookAndFeel*,
+                                 juce::Slider::SliderStyle);
     // Applies a GUI scale: the editor becomes the design size times scale, truncated.
     virtual void setGuiScale (float scale, bool force);
 
+    // Gives the button its three images (it takes the normal one's size as its natural
+    // size), adds it to the parent, prepares its learn menu and makes this editor its
+    // help manager.
+    void setupQVTButton (juce::QVTSimpleImageButton&, juce::Component* parent, juce::Image& normal,
+                         juce::Image& over, juce::Image& down);
+
+    // Refills the options menu from the processor's switches; the constructor calls it.
+    void buildOptionsMenu();
+    // "Live": load, save and clear the live set.
+    void addLiveOptionsToMenu (juce::PopupMenu*);
+    // "MIDI": load and save the MIDI mappings.
+    void addMIDIOptionsToMenu (juce::PopupMenu*);
+
     //==============================================================================
+    std::unique_ptr<QVTControlSetup> controlSetup;
     QVTMainContainerComponent mainContainer;
+    juce::QVTMidiMappingsComponent midiMappingsComponent;
+    juce::QVTMidiLearnComponent midiLearnComponent;
+    juce::QVTTempoBoxComponent tempoBox;
     QVTPluginSettings pluginSettings;
     bool repaintOnUpdate = true;
     bool scaleWithTransform = false;
     bool showPresetOptions = true;
     juce::ComboBox guiSizeComboBox;
+    std::unique_ptr<juce::PopupMenu> optionsMenu;
+    juce::InputCalibrationComponent inputCalibrationComponent;
     juce::HashMap<int, QVTGuiSize> guiSizes { 101 };
     QVT::PopupMenuLookAndFeel popupMenuLookAndFeel;
+    QVT::BubbleMessageComponent helpBubble;
     float guiScale = -1.0f; // no scale applied yet
     bool midiLearnEnabled = false;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
+
+    // How long the help bubble stays after the last mouse move over its control.
+    static constexpr int helpBubbleMs = 500;
+    // What the MIDI-learn panel names a learned message by: "CC", "PC" or "Note", and for
+    // a note its name in parentheses ("(C3)" for 60; octaves from -2).
+    static juce::String learnedKindText (const juce::QVTMidiMapping&);
+    static juce::String learnedTargetText (const juce::QVTMidiMapping&);
 
 protected:
     // The processor's framework side; null only for a processor of another kind.
@@ -79,6 +142,20 @@ protected:
 
 private:
     void guiSizeChosen();
+    void updateMidiLearnDisplay();
+    std::function<void (juce::QVTMidiMapping)> learnRequest();
+
+    // The options menu's file choosers. Each starts in the model's folder (created first)
+    // showing its files; `then` gets the chosen file, for a save with the model's extension.
+    void chooseModelFile (const qvt::ModelFile&, juce::File folder, bool save, const juce::String& title,
+                          std::function<void (const juce::File&)> then);
+    void loadLiveSet();
+    void saveLiveSet();
+    void clearLiveSet();
+    void loadMidiMappings();
+    void saveMidiMappings();
+    // A menu action that runs only while this editor exists.
+    std::function<void()> menuAction (void (QVTAudioProcessorEditorBase::*action)());
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVTAudioProcessorEditorBase)
 };

@@ -51,7 +51,7 @@ CConvolver::CConvolver()
 CConvolver::~CConvolver()
 {
     beginExclusive();
-    CElastiqueMCIf::DestroyInstance (stretcher);
+    DestroyStretchers();
     DestroyAllFilters();
     FreeIRBlockBuffers();
     FreeBlockSizeBuffers();
@@ -59,6 +59,14 @@ CConvolver::~CConvolver()
     DestroyConverters();
     zplfFree (scratchA);
     zplfFree (scratchB);
+}
+
+void CConvolver::DestroyStretchers()
+{
+    for (auto*& stretcher : stretchers)
+        if (stretcher != nullptr)
+            CElastiqueMCIf::DestroyInstance (stretcher);
+    stretchers.clear();
 }
 
 // ---------------------------------------------------------------------------------
@@ -207,8 +215,16 @@ int CConvolver::SetImpulseResponse (const float** ir, int length, int irChannelC
     if (irRate / hostRate > kMaxRateRatio || hostRate / irRate > kMaxRateRatio)
         return kInvalidSampleRate;
 
+    // Process keeps out while the response and the settings a load resets change: a
+    // block running on the audio thread finishes first.
+    beginExclusive();
+    struct Leave
+    {
+        CConvolver& engine;
+        ~Leave() { engine.endExclusive (0); }
+    } leave { *this };
+
     irLoaded = false;
-    state.fetch_and (~kReady);
     trimOff = true;
     preDelayMs = 0.0f;
     reverse = splitMirrored = false;
@@ -224,13 +240,12 @@ int CConvolver::SetImpulseResponse (const float** ir, int length, int irChannelC
 
     for (int c = 0; c < irChannelCount; ++c)
     {
-        channelData[static_cast<size_t> (c)].loaded = zplfMalloc (capacity);
+        channelData[static_cast<size_t> (c)].loaded = zplfCalloc (capacity);
         if (channelData[static_cast<size_t> (c)].loaded == nullptr)
         {
             FreeLoaded();
             return kMemError;
         }
-        zplfSetZero (channelData[static_cast<size_t> (c)].loaded, capacity);
     }
     loadedCapacity = capacity;
 
@@ -287,13 +302,9 @@ int CConvolver::SetImpulseResponse (const float** ir, int length, int irChannelC
     }
     loadedLength = workLength = produced;
 
-    CElastiqueMCIf::DestroyInstance (stretcher);
-    if (CElastiqueMCIf::CreateInstance (stretcher, CElastiqueMCIf::kOutputBlock, irChannelCount, hostRate, 0) != 0)
-    {
-        FreeLoaded();
-        return kMemError;
-    }
-    stretcher->SetStretchQPitchFactor (1.0f, 1.0f, false);
+    // Stretchers are made by the first preparation that needs them, one per piece of
+    // the response.
+    DestroyStretchers();
 
     pendingChanges = kPendingAll;
     irChannels = irChannelCount;

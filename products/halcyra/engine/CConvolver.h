@@ -128,7 +128,10 @@ private:
     void AnalyzeImpulseResponse();
     void ApplyLengthAdaptation (WorkSet& work);
     void ApplyReverse (WorkSet& work);
-    void ApplyTimeStretching (const WorkSet& source, WorkSet& part, float stretch, float pitch);
+    // Both parts, long responses in pieces on threads of their own; equal factors
+    // stretch once.
+    void ApplyTimeStretching (const WorkSet& source, WorkSet& early, WorkSet& late, float rateRatio);
+    void DestroyStretchers();
     void ApplyFiltering (WorkSet& part, int partIndex);
     void ApplyERLRMerge (WorkSet& work, const WorkSet& early, const WorkSet& late);
     void ApplyEnvelope (WorkSet& work);
@@ -161,7 +164,9 @@ private:
     std::vector<Channel> channelData;
     float* scratchA = nullptr;
     float* scratchB = nullptr;
-    CElastiqueMCIf* stretcher = nullptr;
+    // Stretchers for every channel of the response, one per piece of a part that the
+    // preparation stretches, so that the pieces can run side by side.
+    std::vector<CElastiqueMCIf*> stretchers;
     ehalcyra::CEqIf* filters[2][10] = {};
 
     bool irLoaded = false, resampling = false;

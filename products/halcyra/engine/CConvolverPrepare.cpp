@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <thread>
 
 // The preparation: the loaded response is analysed, adapted in length, reversed,
 // split into an early and a late part that are stretched, pitched and filtered on
@@ -55,10 +56,9 @@ int CConvolver::ApplyParameterChanges (void (*callback) (void*), void* context)
             set.assign (static_cast<size_t> (irChannels), nullptr);
             for (auto*& w : set)
             {
-                w = zplfMalloc (workCapacity);
+                w = zplfCalloc (workCapacity);
                 if (w == nullptr)
                     return fail (kMemError);
-                zplfSetZero (w, workCapacity);
             }
         }
         WorkSet& work = sets[0];
@@ -69,15 +69,7 @@ int CConvolver::ApplyParameterChanges (void (*callback) (void*), void* context)
             AnalyzeImpulseResponse();
         ApplyLengthAdaptation (work);
         ApplyReverse (work);
-        // Stretching by 1/r while pitching by r brings each part to the processing rate.
-        const float r = hostRate / requestedRate;
-        ApplyTimeStretching (work, early, earlyStretch / r, earlyPitch * r);
-        // Equal factors give equal parts: stretch once (the reverb always asks for that).
-        if (lateStretch == earlyStretch && latePitch == earlyPitch)
-            for (int c = 0; c < irChannels; ++c)
-                std::memcpy (late[static_cast<size_t> (c)], early[static_cast<size_t> (c)], static_cast<size_t> (workCapacity) * sizeof (float));
-        else
-            ApplyTimeStretching (work, late, lateStretch / r, latePitch * r);
+        ApplyTimeStretching (work, early, late, hostRate / requestedRate);
         ApplyFiltering (early, 0);
         ApplyFiltering (late, 1);
         if (ApplyBlockSize (requestedBlockSize) != 0)
@@ -319,72 +311,273 @@ void CConvolver::ApplyReverse (WorkSet& work)
     }
 }
 
-// The stretcher is fed what it asks for and writes one block per call at
-// kStretchBlock x call, never past the part's capacity.
-void CConvolver::ApplyTimeStretching (const WorkSet& source, WorkSet& part, float stretch, float pitch)
+namespace
 {
-    if (stretch == 1.0f && pitch == 1.0f)
+    // The stretcher is fed what it asks for and writes one block per call at
+    // kStretchBlock x call, never past the capacity given, into zeros.
+    void stretchPiece (CElastiqueMCIf& stretcher, const std::vector<const float*>& sources, int length,
+                       const std::vector<float*>& parts, int capacity, float stretch, float pitch)
     {
+        const size_t channels = sources.size();
+        stretcher.SetStretchQPitchFactor (stretch, pitch, false);
+
+        std::vector<const float*> in (channels);
+        std::vector<float*> out (channels);
+        int call = 0;
+        // Output place of the current call; returns the room left there.
+        auto place = [&]
+        {
+            const int offset = static_cast<int> (std::min<long long> (static_cast<long long> (kStretchBlock) * call, capacity));
+            for (size_t c = 0; c < channels; ++c)
+                out[c] = parts[c] + offset;
+            return capacity - offset;
+        };
+
+        int position = 0;
+        for (;;)
+        {
+            const int needed = stretcher.GetFramesNeeded();
+            if (position + needed >= length)
+                break;
+            for (size_t c = 0; c < channels; ++c)
+                in[c] = sources[c] + position;
+            const int room = place();
+            stretcher.ProcessData (in.data(), needed, out.data(), room);
+            position += needed;
+            ++call;
+        }
+
+        // The rest, zero-padded to what the stretcher asks for.
+        const int rest = length - position;
+        const int padded = std::max (stretcher.GetFramesNeeded(), rest);
+        std::vector<std::vector<float>> last (channels, std::vector<float> (static_cast<size_t> (padded), 0.0f));
+        for (size_t c = 0; c < channels; ++c)
+        {
+            copyFloats (last[c].data(), sources[c] + position, rest);
+            in[c] = last[c].data();
+        }
+        int room = place();
+        stretcher.ProcessData (in.data(), padded, out.data(), room);
+        ++call;
+
+        // The flush ends when the stretcher reports it, or at the latest when the part is full.
+        const int maxCalls = capacity / kStretchBlock + 2;
+        for (; call <= maxCalls; ++call)
+        {
+            room = place();
+            if (stretcher.ProcessData (nullptr, 0, out.data(), room) == -1 || room <= 0)
+                break;
+        }
+        stretcher.Reset();
+    }
+
+    // A long response is stretched in pieces side by side. Each piece starts well
+    // before its share (the stretcher settles on the signal there) and runs on past it;
+    // neighbours meet in a crossfade inside the tail, never among the early reflections.
+    constexpr double kPieceSeconds = 3.0;     // shortest share worth a thread of its own
+    constexpr double kFirstSeamSeconds = 2.0; // no seam before this
+    constexpr double kLeadInSeconds = 0.5;
+    constexpr double kRunOnSeconds = 0.25;
+    constexpr double kSeamSeconds = 0.1;
+
+    // Equal-power crossfade from a to b, corrected for how alike the two are (pieces
+    // of the same signal are partly correlated), so the level holds through the seam.
+    void crossfade (float* out, const float* a, const float* b, int count)
+    {
+        double ab = 0.0, aa = 0.0, bb = 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            ab += static_cast<double> (a[i]) * b[i];
+            aa += static_cast<double> (a[i]) * a[i];
+            bb += static_cast<double> (b[i]) * b[i];
+        }
+        const double rho = aa > 0.0 && bb > 0.0 ? std::clamp (ab / std::sqrt (aa * bb), -0.5, 1.0) : 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            const double u = (i + 0.5) / count;
+            const double ga = std::cos (u * M_PI / 2.0), gb = std::sin (u * M_PI / 2.0);
+            const double norm = 1.0 / std::sqrt (1.0 + 2.0 * rho * ga * gb);
+            out[i] = static_cast<float> ((ga * a[i] + gb * b[i]) * norm);
+        }
+    }
+}
+
+// Stretching by 1/r while pitching by r brings each part to the processing rate.
+// The parts arrive zeroed: the preparation allocates them so. The stretch dominates
+// the preparation: a long response is cut into pieces (all channels of a piece in one
+// stretcher, as one piece always was) that run on threads of their own, the calling
+// thread taking the last; a thread that cannot be started leaves its piece to the
+// calling thread.
+void CConvolver::ApplyTimeStretching (const WorkSet& source, WorkSet& early, WorkSet& late, float r)
+{
+    struct Job
+    {
+        int inStart, inEnd;
+        long long outStart;
+        std::vector<float*> out;
+        int capacity;
+        float stretch, pitch;
+    };
+    struct Target { WorkSet* part; float stretch; size_t firstJob, jobCount; };
+
+    // Equal factors give equal parts: stretch once (the reverb always asks for that).
+    const bool equalParts = lateStretch == earlyStretch && latePitch == earlyPitch;
+    std::vector<std::pair<WorkSet*, std::pair<float, float>>> parts { { &early, { earlyStretch / r, earlyPitch * r } } };
+    if (! equalParts)
+        parts.push_back ({ &late, { lateStretch / r, latePitch * r } });
+
+    const int rate = static_cast<int> (hostRate);
+    const auto threads = static_cast<int> (std::max (1u, std::thread::hardware_concurrency()));
+    const int pieces = std::clamp (std::min (static_cast<int> (workLength / (kPieceSeconds * rate)), threads / static_cast<int> (parts.size())), 1, 16);
+
+    // Seams in input samples, evenly spread, none too early.
+    std::vector<int> seams;
+    for (int k = 1; k < pieces; ++k)
+        seams.push_back (std::max (static_cast<int> (kFirstSeamSeconds * rate), static_cast<int> (static_cast<long long> (workLength) * k / pieces)));
+    const int half = static_cast<int> (kSeamSeconds * rate / 2);
+    const int leadIn = static_cast<int> (kLeadInSeconds * rate), runOn = static_cast<int> (kRunOnSeconds * rate);
+
+    std::vector<Job> jobs;
+    std::vector<Target> targets;
+    std::vector<float*> buffers;
+    const auto releaseBuffers = [&buffers]
+    {
+        for (auto* b : buffers)
+            zplfFree (b);
+        buffers.clear();
+    };
+    for (auto& [part, factors] : parts)
+    {
+        const auto [stretch, pitch] = factors;
+        if (stretch == 1.0f && pitch == 1.0f)
+        {
+            for (int c = 0; c < irChannels; ++c)
+                copyFloats ((*part)[static_cast<size_t> (c)], source[static_cast<size_t> (c)], workLength);
+            continue;
+        }
+        targets.push_back ({ part, stretch, jobs.size(), static_cast<size_t> (pieces) });
+        for (int k = 0; k < pieces; ++k)
+        {
+            Job job;
+            job.inStart = k == 0 ? 0 : std::max (0, seams[static_cast<size_t> (k - 1)] - half - leadIn);
+            job.inEnd = k == pieces - 1 ? workLength : std::min (workLength, seams[static_cast<size_t> (k)] + half + runOn);
+            job.outStart = std::llround (static_cast<double> (job.inStart) * stretch);
+            job.stretch = stretch;
+            job.pitch = pitch;
+            if (pieces == 1)
+            {
+                job.out = *part;
+                job.capacity = workCapacity;
+            }
+            else
+            {
+                job.capacity = static_cast<int> (std::ceil ((job.inEnd - job.inStart) * std::max (stretch, 1.0f))) + 16 * kStretchBlock + 8192;
+                for (int c = 0; c < irChannels; ++c)
+                {
+                    float* buffer = zplfCalloc (job.capacity);
+                    if (buffer == nullptr)
+                    {
+                        releaseBuffers();
+                        throw std::bad_alloc();
+                    }
+                    buffers.push_back (buffer);
+                    job.out.push_back (buffer);
+                }
+            }
+            jobs.push_back (std::move (job));
+        }
+    }
+
+    try
+    {
+        // One stretcher per job, kept for later preparations.
+        while (stretchers.size() < jobs.size())
+        {
+            CElastiqueMCIf* stretcher = nullptr;
+            if (CElastiqueMCIf::CreateInstance (stretcher, kStretchBlock, irChannels, hostRate, 0) != 0)
+                throw std::bad_alloc();
+            stretchers.push_back (stretcher);
+        }
+
+        // A job that fails reports it here, on the calling thread.
+        std::vector<char> failed (jobs.size(), 0);
+        const auto run = [this, &jobs, &failed, &source] (size_t i)
+        {
+            try
+            {
+                const auto& job = jobs[i];
+                std::vector<const float*> from;
+                for (auto* channel : source)
+                    from.push_back (channel + job.inStart);
+                stretchPiece (*stretchers[i], from, job.inEnd - job.inStart, job.out, job.capacity, job.stretch, job.pitch);
+            }
+            catch (...)
+            {
+                failed[i] = 1;
+            }
+        };
+        std::vector<std::thread> workers;
+        workers.reserve (jobs.size());
+        for (size_t i = 0; i + 1 < jobs.size(); ++i)
+        {
+            try
+            {
+                workers.emplace_back (run, i);
+            }
+            catch (...)
+            {
+                // No thread (none left, or no memory for its state): this one runs it.
+                run (i);
+            }
+        }
+        if (! jobs.empty())
+            run (jobs.size() - 1);
+        for (auto& t : workers)
+            t.join();
+        if (std::find (failed.begin(), failed.end(), 1) != failed.end())
+            throw std::bad_alloc();
+    }
+    catch (...)
+    {
+        releaseBuffers();
+        throw;
+    }
+
+    // Pieces laid end to end, each seam a crossfade centred on its place in the output.
+    for (const auto& target : targets)
+    {
+        if (target.jobCount < 2)
+            continue;
         for (int c = 0; c < irChannels; ++c)
         {
-            copyFloats (part[static_cast<size_t> (c)], source[static_cast<size_t> (c)], workLength);
-            zplfSetZero (part[static_cast<size_t> (c)] + workLength, workCapacity - workLength);
+            float* part = (*target.part)[static_cast<size_t> (c)];
+            long long from = 0;
+            for (size_t k = 0; k < target.jobCount; ++k)
+            {
+                const Job& job = jobs[target.firstJob + k];
+                const float* piece = job.out[static_cast<size_t> (c)];
+                const bool last = k + 1 == target.jobCount;
+                const long long seamStart = last ? 0 : std::llround (static_cast<double> (seams[k] - half) * target.stretch);
+                const long long seamEnd = last ? 0 : std::llround (static_cast<double> (seams[k] + half) * target.stretch);
+                // This piece alone from the end of the previous seam up to the next one.
+                const long long to = last ? std::min<long long> (workCapacity, job.outStart + job.capacity) : seamStart;
+                for (long long i = from; i < to; ++i)
+                    part[i] = piece[i - job.outStart];
+                if (last)
+                    break;
+                const Job& next = jobs[target.firstJob + k + 1];
+                const int count = static_cast<int> (std::min<long long> (seamEnd, workCapacity) - seamStart);
+                if (count > 0)
+                    crossfade (part + seamStart, piece + (seamStart - job.outStart), next.out[static_cast<size_t> (c)] + (seamStart - next.outStart), count);
+                from = seamEnd;
+            }
         }
-        return;
     }
+    releaseBuffers();
 
-    for (auto* p : part)
-        zplfSetZero (p, workCapacity);
-    stretcher->SetStretchQPitchFactor (stretch, pitch, false);
-
-    std::vector<const float*> in (static_cast<size_t> (irChannels));
-    std::vector<float*> out (static_cast<size_t> (irChannels));
-    int call = 0;
-    // Output place of the current call; returns the room left there.
-    auto place = [&]
-    {
-        const int offset = static_cast<int> (std::min<long long> (static_cast<long long> (kStretchBlock) * call, workCapacity));
+    if (equalParts)
         for (int c = 0; c < irChannels; ++c)
-            out[static_cast<size_t> (c)] = part[static_cast<size_t> (c)] + offset;
-        return workCapacity - offset;
-    };
-
-    int position = 0;
-    for (;;)
-    {
-        const int needed = stretcher->GetFramesNeeded();
-        if (position + needed >= workLength)
-            break;
-        for (int c = 0; c < irChannels; ++c)
-            in[static_cast<size_t> (c)] = source[static_cast<size_t> (c)] + position;
-        const int room = place();
-        stretcher->ProcessData (in.data(), needed, out.data(), room);
-        position += needed;
-        ++call;
-    }
-
-    // The rest, zero-padded to what the stretcher asks for.
-    const int rest = workLength - position;
-    const int padded = std::max (stretcher->GetFramesNeeded(), rest);
-    std::vector<std::vector<float>> last (static_cast<size_t> (irChannels), std::vector<float> (static_cast<size_t> (padded), 0.0f));
-    for (int c = 0; c < irChannels; ++c)
-    {
-        copyFloats (last[static_cast<size_t> (c)].data(), source[static_cast<size_t> (c)] + position, rest);
-        in[static_cast<size_t> (c)] = last[static_cast<size_t> (c)].data();
-    }
-    int room = place();
-    stretcher->ProcessData (in.data(), padded, out.data(), room);
-    ++call;
-
-    // The flush ends when the stretcher reports it, or at the latest when the part is full.
-    const int maxCalls = workCapacity / kStretchBlock + 2;
-    for (; call <= maxCalls; ++call)
-    {
-        room = place();
-        if (stretcher->ProcessData (nullptr, 0, out.data(), room) == -1 || room <= 0)
-            break;
-    }
-    stretcher->Reset();
+            copyFloats (late[static_cast<size_t> (c)], early[static_cast<size_t> (c)], workCapacity);
 }
 
 void CConvolver::ApplyFiltering (WorkSet& part, int partIndex)

@@ -98,44 +98,76 @@ void CConvolver::FreeIRBlockBuffers()
 
 int CConvolver::AllocIRBlockBuffers (int length)
 {
-    FreeIRBlockBuffers();
+    // Pairs of equal partitions, each pair twice as long as the one before, up to M.
+    std::vector<int32_t> sizes;
+    int sum = 0, levels = 1, prepared = 0;
     try
     {
-        // Pairs of equal partitions, each pair twice as long as the one before, up to M.
-        int size = 2 * blockSize, sum = 0, levels = 1;
-        preparedPartitions = 0;
+        int size = 2 * blockSize;
         for (int p = 0;; ++p)
         {
             if (p > 0)
             {
-                const int previous = partitionSizes.back();
+                const int previous = sizes.back();
                 size = (p % 2 == 0 && previous < 2 * maxPartition) ? 2 * previous : previous;
                 if (size > previous)
                     ++levels;
             }
             if (sum / 2 < length)
-                ++preparedPartitions;
-            partitionSizes.push_back (size);
+                ++prepared;
+            sizes.push_back (size);
             sum += size;
             if (sum >= 3 * length)
                 break;
         }
+    }
+    catch (const std::bad_alloc&)
+    {
+        FreeIRBlockBuffers();
+        return kMemError;
+    }
+
+    // The same layout as the last preparation's (a new Size or Damping on the same
+    // response): its buffers are used again rather than allocated anew. Reset clears
+    // the input spectra; every response spectrum in use is written by the preparation.
+    const bool reuse = sizes == partitionSizes && levels == levelCount && ! channelData.empty()
+                    && std::all_of (channelData.begin(), channelData.end(), [] (const Channel& ch) { return ch.H != nullptr; });
+    preparedPartitions = prepared;
+    if (reuse)
+    {
+        activePartitions = 0;
+        for (auto& ch : channelData)
+        {
+            zplfSetZero (ch.topAccumulator, partitionSizes.back());
+            int offset = 0;
+            for (int p = 0; p < partitionCount; ++p)
+            {
+                ch.Hp[p] = ch.H + offset;
+                ch.Xp[p] = ch.X + offset;
+                offset += partitionSizes[static_cast<size_t> (p)];
+            }
+        }
+        return kNoError;
+    }
+
+    FreeIRBlockBuffers();
+    preparedPartitions = prepared;
+    try
+    {
+        partitionSizes = std::move (sizes);
         partitionCount = static_cast<int32_t> (partitionSizes.size());
         spectrumSize = sum;
         levelCount = levels;
 
         for (auto& ch : channelData)
         {
-            ch.H = zplfMalloc (spectrumSize);
-            ch.X = zplfMalloc (spectrumSize);
+            ch.H = zplfCalloc (spectrumSize);
+            ch.X = zplfCalloc (spectrumSize);
             ch.Hp = static_cast<float**> (zplAllocator::malloc (sizeof (float*) * static_cast<size_t> (partitionCount), 8));
             ch.Xp = static_cast<float**> (zplAllocator::malloc (sizeof (float*) * static_cast<size_t> (partitionCount), 8));
-            ch.topAccumulator = zplfMalloc (partitionSizes.back());
+            ch.topAccumulator = zplfCalloc (partitionSizes.back());
             if (ch.H == nullptr || ch.X == nullptr || ch.Hp == nullptr || ch.Xp == nullptr || ch.topAccumulator == nullptr)
                 throw std::bad_alloc();
-            zplfSetZero (ch.H, spectrumSize);
-            zplfSetZero (ch.X, spectrumSize);
-            zplfSetZero (ch.topAccumulator, partitionSizes.back());
             int offset = 0;
             for (int p = 0; p < partitionCount; ++p)
             {

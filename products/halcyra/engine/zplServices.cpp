@@ -1,11 +1,23 @@
 #include "zplServices.h"
 
+#include <platform/LargeBlocks.h>
+
 #include <fftw3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+
+#if defined(__x86_64__) || defined(__i386__)
+ #include <immintrin.h>
+ #define ZPL_HAS_AVX2_PATH 1
+#else
+ #define ZPL_HAS_AVX2_PATH 0
+#endif
 
 namespace
 {
@@ -21,61 +33,285 @@ namespace
     bool isPowerOfTwo (int n) { return n > 0 && (n & (n - 1)) == 0; }
 }
 
-void zplVecLibDispatcher (int) {}
 
-void* zplAllocator::malloc (std::size_t bytes, std::size_t alignment)
+namespace
 {
-    if (alignment < sizeof (void*))
-        alignment = sizeof (void*);
-    void* block = nullptr;
-    if (posix_memalign (&block, alignment, bytes == 0 ? 1 : bytes) != 0)
-        return nullptr;
-    return block;
+#if defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer every block is exactly its own allocation, so that an access
+    // one float past its end is reported rather than landing in the alignment slack.
+    constexpr bool kExactBlocks = true;
+#else
+    constexpr bool kExactBlocks = false;
+#endif
+
+    // Every block keeps the pointer the C allocator gave just before its aligned start.
+    void* allocate (std::size_t bytes, std::size_t alignment, bool zeroed)
+    {
+        alignment = std::max (alignment, sizeof (void*));
+        if constexpr (kExactBlocks)
+        {
+            void* block = nullptr;
+            if (posix_memalign (&block, alignment, std::max<std::size_t> (bytes, 1)) != 0)
+                return nullptr;
+            if (zeroed)
+                std::memset (block, 0, bytes);
+            return block;
+        }
+        // A preparation allocates and fills tens of megabytes at once: large blocks go on
+        // huge pages where the system offers them, and come zeroed from calloc, which
+        // skips clearing memory fresh from the system.
+        const bool large = bytes >= brivane::platform::kLargeBlockThreshold;
+        if (large)
+        {
+            alignment = std::max (alignment, brivane::platform::kLargeBlockAlignment);
+            bytes = (bytes + alignment - 1) / alignment * alignment;
+        }
+        const std::size_t total = bytes + alignment + sizeof (void*);
+        if (total < bytes)
+            return nullptr;
+        void* raw = zeroed ? std::calloc (1, total) : std::malloc (total);
+        if (raw == nullptr)
+            return nullptr;
+        const auto start = reinterpret_cast<std::uintptr_t> (raw) + sizeof (void*);
+        auto* block = reinterpret_cast<void*> ((start + alignment - 1) / alignment * alignment);
+        static_cast<void**> (block)[-1] = raw;
+        if (large)
+            brivane::platform::adviseLargeBlock (block, bytes);
+        return block;
+    }
 }
 
-void zplAllocator::free (void* block) { std::free (block); }
+void* zplAllocator::malloc (std::size_t bytes, std::size_t alignment) { return allocate (bytes, alignment, false); }
+
+void zplAllocator::free (void* block)
+{
+    if (block != nullptr)
+        std::free (kExactBlocks ? block : static_cast<void**> (block)[-1]);
+}
 
 float* zplfMalloc (int numFloats)
 {
     if (numFloats < 0)
         return nullptr;
-    return static_cast<float*> (zplAllocator::malloc (static_cast<std::size_t> (numFloats) * sizeof (float), kFloatAlignment));
+    return static_cast<float*> (allocate (static_cast<std::size_t> (numFloats) * sizeof (float), kFloatAlignment, false));
+}
+
+float* zplfCalloc (int numFloats)
+{
+    if (numFloats < 0)
+        return nullptr;
+    return static_cast<float*> (allocate (static_cast<std::size_t> (numFloats) * sizeof (float), kFloatAlignment, true));
 }
 
 void zplfFree (float* block) { zplAllocator::free (block); }
 
-void zplfRealMulC_I (float* x, float c, int n)
+// ---------------------------------------------------------------------------------
+// Vector routines: a baseline set and sets for AVX2 with FMA and for AVX-512, picked
+// at run time.
+//
+// Spectra are kept split: the real parts of bins 0 .. n-1 (bin 0's is DC), then the
+// imaginary parts (bin 0's place holds the Nyquist value), so that the multiply-
+// accumulate is plain lane-wise arithmetic with no shuffling.
+
+namespace
 {
-    for (int i = 0; i < n; ++i)
-        x[i] *= c;
+    using RealMulC = void (*) (float*, float, int);
+    using RealAdd = void (*) (float*, const float*, int);
+    using CompMac = void (*) (float*, const float*, const float*, int);
+
+    void realMulCBaseline (float* x, float c, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] *= c;
+    }
+
+    void realAddBaseline (float* x, const float* y, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] += y[i];
+    }
+
+    // Bins first to last, one complex product each.
+    inline void compMacBins (float* __restrict acc, const float* __restrict a, const float* __restrict b, int n, int first, int last)
+    {
+        for (int k = first; k < last; ++k)
+        {
+            const float ar = a[k], ai = a[n + k], br = b[k], bi = b[n + k];
+            acc[k] += ar * br - ai * bi;
+            acc[n + k] += ar * bi + ai * br;
+        }
+    }
+
+    // Bin 0 holds two real values, DC and Nyquist.
+    inline void compMacBinZero (float* acc, const float* a, const float* b, int n, float dc, float nyquist)
+    {
+        acc[0] = dc + a[0] * b[0];
+        acc[n] = nyquist + a[n] * b[n];
+    }
+
+    void compMacBaseline (float* __restrict acc, const float* __restrict a, const float* __restrict b, int n)
+    {
+        if (n <= 0)
+            return;
+        compMacBinZero (acc, a, b, n, acc[0], acc[n]);
+        compMacBins (acc, a, b, n, 1, n);
+    }
+
+#if ZPL_HAS_AVX2_PATH
+    __attribute__ ((target ("avx2,fma"))) void realMulCAvx2 (float* x, float c, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] *= c;
+    }
+
+    __attribute__ ((target ("avx2,fma"))) void realAddAvx2 (float* x, const float* y, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] += y[i];
+    }
+
+    // Eight bins per step; bin 0 goes through the vectors too and is put right after.
+    __attribute__ ((target ("avx2,fma"))) void compMacAvx2 (float* __restrict acc, const float* __restrict a, const float* __restrict b, int n)
+    {
+        if (n <= 0)
+            return;
+        const float dc = acc[0], nyquist = acc[n];
+        int k = 0;
+        for (; k + 8 <= n; k += 8)
+        {
+            const __m256 ar = _mm256_loadu_ps (a + k), ai = _mm256_loadu_ps (a + n + k);
+            const __m256 br = _mm256_loadu_ps (b + k), bi = _mm256_loadu_ps (b + n + k);
+            const __m256 re = _mm256_fnmadd_ps (ai, bi, _mm256_fmadd_ps (ar, br, _mm256_loadu_ps (acc + k)));
+            const __m256 im = _mm256_fmadd_ps (ai, br, _mm256_fmadd_ps (ar, bi, _mm256_loadu_ps (acc + n + k)));
+            _mm256_storeu_ps (acc + k, re);
+            _mm256_storeu_ps (acc + n + k, im);
+        }
+        compMacBins (acc, a, b, n, std::max (k, 1), n);
+        compMacBinZero (acc, a, b, n, dc, nyquist);
+    }
+
+    __attribute__ ((target ("avx512f"))) void realMulCAvx512 (float* x, float c, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] *= c;
+    }
+
+    __attribute__ ((target ("avx512f"))) void realAddAvx512 (float* x, const float* y, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            x[i] += y[i];
+    }
+
+    __attribute__ ((target ("avx512f"))) void compMacAvx512 (float* __restrict acc, const float* __restrict a, const float* __restrict b, int n)
+    {
+        if (n <= 0)
+            return;
+        const float dc = acc[0], nyquist = acc[n];
+        int k = 0;
+        for (; k + 16 <= n; k += 16)
+        {
+            const __m512 ar = _mm512_loadu_ps (a + k), ai = _mm512_loadu_ps (a + n + k);
+            const __m512 br = _mm512_loadu_ps (b + k), bi = _mm512_loadu_ps (b + n + k);
+            const __m512 re = _mm512_fnmadd_ps (ai, bi, _mm512_fmadd_ps (ar, br, _mm512_loadu_ps (acc + k)));
+            const __m512 im = _mm512_fmadd_ps (ai, br, _mm512_fmadd_ps (ar, bi, _mm512_loadu_ps (acc + n + k)));
+            _mm512_storeu_ps (acc + k, re);
+            _mm512_storeu_ps (acc + n + k, im);
+        }
+        compMacBins (acc, a, b, n, std::max (k, 1), n);
+        compMacBinZero (acc, a, b, n, dc, nyquist);
+    }
+
+    bool runs (zplVecLibSet set)
+    {
+        __builtin_cpu_init();
+        switch (set)
+        {
+            case kZplVecLibBaseline: return true;
+            case kZplVecLibAvx2Fma:  return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+            case kZplVecLibAvx512:   return __builtin_cpu_supports ("avx512f");
+            default:                 return false;
+        }
+    }
+#else
+    bool runs (zplVecLibSet set) { return set == kZplVecLibBaseline; }
+#endif
+
+    struct RoutineSet
+    {
+        std::atomic<RealMulC> realMulC { realMulCBaseline };
+        std::atomic<RealAdd> realAdd { realAddBaseline };
+        std::atomic<CompMac> compMac { compMacBaseline };
+        std::atomic<int> selected { kZplVecLibBaseline };
+        std::atomic<bool> chosen { false };
+    };
+
+    RoutineSet& routines()
+    {
+        static RoutineSet set;
+        return set;
+    }
+
+    void install (zplVecLibSet set)
+    {
+        auto& r = routines();
+        switch (set)
+        {
+#if ZPL_HAS_AVX2_PATH
+            case kZplVecLibAvx512:
+                r.realMulC = realMulCAvx512;
+                r.realAdd = realAddAvx512;
+                r.compMac = compMacAvx512;
+                break;
+            case kZplVecLibAvx2Fma:
+                r.realMulC = realMulCAvx2;
+                r.realAdd = realAddAvx2;
+                r.compMac = compMacAvx2;
+                break;
+#endif
+            default:
+                set = kZplVecLibBaseline;
+                r.realMulC = realMulCBaseline;
+                r.realAdd = realAddBaseline;
+                r.compMac = compMacBaseline;
+                break;
+        }
+        r.selected = set;
+    }
 }
 
-void zplfRealAdd_I (float* x, const float* y, int n)
+bool zplVecLibDispatcher (int selection)
 {
-    for (int i = 0; i < n; ++i)
-        x[i] += y[i];
+    auto& r = routines();
+    if (selection == kZplVecLibBest)
+    {
+        static std::once_flag once;
+        std::call_once (once, [&r]
+        {
+            if (! r.chosen.exchange (true))
+                install (runs (kZplVecLibAvx512) ? kZplVecLibAvx512 : runs (kZplVecLibAvx2Fma) ? kZplVecLibAvx2Fma : kZplVecLibBaseline);
+        });
+        return true;
+    }
+    if (! runs (static_cast<zplVecLibSet> (selection)))
+        return false;
+    r.chosen = true;
+    install (static_cast<zplVecLibSet> (selection));
+    return true;
 }
+
+zplVecLibSet zplVecLibSelected() { return static_cast<zplVecLibSet> (routines().selected.load()); }
+
+void zplfRealMulC_I (float* x, float c, int n) { routines().realMulC.load (std::memory_order_relaxed) (x, c, n); }
+
+void zplfRealAdd_I (float* x, const float* y, int n) { routines().realAdd.load (std::memory_order_relaxed) (x, y, n); }
 
 void zplfSetZero (float* x, int n)
 {
     if (n > 0)
-        std::memset (x, 0, static_cast<std::size_t> (n) * sizeof (float));
+        std::memset (x, 0, static_cast<size_t> (n) * sizeof (float));
 }
 
-void zplfCompMac_I (float* __restrict acc, const float* __restrict a, const float* __restrict b, int n)
-{
-    if (n <= 0)
-        return;
-    acc[0] += a[0] * b[0];
-    acc[1] += a[1] * b[1];
-    for (int k = 1; k < n; ++k)
-    {
-        const float ar = a[2 * k], ai = a[2 * k + 1];
-        const float br = b[2 * k], bi = b[2 * k + 1];
-        acc[2 * k] += ar * br - ai * bi;
-        acc[2 * k + 1] += ar * bi + ai * br;
-    }
-}
+void zplfCompMac_I (float* acc, const float* a, const float* b, int n) { routines().compMac.load (std::memory_order_relaxed) (acc, a, b, n); }
 
 struct zplfFFTInstance
 {
@@ -148,19 +384,30 @@ void zplfFFT (zplfFFTInstance* fft, float* spectrum, const float* time)
         std::memcpy (fft->time, time, static_cast<std::size_t> (n) * sizeof (float));
         fftwf_execute_dft_r2c (fft->forward, fft->time, bins);
     }
-    spectrum[0] = fft->bins[0];
-    spectrum[1] = fft->bins[n];
-    std::memcpy (spectrum + 2, fft->bins + 2, static_cast<std::size_t> (n - 2) * sizeof (float));
+    // Split: real parts, then imaginary parts with the Nyquist value at the place of
+    // bin 0's (always zero) imaginary part.
+    const int half = n / 2;
+    const float* complexBins = fft->bins;
+    for (int k = 0; k < half; ++k)
+    {
+        spectrum[k] = complexBins[2 * k];
+        spectrum[half + k] = complexBins[2 * k + 1];
+    }
+    spectrum[half] = complexBins[n];
 }
 
 void zplfIFFT (zplfFFTInstance* fft, float* time, const float* spectrum)
 {
     const int n = fft->size;
     float* bins = fft->bins;
-    bins[0] = spectrum[0];
+    const int half = n / 2;
+    for (int k = 0; k < half; ++k)
+    {
+        bins[2 * k] = spectrum[k];
+        bins[2 * k + 1] = spectrum[half + k];
+    }
     bins[1] = 0.0f;
-    std::memcpy (bins + 2, spectrum + 2, static_cast<std::size_t> (n - 2) * sizeof (float));
-    bins[n] = spectrum[1];
+    bins[n] = spectrum[half];
     bins[n + 1] = 0.0f;
     // c2r overwrites its input, which is our own copy.
     auto* complexBins = reinterpret_cast<fftwf_complex*> (bins);

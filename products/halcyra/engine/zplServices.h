@@ -6,10 +6,27 @@
 // Float blocks are 64-byte aligned so that every spectrum and segment the engine
 // hands to the FFT keeps the alignment its plans were made for.
 
-// Selects the routine set once per process; every engine object calls it first.
-void zplVecLibDispatcher (int selection);
+// Routine sets for the vector arithmetic. One binary runs everywhere: the set is
+// chosen at run time from what the processor offers.
+enum zplVecLibSet : int
+{
+    kZplVecLibBest = -1,     // the fastest set this processor runs (chosen once)
+    kZplVecLibBaseline = 0,  // plain x86-64 (SSE2)
+    kZplVecLibAvx2Fma = 1,   // AVX2 with fused multiply-add
+    kZplVecLibAvx512 = 2     // AVX-512 (foundation)
+};
+
+// Every engine object calls it with kZplVecLibBest before any other call: the first
+// such call picks the set for the process. A named set replaces the current one when
+// the processor runs it (tests and benchmarks compare the sets this way) and returns
+// false when it does not. Call it only while no engine processes.
+bool zplVecLibDispatcher (int selection);
+// The set in use.
+zplVecLibSet zplVecLibSelected();
 
 float* zplfMalloc (int numFloats);
+// The same, every float 0 (large blocks cost no clearing pass of their own).
+float* zplfCalloc (int numFloats);
 void zplfFree (float* block);
 
 struct zplAllocator
@@ -21,11 +38,12 @@ struct zplAllocator
 void zplfRealMulC_I (float* x, float c, int n);
 void zplfRealAdd_I (float* x, const float* y, int n);
 void zplfSetZero (float* x, int n);
-// acc += a * b over n bins of packed real spectra (bin 0 holds DC and Nyquist).
+// acc += a * b over n bins of real spectra in the FFT's layout (below).
 void zplfCompMac_I (float* acc, const float* a, const float* b, int n);
 
-// Real FFT of a power-of-two size N. The spectrum takes N floats: [DC, Nyquist,
-// re1, im1, re2, im2, ...]. Plans are made at creation, outside the audio thread;
+// Real FFT of a power-of-two size N. The spectrum takes N floats, split: the real
+// parts of bins 0 .. N/2 - 1 (DC first), then their imaginary parts, where bin 0's
+// place holds the Nyquist value: [DC, re1, .., re(N/2-1), Nyquist, im1, .., im(N/2-1)]. Plans are made at creation, outside the audio thread;
 // the transforms themselves allocate nothing.
 struct zplfFFTInstance;
 

@@ -14,21 +14,22 @@ namespace
     // Frames of each built-in response at 44.1 kHz, for the tail before one is processed.
     constexpr double impulseSeconds[] { 219395.0 / 44100.0, 1157192.0 / 44100.0, 143156.0 / 44100.0 };
 
-    std::vector<juce::MemoryBlock> builtInImpulses()
+    // The responses where the binary keeps them: no instance copies them.
+    std::vector<ConvolutionReverb::ImpulseFile> builtInImpulses()
     {
-        std::vector<juce::MemoryBlock> files;
+        std::vector<ConvolutionReverb::ImpulseFile> files;
         for (const auto* name : impulseFiles)
         {
-            juce::MemoryBlock file;
+            ConvolutionReverb::ImpulseFile file;
             for (int i = 0; i < HalcyraImpulses::namedResourceListSize; ++i)
             {
                 const auto* resource = HalcyraImpulses::namedResourceList[i];
                 int bytes = 0;
                 if (juce::String (name) == HalcyraImpulses::getNamedResourceOriginalFilename (resource))
                     if (const auto* data = HalcyraImpulses::getNamedResource (resource, bytes))
-                        file.replaceAll (data, (size_t) bytes);
+                        file = { data, (size_t) bytes };
             }
-            files.push_back (std::move (file));
+            files.push_back (file);
         }
         return files;
     }

@@ -1,5 +1,6 @@
 #include "BrivaneHalcyraVelkAudioProcessor.h"
 
+#include <products/halcyra/editor/PluginEditor.h>
 #include <products/halcyra/modules/Halcyra_ReverbModule.h>
 
 #include <core/HostState.h>
@@ -83,7 +84,7 @@ void BrivaneHalcyraVelkAudioProcessor::processBlock (juce::AudioBuffer<float>& b
 
 juce::AudioProcessorEditor* BrivaneHalcyraVelkAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new BrivaneHalcyraVelkAudioProcessorEditor (*this);
 }
 
 void BrivaneHalcyraVelkAudioProcessor::getStateInformation (juce::MemoryBlock& destination)

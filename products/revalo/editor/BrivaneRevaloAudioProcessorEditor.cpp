@@ -142,3 +142,15 @@ void BrivaneRevaloAudioProcessorEditor::updateUI()
     followOpacity (mainView.overlayImage, mainView.overlayOpacity);
     followOpacity (mainView.visualiser, level);
 }
+
+void BrivaneRevaloAudioProcessorEditor::setupQVTSlider (juce::QVTSlider& slider, juce::Component* parent,
+                                                        juce::LookAndFeel* look, juce::Slider::SliderStyle style)
+{
+    QVTAudioProcessorEditorBase::setupQVTSlider (slider, parent, look, style);
+
+    auto& editor = *slider.textEditor;
+    editor.setSize (80, 40);
+    editor.setFont (juce::Font (18.0f));
+    editor.setJustification (juce::Justification::centred);
+}
+

@@ -24,6 +24,9 @@ public:
 
     void resized() override;
     void updateUI() override;
+    // The base's set-up; the typed-value editor is then 80 x 40 with a centred 18-pixel text.
+    void setupQVTSlider (juce::QVTSlider&, juce::Component* parent, juce::LookAndFeel*,
+                         juce::Slider::SliderStyle) override;
     // The editor does not listen to the parameter state.
     void parameterChanged (const juce::String&, float) override {}
 

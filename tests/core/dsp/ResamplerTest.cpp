@@ -29,9 +29,13 @@ namespace
         for (size_t b = 0; start < signal.size(); ++b)
         {
             const auto n = std::min ((size_t) blockSizes[b % blockSizes.size()], signal.size() - start);
-            float* data = signal.data() + start;
-            juce::dsp::AudioBlock<float> block (&data, 1, n);
-            sampleHold.process (block, step);
+            // The hold works on interleaved pairs; the second channel of each stays silent.
+            std::vector<float> pairs (2 * n, 0.0f);
+            for (size_t i = 0; i < n; ++i)
+                pairs[2 * i] = signal[start + i];
+            sampleHold.process (pairs.data(), (int) n, 1, step);
+            for (size_t i = 0; i < n; ++i)
+                signal[start + i] = pairs[2 * i];
             start += n;
         }
         return signal;

@@ -1,0 +1,221 @@
+#include "StereoOversampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace brivane
+{
+namespace
+{
+    // The framework's stage settings for its polyphase IIR oversampling without
+    // maximum quality: stage n's transition widths and stopband attenuations.
+    float transitionUp (int n) { return 0.12f * (n == 0 ? 0.5f : 1.0f); }
+    float transitionDown (int n) { return 0.15f * (n == 0 ? 0.5f : 1.0f); }
+    float stopbandUp (int n) { return -70.0f + 8.0f * (float) n; }
+    float stopbandDown (int n) { return -60.0f + 8.0f * (float) n; }
+
+    // The allpass coefficients of one half-band filter in the framework's order: every
+    // section of the direct path, then the delayed path's after its pure delay.
+    juce::Array<float> allpassCoefficients (float transitionWidth, float stopband)
+    {
+        auto structure = juce::dsp::FilterDesign<float>::designIIRLowpassHalfBandPolyphaseAllpassMethod (transitionWidth, stopband);
+        juce::Array<float> result;
+        for (int i = 0; i < structure.directPath.size(); ++i)
+            result.add (structure.directPath.getObjectPointer (i)->coefficients[0]);
+        for (int i = 1; i < structure.delayedPath.size(); ++i)
+            result.add (structure.delayedPath.getObjectPointer (i)->coefficients[0]);
+        return result;
+    }
+
+    constexpr std::int32_t kAll = -1;
+}
+
+StereoOversampler::StereoOversampler (int order)
+{
+    stages.resize ((size_t) std::clamp (order, 1, kMaxOrder));
+    for (int n = 0; n < (int) stages.size(); ++n)
+    {
+        auto& stage = stages[(size_t) n];
+        makeSteps (allpassCoefficients (transitionUp (n), stopbandUp (n)), stage.up, stage.upActive);
+        makeSteps (allpassCoefficients (transitionDown (n), stopbandDown (n)), stage.down, stage.downActive);
+        stage.upState.assign (stage.up.size(), Lanes {});
+        stage.downState.assign (stage.down.size(), Lanes {});
+        // Only a path's last allpass can be missing, on the delayed path.
+        stage.fullUp = (int) stage.up.size() - (! stage.upActive.empty() && stage.upActive.back()[2] == 0 ? 1 : 0);
+        stage.fullDown = (int) stage.down.size() - (! stage.downActive.empty() && stage.downActive.back()[2] == 0 ? 1 : 0);
+    }
+
+    // The latency and the fractional delay that makes it whole, as the framework
+    // computes them (its figures come from the equivalent IIR's phase).
+    const juce::dsp::Oversampling<float> reference (2, stages.size(), juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, false);
+    const float uncompensated = reference.getLatencyInSamples();
+    fractionalDelay = 1.0f - (uncompensated - std::floor (uncompensated));
+    if (fractionalDelay == 1.0f)
+        fractionalDelay = 0.0f;
+    else if (fractionalDelay < 0.618f)
+        fractionalDelay += 1.0f;
+    latency = uncompensated + fractionalDelay;
+}
+
+// The framework runs the first half of the coefficients (rounded up) as the direct
+// path and the rest as the delayed path: step k pairs direct k with delayed k.
+void StereoOversampler::makeSteps (const juce::Array<float>& coefficients, std::vector<Lanes>& steps, std::vector<LaneMask>& active)
+{
+    const int count = coefficients.size();
+    const int delayed = count / 2;
+    const int direct = count - delayed;
+    steps.clear();
+    active.clear();
+    for (int k = 0; k < direct; ++k)
+    {
+        const float d = coefficients[k];
+        const bool hasDelayed = k < delayed;
+        const float e = hasDelayed ? coefficients[direct + k] : 0.0f;
+        steps.push_back (lanes (d, d, e, e));
+        active.push_back (LaneMask { kAll, kAll, hasDelayed ? kAll : 0, hasDelayed ? kAll : 0 });
+    }
+}
+
+void StereoOversampler::initProcessing (int maximumSamples)
+{
+    maxSamples = std::max (maximumSamples, 0);
+    output.assign ((size_t) (2 * maxSamples * getFactor()), 0.0f);
+    delay.prepare ({ 0.0, (juce::uint32) maxSamples, 2 });
+    delay.setDelay (fractionalDelay);
+    reset();
+}
+
+void StereoOversampler::reset() noexcept
+{
+    for (auto& stage : stages)
+    {
+        std::fill (stage.upState.begin(), stage.upState.end(), Lanes {});
+        std::fill (stage.downState.begin(), stage.downState.end(), Lanes {});
+        stage.delayLeft = stage.delayRight = 0.0f;
+    }
+    delay.reset();
+}
+
+// Each allpass: out = alpha x in + state; state = in - alpha x out. Lanes: direct
+// path left and right, delayed path left and right. One input pair gives output
+// pairs 2i (direct path) and 2i + 1 (delayed path): interleaved already.
+inline Lanes StereoOversampler::upPair (Stage& stage, float left, float right) noexcept
+{
+    const Lanes* alpha = stage.up.data();
+    Lanes* state = stage.upState.data();
+    Lanes v = lanes (left, right, left, right);
+    for (int k = 0; k < stage.fullUp; ++k)
+    {
+        const Lanes o = alpha[k] * v + state[k];
+        state[k] = v - alpha[k] * o;
+        v = o;
+    }
+    if (stage.fullUp < (int) stage.up.size())
+    {
+        const int k = stage.fullUp;
+        const LaneMask active = stage.upActive[(size_t) k];
+        const Lanes o = alpha[k] * v + state[k];
+        state[k] = select (active, v - alpha[k] * o, state[k]);
+        v = select (active, o, v);
+    }
+    return v;
+}
+
+// Pairs 2i and 2i + 1 in (direct and delayed path), pair i out.
+inline void StereoOversampler::downPair (Stage& stage, const float* in, float* out) noexcept
+{
+    const Lanes* alpha = stage.down.data();
+    Lanes* state = stage.downState.data();
+    Lanes v;
+    std::memcpy (&v, in, sizeof (v));
+    for (int k = 0; k < stage.fullDown; ++k)
+    {
+        const Lanes o = alpha[k] * v + state[k];
+        state[k] = v - alpha[k] * o;
+        v = o;
+    }
+    if (stage.fullDown < (int) stage.down.size())
+    {
+        const int k = stage.fullDown;
+        const LaneMask active = stage.downActive[(size_t) k];
+        const Lanes o = alpha[k] * v + state[k];
+        state[k] = select (active, v - alpha[k] * o, state[k]);
+        v = select (active, o, v);
+    }
+    out[0] = (stage.delayLeft + v[0]) * 0.5f;
+    out[1] = (stage.delayRight + v[1]) * 0.5f;
+    stage.delayLeft = v[2];
+    stage.delayRight = v[3];
+}
+
+// Every stage in turn for each input sample, so that the stages' recurrences overlap;
+// each stage still sees its samples in order, so the results are the framework's.
+float* StereoOversampler::processSamplesUp (const float* left, const float* right, int n) noexcept
+{
+    n = std::clamp (n, 0, maxSamples);
+    const int count = (int) stages.size();
+    float* out = output.data();
+    for (int i = 0; i < n; ++i)
+    {
+        float a[2 * kMaxFactor], b[2 * kMaxFactor];
+        a[0] = left[i];
+        a[1] = right[i];
+        float* from = a;
+        float* to = b;
+        int pairs = 1;
+        for (int s = 0; s < count; ++s)
+        {
+            auto& stage = stages[(size_t) s];
+            for (int p = 0; p < pairs; ++p)
+            {
+                const Lanes v = upPair (stage, from[2 * p], from[2 * p + 1]);
+                std::memcpy (to + 4 * p, &v, sizeof (v));
+            }
+            pairs *= 2;
+            std::swap (from, to);
+        }
+        std::memcpy (out + 2 * pairs * i, from, (size_t) (2 * pairs) * sizeof (float));
+    }
+
+    for (auto& stage : stages)
+        for (auto& s : stage.upState)
+            s = snapToZero (s);
+    return out;
+}
+
+void StereoOversampler::processSamplesDown (float* left, float* right, int n) noexcept
+{
+    n = std::clamp (n, 0, maxSamples);
+    const int count = (int) stages.size();
+    const float* in = output.data();
+    for (int i = 0; i < n; ++i)
+    {
+        float a[2 * kMaxFactor], b[2 * kMaxFactor];
+        int pairs = 1 << count;
+        std::memcpy (a, in + 2 * pairs * i, (size_t) (2 * pairs) * sizeof (float));
+        float* from = a;
+        float* to = b;
+        for (int s = count - 1; s >= 0; --s)
+        {
+            pairs /= 2;
+            for (int p = 0; p < pairs; ++p)
+                downPair (stages[(size_t) s], from + 4 * p, to + 2 * p);
+            std::swap (from, to);
+        }
+        left[i] = from[0];
+        right[i] = from[1];
+    }
+
+    for (auto& stage : stages)
+        for (auto& s : stage.downState)
+            s = snapToZero (s);
+
+    if (fractionalDelay > 0.0f)
+    {
+        float* channels[] = { left, right };
+        juce::dsp::AudioBlock<float> block (channels, 2, (size_t) n);
+        delay.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+}
+}
