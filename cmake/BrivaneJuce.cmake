@@ -8,8 +8,11 @@ pkg_check_modules(BRIVANE_CODECS REQUIRED IMPORTED_TARGET
 set(BRIVANE_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 
 # VST2 headers: Debian's free fst header behind the names JUCE includes. fst declares
-# the speaker arrangement with an open array; JUCE sizes it for 8 entries, so the
-# shim gives it a fixed array of 8 (JUCE's hosting code would overrun the heap otherwise).
+# two structs shorter than the format has them, and the shim declares both in full:
+# the speaker arrangement with an open array, which JUCE sizes for 8 entries (its hosting
+# code would overrun the heap), and the pin properties without the 48 reserved bytes after
+# the short label, into which JUCE's wrapper writes its terminating zero (a host's struct
+# has them; the test host's would overflow on the stack).
 set(BRIVANE_VST2_SDK_DIR "${BRIVANE_GENERATED_DIR}/vst2sdk")
 set(_brivane_vst2_shim [=[
 #pragma once
@@ -17,14 +20,27 @@ set(_brivane_vst2_shim [=[
  #define FST2VST 1
 #endif
 #define VstSpeakerArrangement brivane_fstOpenSpeakerArrangement
+#define VstPinProperties brivane_fstShortPinProperties
 #include <pluginterfaces/fst/fst.h>
 #undef VstSpeakerArrangement
+#undef VstPinProperties
 typedef struct brivane_VstSpeakerArrangement_
 {
     int type;
     int numChannels;
     VstSpeakerProperties speakers[8];
 } VstSpeakerArrangement;
+typedef struct brivane_VstPinProperties_
+{
+    char label[64];
+    int flags;
+    int arrangementType;
+    char shortLabel[8];
+    char future[48];
+} VstPinProperties;
+#ifdef __cplusplus
+static_assert (sizeof (VstPinProperties) == 128, "the format's pin properties are 128 bytes");
+#endif
 ]=])
 file(CONFIGURE OUTPUT "${BRIVANE_VST2_SDK_DIR}/pluginterfaces/vst2.x/aeffect.h"
      CONTENT "#pragma once\n#include \"brivane_fst_shim.h\"\n" @ONLY)
@@ -159,6 +175,17 @@ set_target_properties(brivane_juce PROPERTIES
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden)
 
+# Each plug-in binary exports its format's entry points and nothing else: none of our
+# symbols, nor the JUCE and lilv ones its hosting code declares public, nor the standard
+# library's unique ones, can then bind across binaries in one host process.
+set(BRIVANE_EXPORTS_DIR "${BRIVANE_GENERATED_DIR}/exports")
+file(CONFIGURE OUTPUT "${BRIVANE_EXPORTS_DIR}/VST3.map"
+     CONTENT "{ global: GetPluginFactory; ModuleEntry; ModuleExit; local: *; };\n")
+file(CONFIGURE OUTPUT "${BRIVANE_EXPORTS_DIR}/VST.map"
+     CONTENT "{ global: VSTPluginMain; main; local: *; };\n")
+file(CONFIGURE OUTPUT "${BRIVANE_EXPORTS_DIR}/LV2.map"
+     CONTENT "{ global: lv2_descriptor; lv2ui_descriptor; local: *; };\n")
+
 # The maker's page: the plug-ins' company website, and where the editors' logos lead.
 set(BRIVANE_COMPANY_WEBSITE "https://brivane.example")
 
@@ -189,6 +216,13 @@ function(brivane_add_plugin target)
         JUCE_VST3_CAN_REPLACE_VST2=0)
     set_target_properties(${target} PROPERTIES BRIVANE_LV2_URI "${ARG_LV2_URI}")
     set_property(GLOBAL APPEND PROPERTY BRIVANE_PLUGIN_TARGETS ${target})
+    foreach(format VST3 VST LV2)
+        if(TARGET ${target}_${format})
+            set(_map "${BRIVANE_EXPORTS_DIR}/${format}.map")
+            target_link_options(${target}_${format} PRIVATE "LINKER:--version-script=${_map}")
+            set_property(TARGET ${target}_${format} APPEND PROPERTY LINK_DEPENDS "${_map}")
+        endif()
+    endforeach()
     if(TARGET ${target}_VST3)
         target_include_directories(${target}_VST3 BEFORE PRIVATE "${BRIVANE_VST3_FIX_DIR}")
     endif()

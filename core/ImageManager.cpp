@@ -15,7 +15,7 @@ bool ImageManager::mainDisplayIsHighResolution()
 void ImageManager::setImage (int id, juce::Image image)
 {
     if (auto* properties = image.getProperties())
-        properties->set ("2xResolution", highResolutionFlag);
+        properties->set ("2xResolution", isHighResolution());
     images[id] = std::move (image);
 }
 }

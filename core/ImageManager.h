@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <map>
+#include <optional>
 
 namespace brivane
 {
@@ -20,12 +21,21 @@ namespace brivane
     class ImageManager : public IImageManager
     {
     public:
+        // Asks the main display at the first question, on the message thread: the processor
+        // that owns the store is built on the host's thread, where JUCE's desktop (which the
+        // plug-in's own message thread may be creating) is not to be touched.
+        ImageManager() = default;
         explicit ImageManager (bool highResolution) : highResolutionFlag (highResolution) {}
 
         // True exactly when the main display's scale factor is 2; false without a display.
         static bool mainDisplayIsHighResolution();
 
-        bool isHighResolution() override { return highResolutionFlag; }
+        bool isHighResolution() override
+        {
+            if (! highResolutionFlag.has_value())
+                highResolutionFlag = mainDisplayIsHighResolution();
+            return *highResolutionFlag;
+        }
 
         // An id never stored gives an invalid (null) image.
         juce::Image& getImage (int id) override { return images[id]; }
@@ -37,6 +47,6 @@ namespace brivane
 
     private:
         std::map<int, juce::Image> images;
-        const bool highResolutionFlag;
+        std::optional<bool> highResolutionFlag;
     };
 }

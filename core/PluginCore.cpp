@@ -16,7 +16,6 @@ PluginCore::PluginCore (juce::AudioProcessor& processorToUse, IPluginFactory& fa
       preferences (productInfo),
       presetManager (productInfo, preferences),
       signalChain (createPresetFoldersThenChain (factory)),
-      imageManager (ImageManager::mainDisplayIsHighResolution()),
       parameterTree (processor, nullptr, kParameterTreeId, createParameterLayout())
 {
     parameterTree.state = juce::ValueTree (kParameterTreeId);

@@ -8,6 +8,19 @@ cd "$BRIVANE_BUILD"
 
 # Tests that need a display fail without one instead of skipping.
 export CI=1
+
+# Sanitizer builds: every report fails its test, and the reports that lie wholly inside
+# JUCE's or lilv's own code are suppressed (each entry in the files says why).
+sanitizers="$(sed -n 's/^BRIVANE_SANITIZE:[A-Z]*=//p' CMakeCache.txt)"
+if [[ "$sanitizers" == *address* ]]; then
+    export LSAN_OPTIONS="suppressions=$BRIVANE_ROOT/tests/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
+fi
+if [[ "$sanitizers" == *undefined* ]]; then
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
+fi
+if [[ "$sanitizers" == *thread* ]]; then
+    export TSAN_OPTIONS="suppressions=$BRIVANE_ROOT/tests/tsan.supp:print_suppressions=0:${TSAN_OPTIONS:-}"
+fi
 ctest_command=(ctest --output-on-failure --parallel "$BRIVANE_JOBS" --timeout 900)
 status=0
 if [ -z "${DISPLAY:-}" ]; then

@@ -53,7 +53,8 @@ IIRFilter::~IIRFilter()
 
 void IIRFilter::prepare (RenderSpec& spec)
 {
-    stopThread (1000);
+    // Waits out a design in progress: a thread killed by force may die holding a lock.
+    stopThread (-1);
 
     sampleRate = spec.sampleRate;
     preparedChannels = std::max (0, spec.numChannels);

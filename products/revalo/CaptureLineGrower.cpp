@@ -7,7 +7,8 @@ CaptureLineGrower::CaptureLineGrower() : juce::Thread ("Capture line grower") {}
 
 CaptureLineGrower::~CaptureLineGrower()
 {
-    stopThread (2000);
+    // Waits out a line being built: a thread killed by force may die inside the allocator.
+    stopThread (-1);
 }
 
 void CaptureLineGrower::configure (int numChannels, int installed)

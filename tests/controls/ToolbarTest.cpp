@@ -403,21 +403,23 @@ namespace
         const auto b = preset ("User/Some longer name, to make the text allocate.brv");
         makeToolbar();
 
-        std::atomic<bool> stop { false };
+        // A fixed number of restores on the host's thread while the toolbar rebuilds: each
+        // restore posts a change, so waiting for an empty queue while they run could last for ever.
+        std::atomic<bool> hostDone { false };
         std::thread host ([&] {
             juce::XmlElement state ("State");
-            for (int i = 0; ! stop.load(); ++i)
+            for (int i = 0; i < 400; ++i)
             {
                 state.setAttribute (kPresetLocation, (i % 2 == 0 ? a : b).getFullPathName());
                 core.core.handlePresetLoad (&state, true);
             }
+            hostDone = true;
         });
-        for (int i = 0; i < 200; ++i)
+        for (int rebuilds = 0; ! hostDone.load() || rebuilds < 20; ++rebuilds)
         {
             toolbar->buildPresetMenu();
-            dispatchPendingMessages();
+            dispatchPendingMessages (1);
         }
-        stop = true;
         host.join();
         dispatchPendingMessages();
         EXPECT_TRUE (toolbar->presetMenu.getText() == "a" || toolbar->presetMenu.getText() == b.getFileNameWithoutExtension());

@@ -398,7 +398,9 @@ TEST (ConvolutionReverb, IdleWorkerLeavesTheFlagAlone)
 }
 
 // Mode and setting changes hammered from the audio thread while the worker decodes
-// and prepares: the audio side never allocates, never locks and so never waits.
+// and prepares: the audio side never allocates, never locks and so never waits. The
+// audio side goes on past its 600 blocks until it has seen both outcomes, however long
+// a preparation takes on a loaded machine.
 TEST (ConvolutionReverb, AudioThreadNeverWaitsForTheWorker)
 {
     std::vector<juce::MemoryBlock> files;
@@ -420,7 +422,8 @@ TEST (ConvolutionReverb, AudioThreadNeverWaitsForTheWorker)
     std::thread audio ([&]
     {
         std::vector<float> l (256, 0.0f), rr (256, 0.0f);
-        for (int block = 0; block < 600; ++block)
+        constexpr int minimumBlocks = 600, maximumBlocks = 1000000;
+        for (int block = 0; block < maximumBlocks && (block < minimumBlocks || convolved == 0 || skipped == 0); ++block)
         {
             {
                 brivane::test::RealtimeScope scope;

@@ -172,10 +172,6 @@ namespace
         audio.resume();
         return live;
     }
-
-    const PluginBinary allBuilt[] {
-#include "BuiltPlugins.inc"
-    };
 }
 
 namespace
@@ -254,15 +250,5 @@ EditorCheckResult checkEditorOpenings (juce::AudioPluginInstance& instance, cons
 
     instance.releaseResources();
     return result;
-}
-
-std::vector<PluginBinary> allBuiltBinaries()
-{
-    return { std::begin (allBuilt), std::end (allBuilt) };
-}
-
-std::string binaryTestName (const ::testing::TestParamInfo<PluginBinary>& info)
-{
-    return std::string (info.param.target) + "_" + formatName (info.param.format);
 }
 }

@@ -41,10 +41,4 @@ namespace brivane::test
     // message loop meanwhile. Before that, the same run with a plain component in each
     // window, for the live allocation count to compare with. Needs a display.
     EditorCheckResult checkEditorOpenings (juce::AudioPluginInstance&, const EditorCheckOptions& = {});
-
-    // Every built binary of every plug-in, for tests over all of them.
-    std::vector<PluginBinary> allBuiltBinaries();
-
-    // "BrivaneFennrow_VST3" and the like.
-    std::string binaryTestName (const ::testing::TestParamInfo<PluginBinary>&);
 }

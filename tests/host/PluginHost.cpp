@@ -50,7 +50,7 @@ std::vector<PluginBinary> builtBinaries (const juce::String& target)
     return result;
 }
 
-std::vector<PluginBinary> builtBinaries()
+std::vector<PluginBinary> allBuiltBinaries()
 {
     return { std::begin (allBuilt), std::end (allBuilt) };
 }
@@ -181,9 +181,9 @@ std::string formatTestName (const ::testing::TestParamInfo<PluginBinary>& info)
     return formatName (info.param.format);
 }
 
-std::string targetAndFormatTestName (const ::testing::TestParamInfo<PluginBinary>& info)
+std::string binaryTestName (const ::testing::TestParamInfo<PluginBinary>& info)
 {
-    return std::string (info.param.target) + formatName (info.param.format);
+    return std::string (info.param.target) + "_" + formatName (info.param.format);
 }
 
 RunResult run (juce::AudioPluginInstance& instance, const RunOptions& options,

@@ -24,9 +24,10 @@ namespace brivane::test
         juce::String lv2Bundle;        // LV2: the bundle folder
     };
 
-    // Every binary of that plug-in target that the build made, or of every target.
+    // Every binary of that plug-in target that the build made.
     std::vector<PluginBinary> builtBinaries (const juce::String& target);
-    std::vector<PluginBinary> builtBinaries();
+    // Every built binary of every plug-in, for tests over all of them.
+    std::vector<PluginBinary> allBuiltBinaries();
 
     // A fresh instance, prepared for the rate and block size; nullptr with the reason on failure.
     std::unique_ptr<juce::AudioPluginInstance> createInstance (const PluginBinary&, double sampleRate, int blockSize,
@@ -99,8 +100,8 @@ namespace brivane::test
         bool isFormat (Format f) const { return GetParam().format == f; }
     };
 
-    // Names the instantiations after their format ("VST3", "VST2", "LV2"), or after their
-    // target and format.
+    // Names the instantiations after their format ("VST3", "VST2", "LV2").
     std::string formatTestName (const ::testing::TestParamInfo<PluginBinary>&);
-    std::string targetAndFormatTestName (const ::testing::TestParamInfo<PluginBinary>&);
+    // "BrivaneFennrow_VST3" and the like.
+    std::string binaryTestName (const ::testing::TestParamInfo<PluginBinary>&);
 }

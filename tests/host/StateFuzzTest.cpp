@@ -150,9 +150,11 @@ namespace
                 break;
             }
             default: // the identifier alone, or with its size word only
-                block = juce::MemoryBlock (static_cast<const char*> (valid.getData()) + sizeOffset + (random.nextBool() ? 8 : 0),
-                                           random.nextBool() ? (size_t) trailerId.length() + 8 : (size_t) trailerId.length());
+            {
+                const auto start = sizeOffset + (random.nextBool() ? 8 : 0);
+                block = juce::MemoryBlock (static_cast<const char*> (valid.getData()) + start, size - start);
                 break;
+            }
         }
         return block;
     }
@@ -264,5 +266,5 @@ TEST_P (StateFuzz, DamagedChunksNeitherCrashNorSilenceAndAValidStateRestoresExac
     instance->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Built, StateFuzz, ::testing::ValuesIn (builtBinaries()), targetAndFormatTestName);
+INSTANTIATE_TEST_SUITE_P (Built, StateFuzz, ::testing::ValuesIn (allBuiltBinaries()), binaryTestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (StateFuzz);

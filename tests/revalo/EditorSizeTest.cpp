@@ -17,14 +17,6 @@ namespace
     juce::Rectangle<int> sizeOf (const juce::Component& c) { return { c.getWidth(), c.getHeight() }; }
     juce::Rectangle<int> size (int w, int h) { return { w, h }; }
 
-    const juce::Component* parameterEditorIn (const juce::Component& view)
-    {
-        for (auto* child : view.getChildren())
-            if (dynamic_cast<juce::GenericAudioProcessorEditor*> (child) != nullptr)
-                return child;
-        return nullptr;
-    }
-
     // The open popup menu window on the desktop, if any.
     juce::Component* openPopupMenu()
     {
@@ -84,9 +76,8 @@ TEST_F (RevaloEditor, OpensAtMediumWithoutASettingsFileAndWritesItOnClose)
     EXPECT_EQ (editor->guiSizeComboBox.getSelectedId(), 2);
     EXPECT_EQ (editor->mainContainer.getBounds(), juce::Rectangle<int> (0, 0, 870, 615));
     EXPECT_EQ (editor->mainView.getBounds(), juce::Rectangle<int> (0, 0, 870, 615));
-    const auto* generic = parameterEditorIn (editor->mainView);
-    ASSERT_NE (generic, nullptr);
-    EXPECT_EQ (generic->getBounds(), juce::Rectangle<int> (0, 0, 870, 615));
+    EXPECT_EQ (editor->mainView.backgroundImage.getBounds(), juce::Rectangle<int> (0, 0, 870, 615));
+    EXPECT_EQ (brivane::test::findChild<juce::GenericAudioProcessorEditor> (*editor), nullptr);
     EXPECT_FALSE (editor->mainContainer.topComponent.isVisible());
     EXPECT_FALSE (editor->mainContainer.bottomBar.isVisible());
     EXPECT_FALSE (editor->guiSizeComboBox.isVisible());

@@ -10,11 +10,11 @@ namespace juce
 
 namespace brivane::test
 {
-int dispatchPendingMessages()
+int dispatchPendingMessages (int limit)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     int count = 0;
-    while (juce::dispatchNextMessageOnSystemQueue (true))
+    while (count < limit && juce::dispatchNextMessageOnSystemQueue (true))
         ++count;
     return count;
 }

@@ -32,12 +32,10 @@ QVTAudioProcessorEditorBase::QVTAudioProcessorEditorBase (QVTAudioProcessorBase*
                                                           juce::String makerName, juce::String productName,
                                                           juce::String version, juce::String buildId)
     : juce::AudioProcessorEditor (processorToUse),
-      presetMenu (*processorToUse->presetModel, *processorToUse)
+      presetMenu (*processorToUse->presetModel, *processorToUse),
+      aboutComponent (makerName, productName, version, buildId)
 {
     presetMenu.addComponents();
-
-    // The identity texts are for the about panel.
-    juce::ignoreUnused (makerName, productName, version, buildId);
 
     // The same text on every machine.
     brivane::platform::pinDefaultSansSerif();
@@ -46,6 +44,8 @@ QVTAudioProcessorEditorBase::QVTAudioProcessorEditorBase (QVTAudioProcessorBase*
     addAndMakeVisible (mainContainer);
 
     // The overlay panels lie hidden over the product's view.
+    aboutComponent.wrapperTypeName = qvt::wrapperTypeName ((int) processor.wrapperType);
+    mainContainer.addChildComponent (aboutComponent);
     if (auto* p = frameworkProcessor())
         midiMappingsComponent.grid.mappingsModel = p->midiMappingsModel.get();
     mainContainer.addChildComponent (midiMappingsComponent);
@@ -142,6 +142,7 @@ void QVTAudioProcessorEditorBase::resized()
     mainContainer.setBounds (0, 0, juce::roundToInt ((float) c.viewWidth * s),
                              juce::roundToInt ((float) (c.viewHeight + c.topHeight + c.bottomHeight) * s));
     midiMappingsComponent.setBounds (mainContainer.getBounds());
+    aboutComponent.setBounds (mainContainer.getLocalBounds());
     popupMenuLookAndFeel.fontHeight = 25.0f * s;
 }
 

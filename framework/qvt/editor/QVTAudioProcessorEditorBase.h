@@ -6,6 +6,7 @@
 #include "QVTPluginSettings.h"
 
 #include <framework/qvt/QVTAudioProcessorBase.h>
+#include <framework/qvt/controls/AboutComponent.h>
 #include <framework/qvt/controls/BubbleMessageComponent.h>
 #include <framework/qvt/controls/ContextualHelpManager.h>
 #include <framework/qvt/controls/InputCalibrationComponent.h>
@@ -29,7 +30,7 @@ namespace qvt
 
 // Base of every QVT product editor. It builds the editor's skeleton before the product
 // adds its view: the main container (top part, view container, bottom bar), the framework
-// preset bar, the overlay panels lying hidden in it (MIDI mappings, MIDI learn, input
+// preset bar, the overlay panels lying hidden in it (about, MIDI mappings, MIDI learn, input
 // calibration, help bubble), the tempo box, the GUI settings, the GUI-size combo box and its
 // popup look, the options menu, a tooltip window and a 33 ms timer that drives updateUI.
 // Products place the preset bar, the tempo box and the combo box where they want them (or
@@ -118,6 +119,7 @@ public:
     // Listens to the preset model and serves the options menu's preset entries even where
     // the product gives it no parent.
     juce::PresetMenuComponent presetMenu;
+    juce::AboutComponent aboutComponent;
     juce::QVTMidiMappingsComponent midiMappingsComponent;
     juce::QVTMidiLearnComponent midiLearnComponent;
     juce::QVTTempoBoxComponent tempoBox;

@@ -3,6 +3,8 @@
 #include "RevaloColours.h"
 
 #include <platform/DefaultFont.h>
+#include <platform/Dialogs.h>
+#include <platform/PlatformFolders.h>
 #include <products/revalo/BrivaneRevaloAudioProcessor.h>
 
 namespace
@@ -56,7 +58,7 @@ BrivaneRevaloAudioProcessorEditor::BrivaneRevaloAudioProcessorEditor (BrivaneRev
                                                                       juce::AudioProcessorValueTreeState& parameterState)
     : QVTAudioProcessorEditorBase (&processor, "Brivane", "Brivane Revalo", "1.0.0", revalo::buildId()),
       audioProcessor (processor),
-      mainView (parameterState, pluginSettings),
+      mainView (parameterState, *controlSetup, pluginSettings),
       productPresetMenu (*processor.presetModel)
 {
     repaintOnUpdate = false;
@@ -79,12 +81,19 @@ BrivaneRevaloAudioProcessorEditor::BrivaneRevaloAudioProcessorEditor (BrivaneRev
 
     initializeComponents();
 
+    // No manual ships: the about panel's button stays hidden and the menu entry warns.
+    const auto manual = manualFile (processor.getName());
+    aboutComponent.helpFilePath = manual.getFullPathName();
+    aboutComponent.helpButton.setVisible (manual.existsAsFile());
+
     // The stored size; the asynchronous change notice applies the same size once more.
     const auto size = pluginSettings.getGuiSize (defaultGuiSize);
     guiSizeComboBox.setSelectedId (size, juce::sendNotificationAsync);
     const auto entry = guiSizeEntry (size);
     setGuiScale (entry.scale, false);
     pluginSettings.setGuiSize (entry.id);
+
+    recreateHelpPopupMenu();
 
     brivane::platform::setDefaultLookAndFeel (defaultLookAndFeel.get());
 
@@ -102,6 +111,18 @@ BrivaneRevaloAudioProcessorEditor::~BrivaneRevaloAudioProcessorEditor()
 
 void BrivaneRevaloAudioProcessorEditor::initializeComponents()
 {
+    // The menu opens asynchronously; its answer acts only while the button (and so this
+    // editor) exists.
+    mainView.onHelpClicked = [this] (juce::QVTImageButton* button)
+    {
+        recreateHelpPopupMenu();
+        brivane::platform::dialogs().showMenu (button, helpPopupMenu, [this] (int item)
+        {
+            if (item == openManualItemId)
+                aboutComponent.openHelpFile();
+        });
+    };
+
     mainView.onSizeClicked = [this]
     {
         if (guiSizeComboBox.isPopupActive())
@@ -158,3 +179,19 @@ void BrivaneRevaloAudioProcessorEditor::setupQVTSlider (juce::QVTSlider& slider,
     editor.setJustification (juce::Justification::centred);
 }
 
+void BrivaneRevaloAudioProcessorEditor::recreateHelpPopupMenu()
+{
+    helpPopupMenu.clear();
+    helpPopupMenu.addItem (openManualItemId, "Open manual");
+    helpPopupMenu.addSeparator();
+    helpPopupMenu.addColouredItem (formatLineItemId,
+                                   qvt::wrapperTypeName ((int) processor.wrapperType) + " " + "64-bit" + " v" + "1.0.0",
+                                   juce::Colour (0xFF808080), false, false);
+}
+
+juce::File BrivaneRevaloAudioProcessorEditor::manualFile (const juce::String& name)
+{
+    // Where the maker's documents go on this platform (the fonts' licences lie there too).
+    return brivane::platform::userDataFolder().getChildFile ("doc").getChildFile ("Brivane").getChildFile (name)
+        .getChildFile (name + " Manual.pdf");
+}
