@@ -4,7 +4,6 @@
 #include <support/MessageDispatch.h>
 #include <support/RealtimeCheck.h>
 
-
 #include <atomic>
 #include <functional>
 #include <cmath>
@@ -18,6 +17,15 @@ namespace brivane::test
 {
 namespace
 {
+    // Automated values are drawn from this many evenly spaced levels, ends included. An
+    // editor shows each value's text, and JUCE keeps the layout of each text drawn in a
+    // cache of 128 per kind of drawing call (GlyphArrangementCache, juce_GraphicsContext.cpp)
+    // that fills as new texts appear: with any value possible, a control's hundred texts
+    // kept coming for hundreds of openings, held blocks the count could not tell from a
+    // leak. A few levels give each control a few texts, all seen in the warm-up, while
+    // every parameter still takes a new random value at every block.
+    constexpr int automationLevels = 5;
+
     // Processes blocks until stopped, at the pace of a sound card, and counts what each
     // block costs the thread. It parks between blocks when asked, so the message thread
     // can count live allocations with nothing in flight.
@@ -48,6 +56,9 @@ namespace
 
         void resume() { parkRequested = false; }
 
+        // Whether the window-size parameter stays at its default (see EditorCheckOptions).
+        void holdWindowSize (bool held) { windowSizeHeld = held; }
+
         pid_t threadId() const { return tid.load(); }
 
         int blocks() const { return blockCount; }
@@ -65,13 +76,17 @@ namespace
             const auto& parameters = instance.getParameters();
             std::vector<float> values ((size_t) parameters.size());
             std::mt19937 random (7);
-            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+            std::uniform_int_distribution<int> level (0, automationLevels - 1);
             const auto period = std::chrono::microseconds ((long long) (1.0e6 * options.blockSize / options.sampleRate));
             auto due = std::chrono::steady_clock::now();
 
             std::vector<float> defaults;
+            std::vector<bool> windowSize;
             for (auto* parameter : parameters)
+            {
                 defaults.push_back (parameter->getDefaultValue());
+                windowSize.push_back (parameter->getName (256) == options.windowSizeParameter);
+            }
 
             for (int block = 0; ! stopping; ++block)
             {
@@ -84,7 +99,8 @@ namespace
                         buffer.setSample (c, i, 0.25f * (float) std::sin (0.0627 * (block * options.blockSize + i)));
                 if (options.automateEveryParameter)
                     for (size_t p = 0; p < values.size(); ++p)
-                        values[p] = parking ? defaults[p] : unit (random);
+                        values[p] = parking || (windowSize[p] && windowSizeHeld) ? defaults[p]
+                                                                                 : (float) level (random) / (float) (automationLevels - 1);
 
                 std::size_t allocations = 0, lockWaits = 0;
                 {
@@ -121,7 +137,7 @@ namespace
 
         juce::AudioPluginInstance& instance;
         const EditorCheckOptions options;
-        std::atomic<bool> stopping { false }, parkRequested { false }, parked { false }, finite { true };
+        std::atomic<bool> stopping { false }, parkRequested { false }, parked { false }, finite { true }, windowSizeHeld { false };
         std::atomic<int> blockCount { 0 };
         std::atomic<std::size_t> allocationCount { 0 }, lockWaitCount { 0 };
         std::atomic<pid_t> tid { 0 };
@@ -183,8 +199,11 @@ namespace
                                                         const std::function<void (juce::Component&, int)>& shown = {})
     {
         std::int64_t afterWarmUp = 0;
+        audio.holdWindowSize (false);
         for (int opening = 0; opening < openings; ++opening)
         {
+            if (warmUps > 1 && opening == warmUps / 2)
+                audio.holdWindowSize (true);
             auto component = open (opening);
             if (component == nullptr)
                 return { 0, 0 };

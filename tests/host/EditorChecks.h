@@ -17,6 +17,15 @@ namespace brivane::test
         int warmUpOpenings = 1;
         // A new random value for every parameter before each block, through the host's path.
         bool automateEveryParameter = false;
+        // The parameter that picks the window's size at each opening: automated over the first
+        // half of the warm-up (when there are two openings or more), then held at its default.
+        // JUCE's glyph cache (RenderingHelpers::GlyphCache) stops growing once most lookups
+        // hit, before it holds the glyphs of all three scales, so an opening at another scale
+        // gives slots to that scale's glyphs, and a slot holds more or fewer blocks by the
+        // scale it was drawn at (a font of its own where the window is scaled down): the live
+        // count wanders by some 20 blocks either way with the scales of the last openings,
+        // without growing (seen over 120 openings), and would hide a leak of that size.
+        juce::String windowSizeParameter = "GlobalUISize";
         double sampleRate = 44100.0;
         int blockSize = 256;
     };

@@ -20,16 +20,16 @@ namespace
     // same figures; it joins the set when its main view replaces that.
     const std::set<std::string> ownEditors { "BrivaneFennrow", "BrivaneHalcyraVelk" };
 
-    // An own editor's twenty openings are measured after twenty that fill what JUCE keeps
-    // for the whole plug-in, above all its glyph cache, which grows by 32 glyphs at a time
-    // while the texts drawn do not fit. A full cache holds a few blocks more or fewer from
-    // one moment to the next (a glyph without outline has no edge table). With every
-    // parameter automated, the texts differ from opening to opening, and the plain windows'
-    // run and the editor's each leave the hosting's queues and caches at high-water marks
-    // that depend on timing: their difference spread over -21 to +31 blocks in our runs.
-    // The allowances hold whatever the number of openings; the editor tests of each
-    // product count its own blocks exactly, without windows, also while automated.
-    constexpr std::int64_t ownEditorGrowthAllowance = 4, ownEditorAutomatedGrowthAllowance = 64;
+    // An own editor's twenty openings are counted after twenty that fill what JUCE keeps
+    // for the whole plug-in: its glyph cache, which grows by 32 glyphs at a time while the
+    // texts drawn do not fit, and its caches of text layouts (128 per kind of drawing call).
+    // A full glyph cache holds a few blocks more or fewer from one moment to the next (a
+    // glyph without outline has no edge table). With automation the values come from a few
+    // levels and the window's size is held over the counted openings (EditorChecks.h), so
+    // those caches are as full after the warm-up as they get; each count is taken with the
+    // plug-in's threads at rest after a block at the parameters' defaults. A leak of one
+    // block per opening exceeds the allowance, with automation or without.
+    constexpr std::int64_t ownEditorGrowthAllowance = 4;
 
     class EditorHost : public HostedPluginTest
     {
@@ -82,14 +82,9 @@ TEST_P (EditorHost, OpensInAWindowAgainAndAgainWhileAudioRuns)
         const auto automatedAllowance = automationLockWaitAllowance + (std::size_t) options.openings;
         if (! (automated && isFormat (Format::vst2)))
             EXPECT_LE (result.audioLockWaits, automated ? automatedAllowance : 0u) << where;
-        // With automation the reverb's openings still leave some blocks behind, up to some
-        // 100 through VST3 and 170 through LV2 on a loaded machine (JUCE's face and glyph
-        // caches in the plug-in account for about half through VST3): recorded, not held.
         // Under a sanitizer the X libraries' own blocks cannot be told apart.
-        const bool reverb = GetParam().target == std::string ("BrivaneHalcyraVelk");
-        const bool held = ownEditor && ! (reverb && automated);
-        if (held && findWindowSystemCode())
-            EXPECT_LE (result.liveGrowth, automated ? ownEditorAutomatedGrowthAllowance : ownEditorGrowthAllowance) << where;
+        if (ownEditor && findWindowSystemCode())
+            EXPECT_LE (result.liveGrowth, ownEditorGrowthAllowance) << where;
         RecordProperty (automated ? "sizeAutomated" : "size", result.size.toString().toStdString());
         RecordProperty (automated ? "liveGrowthAutomated" : "liveGrowth", (int) result.liveGrowth);
     }

@@ -2,6 +2,8 @@
 
 #include "FennrowEditor.h"
 
+#include <platform/WindowColormap.h>
+
 class BrivaneFennrowAudioProcessor;
 
 // The window the host shows: the view at its base size, scaled as a whole to the
@@ -23,6 +25,8 @@ public:
 
 private:
     void applyScale();
+
+    brivane::platform::WindowColormaps windowColormaps { *this };
 
     JUCE_DECLARE_NON_COPYABLE (BrivaneFennrowAudioProcessorEditor)
 };
