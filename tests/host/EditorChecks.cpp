@@ -23,7 +23,7 @@ namespace
     // that fills as new texts appear: with any value possible, a control's hundred texts
     // kept coming for hundreds of openings, held blocks the count could not tell from a
     // leak. A few levels give each control a few texts, all seen in the warm-up, while
-    // every parameter still takes a new random value at every block.
+    // every parameter still takes a random level at every block, the ends included.
     constexpr int automationLevels = 5;
 
     // Processes blocks until stopped, at the pace of a sound card, and counts what each

@@ -15,7 +15,8 @@ namespace brivane::test
         // 32 glyphs until the texts an editor draws fit (with automation, every name a
         // choice shows).
         int warmUpOpenings = 1;
-        // A new random value for every parameter before each block, through the host's path.
+        // A random value for every parameter before each block, through the host's path (one
+        // of a few evenly spaced levels: see EditorChecks.cpp).
         bool automateEveryParameter = false;
         // The parameter that picks the window's size at each opening: automated over the first
         // half of the warm-up (when there are two openings or more), then held at its default.

@@ -27,9 +27,11 @@ namespace
     // glyph without outline has no edge table). With automation the values come from a few
     // levels and the window's size is held over the counted openings (EditorChecks.h), so
     // those caches are as full after the warm-up as they get; each count is taken with the
-    // plug-in's threads at rest after a block at the parameters' defaults. A leak of one
-    // block per opening exceeds the allowance, with automation or without.
-    constexpr std::int64_t ownEditorGrowthAllowance = 4;
+    // plug-in's threads at rest after a block at the parameters' defaults. With automation
+    // the figure still differs by a few blocks from run to run (-4 to +6 in 25 runs of each
+    // own editor's formats, the widest through VST2), with no trend over 80 openings. A leak
+    // of one block per opening (20) exceeds either allowance.
+    constexpr std::int64_t ownEditorGrowthAllowance = 4, ownEditorAutomatedGrowthAllowance = 12;
 
     class EditorHost : public HostedPluginTest
     {
@@ -84,7 +86,7 @@ TEST_P (EditorHost, OpensInAWindowAgainAndAgainWhileAudioRuns)
             EXPECT_LE (result.audioLockWaits, automated ? automatedAllowance : 0u) << where;
         // Under a sanitizer the X libraries' own blocks cannot be told apart.
         if (ownEditor && findWindowSystemCode())
-            EXPECT_LE (result.liveGrowth, ownEditorGrowthAllowance) << where;
+            EXPECT_LE (result.liveGrowth, automated ? ownEditorAutomatedGrowthAllowance : ownEditorGrowthAllowance) << where;
         RecordProperty (automated ? "sizeAutomated" : "size", result.size.toString().toStdString());
         RecordProperty (automated ? "liveGrowthAutomated" : "liveGrowth", (int) result.liveGrowth);
     }
