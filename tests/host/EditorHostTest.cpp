@@ -28,9 +28,9 @@ namespace
     // levels and the window's size is held over the counted openings (EditorChecks.h), so
     // those caches are as full after the warm-up as they get; each count is taken with the
     // plug-in's threads at rest after a block at the parameters' defaults. With automation
-    // the figure still differs by a few blocks from run to run (-4 to +6 in 25 runs of each
-    // own editor's formats, the widest through VST2), with no trend over 80 openings. A leak
-    // of one block per opening (20) exceeds either allowance.
+    // the figure still differs by a few blocks from run to run (-4 to +6 over five runs of
+    // each own editor's binaries, the widest through VST2), with no trend over 80 openings.
+    // A leak of one block per opening (20) exceeds either allowance.
     constexpr std::int64_t ownEditorGrowthAllowance = 4, ownEditorAutomatedGrowthAllowance = 12;
 
     class EditorHost : public HostedPluginTest
