@@ -179,6 +179,7 @@ private:
     // Stretchers for every channel of the response, one per piece of a part that the
     // preparation stretches, so that the pieces can run side by side.
     std::vector<CElastiqueMCIf*> stretchers;
+    int stretcherMode = CElastiqueMCIf::kModeStandard;
     ehalcyra::CEqIf* filters[2][10] = {};
 
     bool irLoaded = false, resampling = false;

@@ -488,16 +488,22 @@ void CConvolver::ApplyTimeStretching (const WorkSet& source, WorkSet& early, Wor
         }
     }
 
+    // A long response stretched in pieces without a change of pitch (the reverb's Size
+    // on its long modes) takes the stretcher's short window, about three times faster:
+    // its decay moves by a few per cent, most in the lowest octaves. Shorter responses,
+    // and any pitch change, keep the finest stretch.
+    const bool fast = pieces > 1 && std::all_of (jobs.begin(), jobs.end(), [] (const Job& job) { return job.pitch == 1.0f; });
+    const int mode = fast ? CElastiqueMCIf::kModeShortWindow : CElastiqueMCIf::kModeStandard;
+    if (mode != stretcherMode)
+        DestroyStretchers();
+    stretcherMode = mode;
+
     try
     {
-        // One stretcher per job, kept for later preparations.
-        while (stretchers.size() < jobs.size())
-        {
-            CElastiqueMCIf* stretcher = nullptr;
-            if (CElastiqueMCIf::CreateInstance (stretcher, kStretchBlock, irChannels, hostRate, 0) != 0)
-                throw std::bad_alloc();
-            stretchers.push_back (stretcher);
-        }
+        // One stretcher per job, made by the job's own thread and kept for later
+        // preparations.
+        if (stretchers.size() < jobs.size())
+            stretchers.resize (jobs.size(), nullptr);
 
         // A job that fails reports it here, on the calling thread.
         std::vector<char> failed (jobs.size(), 0);
@@ -506,6 +512,8 @@ void CConvolver::ApplyTimeStretching (const WorkSet& source, WorkSet& early, Wor
             try
             {
                 const auto& job = jobs[i];
+                if (stretchers[i] == nullptr && CElastiqueMCIf::CreateInstance (stretchers[i], kStretchBlock, irChannels, hostRate, stretcherMode) != 0)
+                    throw std::bad_alloc();
                 std::vector<const float*> from;
                 for (auto* channel : source)
                     from.push_back (channel + job.inStart);

@@ -9,7 +9,13 @@ class CElastiqueMCIf
 public:
     static constexpr int kOutputBlock = 256;
 
-    // blockSize is the output frames per call; mode 0 is the only one.
+    // Mode 0: the finest stretch. Mode 1: a short analysis window, about three times
+    // faster, which keeps the timing of everything but smears the lowest octaves of a
+    // diffuse tail in time (their decay lengthens), for callers that correct that.
+    static constexpr int kModeStandard = 0;
+    static constexpr int kModeShortWindow = 1;
+
+    // blockSize is the output frames per call.
     static int CreateInstance (CElastiqueMCIf*& stretcher, int blockSize, int channels, float sampleRate, int mode);
     static int DestroyInstance (CElastiqueMCIf*& stretcher);
 
