@@ -472,13 +472,9 @@ void CConvolver::convProcessCore (Channel& ch, int dueLevel)
         float* slots[kMaxBatchPeriods];
         for (int k = 0; k < K; ++k)
             slots[k] = topSlot (ch, t - phase + K + k);
-        for (int i = 2 * K + b * farCount / blocks, end = 2 * K + (b + 1) * farCount / blocks; i < end; ++i)
-        {
-            const float* h = H[first + i];
-            const int j = first + i - K + phase;
-            for (int k = 0; k < K; ++k)
-                zplfCompMac_I (slots[k], X[j - k], h, bins);
-        }
+        const int from = 2 * K + b * farCount / blocks, to = 2 * K + (b + 1) * farCount / blocks;
+        if (to > from)
+            zplfCompMacBlock_I (slots, K, X + (first + from - K + phase - (K - 1)), H + first + from, to - from, bins);
     }
 
     const int newest = B << dueLevel;

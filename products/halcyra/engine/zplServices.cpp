@@ -118,6 +118,7 @@ namespace
     using RealMulC = void (*) (float*, float, int);
     using RealAdd = void (*) (float*, const float*, int);
     using CompMac = void (*) (float*, const float*, const float*, int);
+    using CompMacBlock = void (*) (float* const*, int, const float* const*, const float* const*, int, int);
 
     void realMulCBaseline (float* x, float c, int n)
     {
@@ -155,6 +156,14 @@ namespace
             return;
         compMacBinZero (acc, a, b, n, acc[0], acc[n]);
         compMacBins (acc, a, b, n, 1, n);
+    }
+
+    template <CompMac mac>
+    void compMacBlockLoops (float* const* acc, int accCount, const float* const* x, const float* const* h, int hCount, int n)
+    {
+        for (int r = 0; r < hCount; ++r)
+            for (int k = 0; k < accCount; ++k)
+                mac (acc[k], x[r + accCount - 1 - k], h[r], n);
     }
 
 #if ZPL_HAS_AVX2_PATH
@@ -221,6 +230,71 @@ namespace
         compMacBinZero (acc, a, b, n, dc, nyquist);
     }
 
+    // Sixteen bins of every accumulator stay in registers while all hCount partitions
+    // pass, in the same operations as compMacAvx512.
+    template <int K>
+    __attribute__ ((target ("avx512f"))) void compMacBlockAvx512K (float* const* acc, const float* const* x, const float* const* h, int hCount, int n)
+    {
+        float dc[K], nyquist[K];
+        for (int k = 0; k < K; ++k)
+        {
+            dc[k] = acc[k][0];
+            nyquist[k] = acc[k][n];
+        }
+        int b = 0;
+        for (; b + 16 <= n; b += 16)
+        {
+            __m512 re[K], im[K];
+            for (int k = 0; k < K; ++k)
+            {
+                re[k] = _mm512_loadu_ps (acc[k] + b);
+                im[k] = _mm512_loadu_ps (acc[k] + n + b);
+            }
+            for (int r = 0; r < hCount; ++r)
+            {
+                const __m512 br = _mm512_loadu_ps (h[r] + b), bi = _mm512_loadu_ps (h[r] + n + b);
+                for (int k = 0; k < K; ++k)
+                {
+                    const float* a = x[r + K - 1 - k];
+                    const __m512 ar = _mm512_loadu_ps (a + b), ai = _mm512_loadu_ps (a + n + b);
+                    re[k] = _mm512_fnmadd_ps (ai, bi, _mm512_fmadd_ps (ar, br, re[k]));
+                    im[k] = _mm512_fmadd_ps (ai, br, _mm512_fmadd_ps (ar, bi, im[k]));
+                }
+            }
+            for (int k = 0; k < K; ++k)
+            {
+                _mm512_storeu_ps (acc[k] + b, re[k]);
+                _mm512_storeu_ps (acc[k] + n + b, im[k]);
+            }
+        }
+        for (int k = 0; k < K; ++k)
+        {
+            for (int r = 0; r < hCount; ++r)
+            {
+                const float* a = x[r + K - 1 - k];
+                compMacBins (acc[k], a, h[r], n, std::max (b, 1), n);
+                dc[k] += a[0] * h[r][0];
+                nyquist[k] += a[n] * h[r][n];
+            }
+            acc[k][0] = dc[k];
+            acc[k][n] = nyquist[k];
+        }
+    }
+
+    __attribute__ ((target ("avx512f"))) void compMacBlockAvx512 (float* const* acc, int accCount, const float* const* x, const float* const* h, int hCount, int n)
+    {
+        if (n <= 0 || hCount <= 0)
+            return;
+        switch (accCount)
+        {
+            case 1: compMacBlockAvx512K<1> (acc, x, h, hCount, n); break;
+            case 2: compMacBlockAvx512K<2> (acc, x, h, hCount, n); break;
+            case 4: compMacBlockAvx512K<4> (acc, x, h, hCount, n); break;
+            case 8: compMacBlockAvx512K<8> (acc, x, h, hCount, n); break;
+            default: compMacBlockLoops<compMacAvx512> (acc, accCount, x, h, hCount, n); break;
+        }
+    }
+
     bool runs (zplVecLibSet set)
     {
         __builtin_cpu_init();
@@ -241,6 +315,7 @@ namespace
         std::atomic<RealMulC> realMulC { realMulCBaseline };
         std::atomic<RealAdd> realAdd { realAddBaseline };
         std::atomic<CompMac> compMac { compMacBaseline };
+        std::atomic<CompMacBlock> compMacBlock { compMacBlockLoops<compMacBaseline> };
         std::atomic<int> selected { kZplVecLibBaseline };
         std::atomic<bool> chosen { false };
     };
@@ -261,11 +336,13 @@ namespace
                 r.realMulC = realMulCAvx512;
                 r.realAdd = realAddAvx512;
                 r.compMac = compMacAvx512;
+                r.compMacBlock = compMacBlockAvx512;
                 break;
             case kZplVecLibAvx2Fma:
                 r.realMulC = realMulCAvx2;
                 r.realAdd = realAddAvx2;
                 r.compMac = compMacAvx2;
+                r.compMacBlock = compMacBlockLoops<compMacAvx2>;
                 break;
 #endif
             default:
@@ -273,6 +350,7 @@ namespace
                 r.realMulC = realMulCBaseline;
                 r.realAdd = realAddBaseline;
                 r.compMac = compMacBaseline;
+                r.compMacBlock = compMacBlockLoops<compMacBaseline>;
                 break;
         }
         r.selected = set;
@@ -312,6 +390,11 @@ void zplfSetZero (float* x, int n)
 }
 
 void zplfCompMac_I (float* acc, const float* a, const float* b, int n) { routines().compMac.load (std::memory_order_relaxed) (acc, a, b, n); }
+
+void zplfCompMacBlock_I (float* const* acc, int accCount, const float* const* x, const float* const* h, int hCount, int n)
+{
+    routines().compMacBlock.load (std::memory_order_relaxed) (acc, accCount, x, h, hCount, n);
+}
 
 struct zplfFFTInstance
 {
