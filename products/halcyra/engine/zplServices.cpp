@@ -232,6 +232,8 @@ namespace
 
     // Sixteen bins of every accumulator stay in registers while all hCount partitions
     // pass, in the same operations as compMacAvx512.
+    constexpr int kPrefetchAhead = 4;
+
     template <int K>
     __attribute__ ((target ("avx512f"))) void compMacBlockAvx512K (float* const* acc, const float* const* x, const float* const* h, int hCount, int n)
     {
@@ -252,6 +254,17 @@ namespace
             }
             for (int r = 0; r < hCount; ++r)
             {
+                // The partitions lie a spectrum apart, a stride the hardware does not
+                // follow: ask for the lines a few partitions ahead.
+                if (r + kPrefetchAhead < hCount)
+                {
+                    const float* hn = h[r + kPrefetchAhead];
+                    const float* xn = x[r + kPrefetchAhead + K - 1];
+                    _mm_prefetch (reinterpret_cast<const char*> (hn + b), _MM_HINT_T0);
+                    _mm_prefetch (reinterpret_cast<const char*> (hn + n + b), _MM_HINT_T0);
+                    _mm_prefetch (reinterpret_cast<const char*> (xn + b), _MM_HINT_T0);
+                    _mm_prefetch (reinterpret_cast<const char*> (xn + n + b), _MM_HINT_T0);
+                }
                 const __m512 br = _mm512_loadu_ps (h[r] + b), bi = _mm512_loadu_ps (h[r] + n + b);
                 for (int k = 0; k < K; ++k)
                 {
