@@ -199,6 +199,91 @@ namespace
         compMacBinZero (acc, a, b, n, dc, nyquist);
     }
 
+    // The partitions of a block lie a spectrum apart, a stride the hardware prefetch
+    // does not follow: the block routines ask for the lines a few partitions ahead.
+    constexpr int kPrefetchAhead = 4;
+
+    // Eight bins of up to four accumulators stay in registers while all hCount
+    // partitions pass, in the same operations as compMacAvx2.
+    template <int K>
+    __attribute__ ((target ("avx2,fma"))) void compMacBlockAvx2K (float* const* acc, const float* const* x, const float* const* h, int hCount, int n)
+    {
+        float dc[K], nyquist[K];
+        for (int k = 0; k < K; ++k)
+        {
+            dc[k] = acc[k][0];
+            nyquist[k] = acc[k][n];
+        }
+        int b = 0;
+        for (; b + 8 <= n; b += 8)
+        {
+            __m256 re[K], im[K];
+            for (int k = 0; k < K; ++k)
+            {
+                re[k] = _mm256_loadu_ps (acc[k] + b);
+                im[k] = _mm256_loadu_ps (acc[k] + n + b);
+            }
+            for (int r = 0; r < hCount; ++r)
+            {
+                if (r + kPrefetchAhead < hCount)
+                {
+                    const float* hn = h[r + kPrefetchAhead];
+                    const float* xn = x[r + kPrefetchAhead + K - 1];
+                    _mm_prefetch (reinterpret_cast<const char*> (hn + b), _MM_HINT_T0);
+                    _mm_prefetch (reinterpret_cast<const char*> (hn + n + b), _MM_HINT_T0);
+                    _mm_prefetch (reinterpret_cast<const char*> (xn + b), _MM_HINT_T0);
+                    _mm_prefetch (reinterpret_cast<const char*> (xn + n + b), _MM_HINT_T0);
+                }
+                const __m256 br = _mm256_loadu_ps (h[r] + b), bi = _mm256_loadu_ps (h[r] + n + b);
+                for (int k = 0; k < K; ++k)
+                {
+                    const float* a = x[r + K - 1 - k];
+                    const __m256 ar = _mm256_loadu_ps (a + b), ai = _mm256_loadu_ps (a + n + b);
+                    re[k] = _mm256_fnmadd_ps (ai, bi, _mm256_fmadd_ps (ar, br, re[k]));
+                    im[k] = _mm256_fmadd_ps (ai, br, _mm256_fmadd_ps (ar, bi, im[k]));
+                }
+            }
+            for (int k = 0; k < K; ++k)
+            {
+                _mm256_storeu_ps (acc[k] + b, re[k]);
+                _mm256_storeu_ps (acc[k] + n + b, im[k]);
+            }
+        }
+        for (int k = 0; k < K; ++k)
+        {
+            for (int r = 0; r < hCount; ++r)
+            {
+                const float* a = x[r + K - 1 - k];
+                compMacBins (acc[k], a, h[r], n, std::max (b, 1), n);
+                dc[k] += a[0] * h[r][0];
+                nyquist[k] += a[n] * h[r][n];
+            }
+            acc[k][0] = dc[k];
+            acc[k][n] = nyquist[k];
+        }
+    }
+
+    // Accumulators in groups of four (sixteen registers hold no more): the group
+    // acc[k .. k + g - 1] takes the spectra from x[accCount - k - g] on.
+    __attribute__ ((target ("avx2,fma"))) void compMacBlockAvx2 (float* const* acc, int accCount, const float* const* x, const float* const* h, int hCount, int n)
+    {
+        if (n <= 0 || hCount <= 0)
+            return;
+        for (int k = 0; k < accCount;)
+        {
+            const int g = std::min (4, accCount - k);
+            const float* const* xs = x + (accCount - k - g);
+            switch (g)
+            {
+                case 1: compMacBlockAvx2K<1> (acc + k, xs, h, hCount, n); break;
+                case 2: compMacBlockAvx2K<2> (acc + k, xs, h, hCount, n); break;
+                case 3: compMacBlockAvx2K<3> (acc + k, xs, h, hCount, n); break;
+                default: compMacBlockAvx2K<4> (acc + k, xs, h, hCount, n); break;
+            }
+            k += g;
+        }
+    }
+
     __attribute__ ((target ("avx512f"))) void realMulCAvx512 (float* x, float c, int n)
     {
         for (int i = 0; i < n; ++i)
@@ -232,8 +317,6 @@ namespace
 
     // Sixteen bins of every accumulator stay in registers while all hCount partitions
     // pass, in the same operations as compMacAvx512.
-    constexpr int kPrefetchAhead = 4;
-
     template <int K>
     __attribute__ ((target ("avx512f"))) void compMacBlockAvx512K (float* const* acc, const float* const* x, const float* const* h, int hCount, int n)
     {
@@ -254,8 +337,6 @@ namespace
             }
             for (int r = 0; r < hCount; ++r)
             {
-                // The partitions lie a spectrum apart, a stride the hardware does not
-                // follow: ask for the lines a few partitions ahead.
                 if (r + kPrefetchAhead < hCount)
                 {
                     const float* hn = h[r + kPrefetchAhead];
@@ -355,7 +436,7 @@ namespace
                 r.realMulC = realMulCAvx2;
                 r.realAdd = realAddAvx2;
                 r.compMac = compMacAvx2;
-                r.compMacBlock = compMacBlockLoops<compMacAvx2>;
+                r.compMacBlock = compMacBlockAvx2;
                 break;
 #endif
             default:
