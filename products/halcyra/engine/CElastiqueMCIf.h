@@ -10,8 +10,8 @@ public:
     static constexpr int kOutputBlock = 256;
 
     // Mode 0: the finest stretch. Mode 1: a short analysis window, about three times
-    // faster, which keeps the timing of everything but smears the lowest octaves of a
-    // diffuse tail in time (their decay lengthens), for callers that correct that.
+    // faster; it smears an abrupt onset a few milliseconds ahead and the lowest octaves
+    // of a diffuse tail in time (their decay lengthens).
     static constexpr int kModeStandard = 0;
     static constexpr int kModeShortWindow = 1;
 
