@@ -56,6 +56,19 @@ StereoOversampler::StereoOversampler (int order)
     else if (fractionalDelay < 0.618f)
         fractionalDelay += 1.0f;
     latency = uncompensated + fractionalDelay;
+
+    // The framework's Thiran delay line split into its whole and fractional parts:
+    // from 0.618 up to 1.618 samples the whole part is always 0.
+    if (fractionalDelay > 0.0f)
+    {
+        const float limited = juce::jlimit (0.0f, 8.0f, fractionalDelay);
+        const auto whole = (int) std::floor (limited);
+        float fraction = limited - (float) whole;
+        if (fraction < 0.618f && whole >= 1)
+            ++fraction;
+        jassert (fraction >= 0.618f && fraction < 1.618f);
+        thiranAlpha = (1 - fraction) / (1 + fraction);
+    }
 }
 
 // The framework runs the first half of the coefficients (rounded up) as the direct
@@ -81,8 +94,6 @@ void StereoOversampler::initProcessing (int maximumSamples)
 {
     maxSamples = std::max (maximumSamples, 0);
     output.assign ((size_t) (2 * maxSamples * getFactor()), 0.0f);
-    delay.prepare ({ 0.0, (juce::uint32) maxSamples, 2 });
-    delay.setDelay (fractionalDelay);
     reset();
 }
 
@@ -94,7 +105,7 @@ void StereoOversampler::reset() noexcept
         std::fill (stage.downState.begin(), stage.downState.end(), Lanes {});
         stage.delayLeft = stage.delayRight = 0.0f;
     }
-    delay.reset();
+    thiranInput = thiranOutput = Lanes {};
 }
 
 // Each allpass: out = alpha x in + state; state = in - alpha x out. Lanes: direct
@@ -203,19 +214,22 @@ void StereoOversampler::processSamplesDown (float* left, float* right, int n) no
                 downPair (stages[(size_t) s], from + 4 * p, to + 2 * p);
             std::swap (from, to);
         }
-        left[i] = from[0];
-        right[i] = from[1];
+        Lanes y = lanes (from[0], from[1], 0.0f, 0.0f);
+        if (fractionalDelay > 0.0f)
+        {
+            // The framework's Thiran interpolation with no whole delay: the previous
+            // input plus alpha times the difference of this input and the last output.
+            const Lanes x = y;
+            y = thiranInput + thiranAlpha * (x - thiranOutput);
+            thiranInput = x;
+            thiranOutput = y;
+        }
+        left[i] = y[0];
+        right[i] = y[1];
     }
 
     for (auto& stage : stages)
         for (auto& s : stage.downState)
             s = snapToZero (s);
-
-    if (fractionalDelay > 0.0f)
-    {
-        float* channels[] = { left, right };
-        juce::dsp::AudioBlock<float> block (channels, 2, (size_t) n);
-        delay.process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
 }
 }

@@ -58,6 +58,9 @@ namespace brivane
         std::vector<float> output; // interleaved pairs at the high rate
         int maxSamples = 0;
         float latency = 0.0f, fractionalDelay = 0.0f;
-        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran> delay { 8 };
+        // The fractional delay's allpass, left and right in lanes 0 and 1: its coefficient,
+        // last input and last output.
+        float thiranAlpha = 0.0f;
+        Lanes thiranInput {}, thiranOutput {};
     };
 }
