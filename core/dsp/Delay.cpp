@@ -126,22 +126,25 @@ void Delay::renderStereo (float* const* io, float* const* line, const float* mod
     const DoubleLanes rate { sampleRate, sampleRate };
     const DoubleLanes one { 1.0, 1.0 };
     const DoubleLanes length { (double) bufferLength, (double) bufferLength };
+    // The ramps step in locals, which the stores to the lines cannot alias.
+    LinearRamp fbRamp = feedback, wetRamp = mix, depthRamp = depth, timeRamp = delayTime;
+    std::int32_t w = writeIndex;
 
     for (int i = 0; i < n; ++i)
     {
-        const float fb = feedback.next();
-        const float wet = mix.next();
-        const float dep = depth.next();
+        const float fb = fbRamp.next();
+        const float wet = wetRamp.next();
+        const float dep = depthRamp.next();
         const float l = modulation[i];
         const float r = mirrorRightChannel ? 1.0f - l : l;
-        const float baseLeft = delayTime.next();
-        const float baseRight = delayTime.next();
+        const float baseLeft = timeRamp.next();
+        const float baseRight = timeRamp.next();
 
         const Lanes seconds = splat (dep) * lanes (l, r, 0.0f, 0.0f) + lanes (baseLeft, baseRight, 0.0f, 0.0f);
         const DoubleLanes samples = widen (seconds) * rate;
         const DoubleLanes d = select (one < samples, samples, one);
 
-        DoubleLanes p = DoubleLanes { (double) writeIndex, (double) writeIndex } - d;
+        DoubleLanes p = DoubleLanes { (double) w, (double) w } - d;
         p = select (p < 0.0, p + length, p);
 
         const auto kl = (std::int32_t) p[0];
@@ -160,15 +163,21 @@ void Delay::renderStereo (float* const* io, float* const* line, const float* mod
 
         const Lanes in = lanes (left[i], right[i], 0.0f, 0.0f);
         const Lanes fed = splat (fb) * y + in;
-        leftLine[writeIndex] = fed[0];
-        rightLine[writeIndex] = fed[1];
+        leftLine[w] = fed[0];
+        rightLine[w] = fed[1];
 
         const float dry = 1.0f - wet;
         const Lanes out = narrow (widen (splat (wet) * y) + DoubleLanes { (double) dry, (double) dry } * widen (in));
         left[i] = out[0];
         right[i] = out[1];
 
-        writeIndex = (writeIndex + 1) & mask;
+        w = (w + 1) & mask;
     }
+
+    feedback = fbRamp;
+    mix = wetRamp;
+    depth = depthRamp;
+    delayTime = timeRamp;
+    writeIndex = w;
 }
 }

@@ -47,12 +47,20 @@ namespace brivane
             std::vector<LaneMask> upActive, downActive;
             std::vector<Lanes> upState, downState;
             int fullUp = 0, fullDown = 0; // steps every lane runs
-            float delayLeft = 0.0f, delayRight = 0.0f;
+            Lanes delayed {}; // the delayed path's last pair, down, in lanes 0 and 1
         };
 
         static void makeSteps (const juce::Array<float>& coefficients, std::vector<Lanes>& steps, std::vector<LaneMask>& active);
-        static Lanes upPair (Stage& stage, float left, float right) noexcept;
-        static void downPair (Stage& stage, const float* in, float* out) noexcept;
+        static Lanes upPair (Stage& stage, Lanes v) noexcept;
+        static Lanes downPair (Stage& stage, Lanes v) noexcept;
+        template <int s, int count>
+        void upFrom (Lanes v, float*& out) noexcept;
+        template <int s, int count>
+        Lanes downTo (const float*& in) noexcept;
+        template <int count>
+        void upSamples (const float* left, const float* right, int n) noexcept;
+        template <int count>
+        void downSamples (float* left, float* right, int n) noexcept;
 
         std::vector<Stage> stages;
         std::vector<float> output; // interleaved pairs at the high rate
