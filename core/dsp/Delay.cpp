@@ -60,8 +60,11 @@ void Delay::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
     float* const* io = buffer.getArrayOfWritePointers();
     float* const* line = delayBuffer.getArrayOfWritePointers();
 
-    if (numChannels == 2)
-        renderStereo (io, line, modulation, n);
+    // With every ramp at rest the ramps give their targets all block long.
+    if (numChannels == 2 && ! (feedback.isGliding() || mix.isGliding() || depth.isGliding() || delayTime.isGliding()))
+        renderStereo<true> (io, line, modulation, n);
+    else if (numChannels == 2)
+        renderStereo<false> (io, line, modulation, n);
     else
         renderChannels (io, line, modulation, n, numChannels);
 
@@ -115,7 +118,9 @@ void Delay::renderChannels (float* const* io, float* const* line, const float* m
 }
 
 // The loop above for two channels, left and right in lanes 0 and 1: the same
-// operations in the same order per lane, only the four taps read one by one.
+// operations in the same order per lane, only the four taps read one by one. Resting
+// ramps take their first step (which settles their state) and hold that value.
+template <bool resting>
 void Delay::renderStereo (float* const* io, float* const* line, const float* modulation, int n) noexcept
 {
     const std::int32_t mask = bufferLength - 1;
@@ -129,16 +134,20 @@ void Delay::renderStereo (float* const* io, float* const* line, const float* mod
     // The ramps step in locals, which the stores to the lines cannot alias.
     LinearRamp fbRamp = feedback, wetRamp = mix, depthRamp = depth, timeRamp = delayTime;
     std::int32_t w = writeIndex;
+    const float restingFb = resting ? fbRamp.next() : 0.0f;
+    const float restingWet = resting ? wetRamp.next() : 0.0f;
+    const float restingDepth = resting ? depthRamp.next() : 0.0f;
+    const float restingTime = resting ? timeRamp.next() : 0.0f;
 
     for (int i = 0; i < n; ++i)
     {
-        const float fb = fbRamp.next();
-        const float wet = wetRamp.next();
-        const float dep = depthRamp.next();
+        const float fb = resting ? restingFb : fbRamp.next();
+        const float wet = resting ? restingWet : wetRamp.next();
+        const float dep = resting ? restingDepth : depthRamp.next();
         const float l = modulation[i];
         const float r = mirrorRightChannel ? 1.0f - l : l;
-        const float baseLeft = timeRamp.next();
-        const float baseRight = timeRamp.next();
+        const float baseLeft = resting ? restingTime : timeRamp.next();
+        const float baseRight = resting ? restingTime : timeRamp.next();
 
         const Lanes seconds = splat (dep) * lanes (l, r, 0.0f, 0.0f) + lanes (baseLeft, baseRight, 0.0f, 0.0f);
         const DoubleLanes samples = widen (seconds) * rate;

@@ -35,6 +35,7 @@ namespace brivane
 
     private:
         void renderChannels (float* const* io, float* const* line, const float* modulation, int numSamples, int numChannels) noexcept;
+        template <bool resting>
         void renderStereo (float* const* io, float* const* line, const float* modulation, int numSamples) noexcept;
 
         double sampleRate = 44100.0;
