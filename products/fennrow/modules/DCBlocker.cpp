@@ -21,13 +21,6 @@ void DCBlocker::processImpl (float* sample, int channel)
 
 void DCBlocker::processImpl (const float**, float** output, int numSamples, int, int numOutputChannels)
 {
-    const int numChannels = juce::jmin (numOutputChannels, maximumChannels);
-    if (numChannels <= 0)
-        return;
-
-    const auto before = filters.state;
-    processLanes (output, numChannels, numSamples, [this] (brivane::Lanes x) { return filters.process (x); });
-    if (numChannels == 1)
-        filters.state = keepChannelOne (filters.state, before);
+    processBlock (filters, output, juce::jmin (numOutputChannels, maximumChannels), numSamples);
 }
 }

@@ -70,4 +70,16 @@ namespace AudioPlugins
     {
         return brivane::lanes (after[0], before[1], after[2], after[3]);
     }
+
+    // A block of one or two channels through the section, in place.
+    inline void processBlock (FirstOrderLanes& section, float** channels, int numChannels, int numSamples) noexcept
+    {
+        if (numChannels <= 0)
+            return;
+
+        const auto before = section.state;
+        processLanes (channels, numChannels, numSamples, [&section] (brivane::Lanes x) { return section.process (x); });
+        if (numChannels == 1)
+            section.state = keepChannelOne (section.state, before);
+    }
 }

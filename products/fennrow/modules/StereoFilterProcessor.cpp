@@ -25,13 +25,6 @@ void StereoFilterProcessor::processImpl (float* sample, int channel)
 
 void StereoFilterProcessor::processImpl (const float**, float** output, int numSamples, int, int numOutputChannels)
 {
-    const int numChannels = juce::jmin (numOutputChannels, maximumChannels);
-    if (numChannels <= 0)
-        return;
-
-    const auto before = filters.state;
-    processLanes (output, numChannels, numSamples, [this] (brivane::Lanes x) { return filters.process (x); });
-    if (numChannels == 1)
-        filters.state = keepChannelOne (filters.state, before);
+    processBlock (filters, output, juce::jmin (numOutputChannels, maximumChannels), numSamples);
 }
 }
