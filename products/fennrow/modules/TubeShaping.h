@@ -17,8 +17,8 @@ namespace AudioPlugins
         return (float) (v * (0.5451584 * std::exp (-0.3241584 * std::max (v - 1.5, 0.0)) + 0.4473253));
     }
 
-    // The same on lanes 0 and 1 (lanes 2 and 3 pass when not positive). Up to 1.5 the exponent
-    // is -0, whose exponential is exactly 1, so the library's exp runs only above 1.5.
+    // The same on lanes 0 and 1 (lanes 2 and 3 unused). Up to 1.5 the exponent is -0,
+    // whose exponential is exactly 1, so the library's exp runs only above 1.5.
     inline brivane::Lanes compressPositiveHalf (brivane::Lanes x) noexcept
     {
         const brivane::DoubleLanes v = brivane::widen (x);
