@@ -6,7 +6,8 @@
 // BM_BuiltInStretch compares, for each built-in response at stretch 1.5, the engine's
 // prepared response with the reference stretch (the stretcher's finest mode, all
 // channels in one instance, as the engine stretched before): decay times and octave
-// band levels, and the wall time of each.
+// band levels, the decay times an exact stretch would give (the source's times 1.5),
+// and the wall time of each.
 
 #include "StretchQuality.h"
 
@@ -227,6 +228,8 @@ namespace
         }
         const auto a = brivane::bench::measureDecay (before, response.rate);
         const auto b = brivane::bench::measureDecay (after, response.rate);
+        // An exact stretch scales every decay time by the stretch.
+        const auto source = brivane::bench::measureDecay (response.channels, response.rate);
         double worstBandT30 = 0.0, worstBandLevel = 0.0;
         for (int k = 0; k < brivane::bench::kBands; ++k)
         {
@@ -235,14 +238,15 @@ namespace
         }
         if (std::getenv ("BRIVANE_BENCH_BANDS") != nullptr)
             for (int k = 0; k < brivane::bench::kBands; ++k)
-                std::fprintf (stderr, "%s %6.0f Hz: T30 %.3f -> %.3f s, level %.2f -> %.2f dB\n", kBuiltIn[state.range (0)],
-                              brivane::bench::kBandCentres[k], a.bandT30[k], b.bandT30[k], a.bandLevelDb[k], b.bandLevelDb[k]);
+                std::fprintf (stderr, "%s %6.0f Hz: T30 %.3f -> %.3f s (exact stretch %.3f s), level %.2f -> %.2f dB\n", kBuiltIn[state.range (0)],
+                              brivane::bench::kBandCentres[k], a.bandT30[k], b.bandT30[k], stretch * source.bandT30[k], a.bandLevelDb[k], b.bandLevelDb[k]);
         const auto iterations = static_cast<double> (state.iterations());
         state.counters["ref_s"] = beforeSeconds / iterations;
         state.counters["engine_s"] = afterSeconds / iterations;
         state.counters["ref_t30_s"] = a.t30;
         state.counters["engine_t30_s"] = b.t30;
         state.counters["t30_ratio"] = b.t30 / a.t30;
+        state.counters["exact_t30_s"] = stretch * source.t30;
         state.counters["band_t30_dev_max"] = worstBandT30;
         state.counters["band_level_dev_max_db"] = worstBandLevel;
         state.counters["length_ratio"] = static_cast<double> (after[0].size()) / static_cast<double> (before[0].size());

@@ -99,6 +99,19 @@ TEST (Convolution, EqualsDirectConvolutionForShortAndStereoResponses)
     expectDirectConvolution (128, { decayingNoise (7000, 4), decayingNoise (7000, 5) }, { 128, 1000, 5 });
 }
 
+// Responses with dozens of top-level partitions: the far ones are multiplied several
+// top periods at a time, and the input runs over many such batches.
+TEST (Convolution, EqualsDirectConvolutionOverManyTopPeriods)
+{
+    const struct { int block; Signal ir; std::vector<int> calls; } cases[] = {
+        { 32, { decayingNoise (12000, 8) }, { 32, 77, 500 } },
+        { 64, { decayingNoise (15000, 9), decayingNoise (15000, 10) }, { 64, 1000, 5 } },
+        { 128, { decayingNoise (24000, 11) }, { 300 } },
+    };
+    for (const auto& c : cases)
+        expectDirectConvolution (c.block, c.ir, c.calls);
+}
+
 // A processed response much shorter than the loaded one uses fewer levels than
 // the layout made for the loaded one.
 TEST (Convolution, EqualsDirectConvolutionWithFewerLevelsThanAllocated)

@@ -135,3 +135,44 @@ TEST (Services, VectorSetsAgree)
     if (compared == 0)
         GTEST_SKIP() << "this processor runs only the baseline routines";
 }
+
+// The block form of the multiply-accumulate (each spectrum read once for several
+// accumulators) gives exactly what its single steps give, in every set this processor
+// runs, for every accumulator count and lengths the vector loops split differently.
+TEST (Services, BlockMultiplyAccumulateEqualsItsSingleSteps)
+{
+    const auto before = zplVecLibSelected();
+    for (auto set : { kZplVecLibBaseline, kZplVecLibAvx2Fma, kZplVecLibAvx512 })
+        for (int accCount : { 1, 2, 3, 4, 8 })
+            for (int hCount : { 1, 5 })
+                for (int n : { 8, 17, 48, 512 })
+                {
+                    if (! zplVecLibDispatcher (set))
+                        continue;
+                    SCOPED_TRACE (testing::Message() << "set " << set << ", " << accCount << " accumulators, " << hCount << " partitions, n " << n);
+                    const auto size = static_cast<size_t> (2 * n);
+                    std::vector<std::vector<float>> x, h, block, steps;
+                    for (int q = 0; q < hCount + accCount - 1; ++q)
+                        x.push_back (brivane::test::noise (size, 100 + static_cast<unsigned> (q)));
+                    for (int r = 0; r < hCount; ++r)
+                        h.push_back (brivane::test::noise (size, 200 + static_cast<unsigned> (r)));
+                    for (int k = 0; k < accCount; ++k)
+                        block.push_back (brivane::test::noise (size, 300 + static_cast<unsigned> (k)));
+                    steps = block;
+
+                    std::vector<float*> acc;
+                    std::vector<const float*> xs, hs;
+                    for (auto& a : block)
+                        acc.push_back (a.data());
+                    for (auto& v : x)
+                        xs.push_back (v.data());
+                    for (auto& v : h)
+                        hs.push_back (v.data());
+                    zplfCompMacBlock_I (acc.data(), accCount, xs.data(), hs.data(), hCount, n);
+                    for (int r = 0; r < hCount; ++r)
+                        for (int k = 0; k < accCount; ++k)
+                            zplfCompMac_I (steps[static_cast<size_t> (k)].data(), xs[static_cast<size_t> (r + accCount - 1 - k)], hs[static_cast<size_t> (r)], n);
+                    EXPECT_EQ (block, steps);
+                }
+    zplVecLibDispatcher (before);
+}

@@ -13,10 +13,11 @@ namespace
 
     // Feeds a whole signal the way the engine's preparation does: the frames asked
     // for while they last, the rest zero-padded, then flush calls until the end.
-    std::vector<float> stretchWhole (const std::vector<float>& input, float stretch, float pitch, int* calls = nullptr)
+    std::vector<float> stretchWhole (const std::vector<float>& input, float stretch, float pitch, int* calls = nullptr,
+                                     int mode = CElastiqueMCIf::kModeStandard)
     {
         CElastiqueMCIf* stretcher = nullptr;
-        EXPECT_EQ (CElastiqueMCIf::CreateInstance (stretcher, 256, 1, kRate, 0), 0);
+        EXPECT_EQ (CElastiqueMCIf::CreateInstance (stretcher, 256, 1, kRate, mode), 0);
         EXPECT_EQ (stretcher->SetStretchQPitchFactor (stretch, pitch, false), 0);
 
         const int capacity = static_cast<int> (input.size() * 1.5) + 16384;
@@ -81,6 +82,8 @@ TEST (Stretcher, RefusesBadArguments)
     CElastiqueMCIf* stretcher = nullptr;
     EXPECT_EQ (CElastiqueMCIf::CreateInstance (stretcher, 256, 0, kRate, 0), 5000003);
     EXPECT_EQ (stretcher, nullptr);
+    EXPECT_EQ (CElastiqueMCIf::CreateInstance (stretcher, 256, 1, kRate, 2), 5000003);
+    EXPECT_EQ (stretcher, nullptr);
     EXPECT_EQ (CElastiqueMCIf::DestroyInstance (stretcher), 5000003);
     ASSERT_EQ (CElastiqueMCIf::CreateInstance (stretcher, 256, 2, kRate, 0), 0);
     EXPECT_EQ (stretcher->SetStretchQPitchFactor (0.0f, 1.0f, false), 5000003);
@@ -90,28 +93,32 @@ TEST (Stretcher, RefusesBadArguments)
 
 // A tone burst from 0.25 s to 1.25 s: its start and end move by the stretch (no
 // leading delay), its pitch by the pitch factor, and the whole output is about
-// input x stretch frames long.
+// input x stretch frames long. The short-window mode smears an abrupt onset up to
+// 5 ms ahead and flushes up to about 4 % more when compressing.
 TEST (Stretcher, StretchedToneKeepsTimingAndTakesThePitch)
 {
-    struct Case { float stretch, pitch; };
-    for (const Case c : { Case { 1.5f, 1.0f }, Case { 0.5f, 1.0f }, Case { 0.6f, 1.0f }, Case { 1.0f, 1.25f }, Case { 1.3f, 0.8f } })
+    constexpr int shortWindow = CElastiqueMCIf::kModeShortWindow;
+    struct Case { float stretch, pitch; int mode; double smear, lengthTolerance; };
+    for (const Case c : { Case { 1.5f, 1.0f, 0, 0.004, 0.015 }, Case { 0.5f, 1.0f, 0, 0.004, 0.015 }, Case { 0.6f, 1.0f, 0, 0.004, 0.015 },
+                          Case { 1.0f, 1.25f, 0, 0.004, 0.015 }, Case { 1.3f, 0.8f, 0, 0.004, 0.015 },
+                          Case { 1.5f, 1.0f, shortWindow, 0.006, 0.015 }, Case { 0.6f, 1.0f, shortWindow, 0.006, 0.04 } })
     {
-        SCOPED_TRACE (testing::Message() << "stretch " << c.stretch << " pitch " << c.pitch);
+        SCOPED_TRACE (testing::Message() << "stretch " << c.stretch << " pitch " << c.pitch << " mode " << c.mode);
         const int quarter = static_cast<int> (kRate / 4);
         std::vector<float> input (static_cast<size_t> (6 * quarter), 0.0f);
         const auto tone = brivane::test::sine (1000.0, kRate, static_cast<size_t> (4 * quarter), 0.5f);
         std::copy (tone.begin(), tone.end(), input.begin() + quarter);
 
         int calls = 0;
-        const auto out = stretchWhole (input, c.stretch, c.pitch, &calls);
+        const auto out = stretchWhole (input, c.stretch, c.pitch, &calls, c.mode);
         // About input x stretch: the last call is padded to the frames asked for.
-        EXPECT_NEAR (static_cast<double> (out.size()), input.size() * c.stretch, 0.015 * input.size() * c.stretch + 256.0);
+        EXPECT_NEAR (static_cast<double> (out.size()), input.size() * c.stretch, c.lengthTolerance * input.size() * c.stretch + 256.0);
 
         const double onset = static_cast<double> (firstAbove (out, 0.1f)) / kRate;
         const double end = static_cast<double> (lastAbove (out, 0.1f)) / kRate;
         // Within the stretcher's analysis smear.
-        EXPECT_NEAR (onset, 0.25 * c.stretch, 0.004);
-        EXPECT_NEAR (end, 1.25 * c.stretch, 0.004);
+        EXPECT_NEAR (onset, 0.25 * c.stretch, c.smear);
+        EXPECT_NEAR (end, 1.25 * c.stretch, c.smear);
 
         const size_t from = static_cast<size_t> ((0.25 * c.stretch + 0.1) * kRate);
         const size_t count = static_cast<size_t> (0.6 * c.stretch * kRate);

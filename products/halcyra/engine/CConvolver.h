@@ -63,7 +63,9 @@ private:
         float** Hp = nullptr;
         float* X = nullptr;           // input spectra
         float** Xp = nullptr;         // rotated so that Xp[p] pairs with Hp[p]
-        float* topAccumulator = nullptr;
+        // Top-level accumulators, one slot per top period of two batches (see
+        // convProcessCore), each slotSize floats.
+        float* topSlots = nullptr;
         float* outAccumulator = nullptr;
         CRingBuffer<float>* inRing = nullptr;
         CRingBuffer<float>* dryRing = nullptr;
@@ -118,6 +120,10 @@ private:
     int partitionLength (int p) const { return partitionSizes[static_cast<size_t> (p)] / 2; }
     int levelOf (int p) const;
     void convProcessCore (Channel& ch, int dueLevel);
+    float* topSlot (Channel& ch, int period) const
+    {
+        return ch.topSlots + static_cast<size_t> (period % (2 * batchPeriods)) * static_cast<size_t> (slotSize);
+    }
     void rotateSpectra (Channel& ch, int dueLevel);
     void readWet (Channel& ch, float* wet, int frames);
     static void convRealAddInvWeightAndScale (float* wet, float* dry, float* out, float mix, float gain, int n);
@@ -151,6 +157,12 @@ private:
     int32_t activePartitions = 0, preparedPartitions = 0;
     int32_t requestedBlockSize = 512;
     int32_t blockCounter = 1;
+    // Top periods completed since Reset, modulo 2 x batchPeriods.
+    int32_t topPeriod = 0;
+    // Top periods whose far partitions are multiplied together, so that each response
+    // and input spectrum is read from memory once per batch instead of once per period.
+    int32_t batchPeriods = 1;
+    int32_t slotSize = 0;
     std::atomic<float> preDelayMs { 0.0f }, wetMix { 1.0f };
     float lateStretch = 1.0f, earlyStretch = 1.0f, latePitch = 1.0f, earlyPitch = 1.0f;
     float crossfadeTime = 0.05f;
@@ -167,6 +179,7 @@ private:
     // Stretchers for every channel of the response, one per piece of a part that the
     // preparation stretches, so that the pieces can run side by side.
     std::vector<CElastiqueMCIf*> stretchers;
+    int stretcherMode = CElastiqueMCIf::kModeStandard;
     ehalcyra::CEqIf* filters[2][10] = {};
 
     bool irLoaded = false, resampling = false;

@@ -378,6 +378,9 @@ namespace
     constexpr double kFirstSeamSeconds = 2.0; // no seam before this
     constexpr double kLeadInSeconds = 0.5;
     constexpr double kRunOnSeconds = 0.25;
+    // The short window settles sooner.
+    constexpr double kShortWindowLeadInSeconds = 0.2;
+    constexpr double kShortWindowRunOnSeconds = 0.1;
     constexpr double kSeamSeconds = 0.1;
 
     // Equal-power crossfade from a to b, corrected for how alike the two are (pieces
@@ -435,7 +438,15 @@ void CConvolver::ApplyTimeStretching (const WorkSet& source, WorkSet& early, Wor
     for (int k = 1; k < pieces; ++k)
         seams.push_back (std::max (static_cast<int> (kFirstSeamSeconds * rate), static_cast<int> (static_cast<long long> (workLength) * k / pieces)));
     const int half = static_cast<int> (kSeamSeconds * rate / 2);
-    const int leadIn = static_cast<int> (kLeadInSeconds * rate), runOn = static_cast<int> (kRunOnSeconds * rate);
+
+    // A long response stretched in pieces without a change of pitch (the reverb's Size
+    // on its long modes) takes the stretcher's short window, about three times faster:
+    // its decay moves by a few per cent, most in the lowest octaves. Shorter responses,
+    // and any pitch change, keep the finest stretch.
+    const bool fast = pieces > 1 && std::all_of (parts.begin(), parts.end(), [] (const auto& part) { return part.second.second == 1.0f; });
+    const int mode = fast ? CElastiqueMCIf::kModeShortWindow : CElastiqueMCIf::kModeStandard;
+    const int leadIn = static_cast<int> ((fast ? kShortWindowLeadInSeconds : kLeadInSeconds) * rate);
+    const int runOn = static_cast<int> ((fast ? kShortWindowRunOnSeconds : kRunOnSeconds) * rate);
 
     std::vector<Job> jobs;
     std::vector<Target> targets;
@@ -488,16 +499,16 @@ void CConvolver::ApplyTimeStretching (const WorkSet& source, WorkSet& early, Wor
         }
     }
 
+    if (mode != stretcherMode)
+        DestroyStretchers();
+    stretcherMode = mode;
+
     try
     {
-        // One stretcher per job, kept for later preparations.
-        while (stretchers.size() < jobs.size())
-        {
-            CElastiqueMCIf* stretcher = nullptr;
-            if (CElastiqueMCIf::CreateInstance (stretcher, kStretchBlock, irChannels, hostRate, 0) != 0)
-                throw std::bad_alloc();
-            stretchers.push_back (stretcher);
-        }
+        // One stretcher per job, made by the job's own thread and kept for later
+        // preparations.
+        if (stretchers.size() < jobs.size())
+            stretchers.resize (jobs.size(), nullptr);
 
         // A job that fails reports it here, on the calling thread.
         std::vector<char> failed (jobs.size(), 0);
@@ -506,6 +517,8 @@ void CConvolver::ApplyTimeStretching (const WorkSet& source, WorkSet& early, Wor
             try
             {
                 const auto& job = jobs[i];
+                if (stretchers[i] == nullptr && CElastiqueMCIf::CreateInstance (stretchers[i], kStretchBlock, irChannels, hostRate, stretcherMode) != 0)
+                    throw std::bad_alloc();
                 std::vector<const float*> from;
                 for (auto* channel : source)
                     from.push_back (channel + job.inStart);

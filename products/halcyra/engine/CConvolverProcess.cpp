@@ -9,6 +9,11 @@ namespace
 {
     constexpr int kInverseOffset = 32768;
 
+    // Top periods multiplied together: as many as keep a batch's accumulators (and
+    // the input spectra it slides over) within about 128 KB, the second-level cache.
+    constexpr int kBatchFloats = 32768;
+    constexpr int kMaxBatchPeriods = 8;
+
     void freeFloats (float*& p)
     {
         zplfFree (p);
@@ -85,7 +90,7 @@ void CConvolver::FreeIRBlockBuffers()
         freeFloats (ch.X);
         freeTable (ch.Hp);
         freeTable (ch.Xp);
-        freeFloats (ch.topAccumulator);
+        freeFloats (ch.topSlots);
     }
     for (auto*& fft : ffts)
         if (fft != nullptr)
@@ -94,6 +99,8 @@ void CConvolver::FreeIRBlockBuffers()
     partitionSizes.clear();
     partitionCount = spectrumSize = 0;
     activePartitions = 0;
+    slotSize = 0;
+    batchPeriods = 1;
 }
 
 int CConvolver::AllocIRBlockBuffers (int length)
@@ -138,7 +145,7 @@ int CConvolver::AllocIRBlockBuffers (int length)
         activePartitions = 0;
         for (auto& ch : channelData)
         {
-            zplfSetZero (ch.topAccumulator, partitionSizes.back());
+            zplfSetZero (ch.topSlots, 2 * batchPeriods * slotSize);
             int offset = 0;
             for (int p = 0; p < partitionCount; ++p)
             {
@@ -158,6 +165,8 @@ int CConvolver::AllocIRBlockBuffers (int length)
         partitionCount = static_cast<int32_t> (partitionSizes.size());
         spectrumSize = sum;
         levelCount = levels;
+        slotSize = partitionSizes.back();
+        batchPeriods = std::clamp (kBatchFloats / slotSize, 1, kMaxBatchPeriods);
 
         for (auto& ch : channelData)
         {
@@ -165,8 +174,8 @@ int CConvolver::AllocIRBlockBuffers (int length)
             ch.X = zplfCalloc (spectrumSize);
             ch.Hp = static_cast<float**> (zplAllocator::malloc (sizeof (float*) * static_cast<size_t> (partitionCount), 8));
             ch.Xp = static_cast<float**> (zplAllocator::malloc (sizeof (float*) * static_cast<size_t> (partitionCount), 8));
-            ch.topAccumulator = zplfCalloc (partitionSizes.back());
-            if (ch.H == nullptr || ch.X == nullptr || ch.Hp == nullptr || ch.Xp == nullptr || ch.topAccumulator == nullptr)
+            ch.topSlots = zplfCalloc (2 * batchPeriods * slotSize);
+            if (ch.H == nullptr || ch.X == nullptr || ch.Hp == nullptr || ch.Xp == nullptr || ch.topSlots == nullptr)
                 throw std::bad_alloc();
             int offset = 0;
             for (int p = 0; p < partitionCount; ++p)
@@ -229,9 +238,12 @@ int CConvolver::Reset()
         ch.leftover = 0;
         if (ch.X != nullptr)
             zplfSetZero (ch.X, spectrumSize);
+        if (ch.topSlots != nullptr)
+            zplfSetZero (ch.topSlots, 2 * batchPeriods * slotSize);
     }
     setOutputLead (resampling);
     blockCounter = 1;
+    topPeriod = 0;
     return kNoError;
 }
 
@@ -340,6 +352,8 @@ int CConvolver::Process (const float** in, float** out, int frames)
             zplfSetZero (ch.outAccumulator + span - B, B);
         }
         blockCounter = (blockCounter % (1 << (levelCount - 1))) + 1;
+        if (P > 0 && due == top)
+            topPeriod = (topPeriod + 1) % (2 * batchPeriods);
         ++blocks;
     }
 
@@ -416,9 +430,19 @@ void CConvolver::convRealAddInvWeightAndScale (float* wet, float* dry, float* ou
 
 // One pass channel, one block. scratchA holds the newest (B << dueLevel) samples.
 // Each level j holds partitions 2j and 2j + 1 of S_j = B << j samples, convolved every
-// 2^j blocks; the top level in use holds partitions f .. P - 1, whose products with
-// spectra already known are spread over its period and summed with the newest one
-// at the period's end.
+// 2^j blocks; the top level in use holds partitions f .. P - 1 (f = 2 x top), all of
+// one size, whose products with spectra already known are spread over the blocks
+// before the period's end and summed with the newest one there.
+//
+// The top level is a uniformly partitioned convolution: at the end of top period t the
+// output spectrum is Y_t = sum over i of In_{t-i} x H[f + i], In_s being the input
+// spectrum made at the end of period s (X[f + i] holds In_{t-i} during period t).
+// Near partitions (i below 2K, K = batchPeriods) are multiplied in the period itself.
+// The far ones are multiplied in batches: during periods t0 .. t0 + K - 1 (t0 a
+// multiple of K) the blocks work through i = 2K .. n - 1 for the K periods
+// t0 + K .. t0 + 2K - 1 at once, each H[f + i] and each input spectrum then read from
+// memory once for K periods (all the spectra involved are known by t0). Every period
+// has its own accumulator slot, cleared once its output is made.
 void CConvolver::convProcessCore (Channel& ch, int dueLevel)
 {
     const int B = blockSize;
@@ -430,14 +454,28 @@ void CConvolver::convProcessCore (Channel& ch, int dueLevel)
     const int position = (blockCounter - 1) & (period - 1);
     float** X = ch.Xp;
     float** H = ch.Hp;
+    const int bins = partitionSizes[static_cast<size_t> (first)] / 2;
+    const int K = batchPeriods;
+    const int t = topPeriod;
+    float* current = topSlot (ch, t);
 
-    if (position == 0)
-        zplfSetZero (ch.topAccumulator, partitionSizes[static_cast<size_t> (first)]);
-    const int spread = topCount - 1;
-    const int from = first + 1 + position * spread / period;
-    const int to = first + 1 + (position + 1) * spread / period;
-    for (int q = from; q < to; ++q)
-        zplfCompMac_I (ch.topAccumulator, X[q], H[q], partitionSizes[static_cast<size_t> (q)] / 2);
+    const int nearCount = std::min (topCount, 2 * K) - 1;
+    for (int i = 1 + position * nearCount / period, end = 1 + (position + 1) * nearCount / period; i < end; ++i)
+        zplfCompMac_I (current, X[first + i], H[first + i], bins);
+
+    const int farCount = topCount - 2 * K;
+    if (farCount > 0)
+    {
+        const int phase = t % K;
+        const int blocks = K * period, b = phase * period + position;
+        // Period t0 + K + k takes In_{t0 + K + k - i}, which X[f + i - (K + k - phase)] holds now.
+        float* slots[kMaxBatchPeriods];
+        for (int k = 0; k < K; ++k)
+            slots[k] = topSlot (ch, t - phase + K + k);
+        const int from = 2 * K + b * farCount / blocks, to = 2 * K + (b + 1) * farCount / blocks;
+        if (to > from)
+            zplfCompMacBlock_I (slots, K, X + (first + from - K + phase - (K - 1)), H + first + from, to - from, bins);
+    }
 
     const int newest = B << dueLevel;
     zplfSetZero (scratchA + newest, newest);
@@ -447,7 +485,7 @@ void CConvolver::convProcessCore (Channel& ch, int dueLevel)
         const int n = 2 * s;
         zplfFFT (ffts[static_cast<size_t> (j)], X[2 * j], scratchA + newest - s);
 
-        float* accumulator = ch.topAccumulator;
+        float* accumulator = current;
         if (j == top)
             zplfCompMac_I (accumulator, X[first], H[first], s);
         else
@@ -459,6 +497,8 @@ void CConvolver::convProcessCore (Channel& ch, int dueLevel)
         }
         float* result = scratchA + kInverseOffset;
         zplfIFFT (ffts[static_cast<size_t> (j)], result, accumulator);
+        if (j == top)
+            zplfSetZero (current, n);
         zplfRealMulC_I (result, 1.0f / static_cast<float> (n), n);
         zplfRealAdd_I (ch.outAccumulator + s - B, result, n);
     }

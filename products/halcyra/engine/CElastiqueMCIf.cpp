@@ -19,7 +19,7 @@ namespace
     class CStretcher final : public CElastiqueMCIf
     {
     public:
-        CStretcher (int blockSize, int numChannels, float sampleRate)
+        CStretcher (int blockSize, int numChannels, float sampleRate, int mode)
             : block (blockSize), channels (numChannels),
               stretcher (std::make_unique<RubberBand::RubberBandStretcher> (
                   static_cast<size_t> (sampleRate),
@@ -27,7 +27,8 @@ namespace
                   RubberBand::RubberBandStretcher::OptionProcessRealTime
                       | RubberBand::RubberBandStretcher::OptionPitchHighQuality
                       | RubberBand::RubberBandStretcher::OptionChannelsTogether
-                      | RubberBand::RubberBandStretcher::OptionEngineFiner)),
+                      | RubberBand::RubberBandStretcher::OptionEngineFiner
+                      | (mode == CElastiqueMCIf::kModeShortWindow ? RubberBand::RubberBandStretcher::OptionWindowShort : 0))),
               fifo (static_cast<size_t> (numChannels)),
               scratch (static_cast<size_t> (numChannels), std::vector<float> (kMaxProcess)),
               scratchPointers (static_cast<size_t> (numChannels)),
@@ -192,11 +193,11 @@ namespace
 int CElastiqueMCIf::CreateInstance (CElastiqueMCIf*& stretcher, int blockSize, int channels, float sampleRate, int mode)
 {
     stretcher = nullptr;
-    if (blockSize <= 0 || channels <= 0 || ! (sampleRate >= 1.0f) || mode != 0)
+    if (blockSize <= 0 || channels <= 0 || ! (sampleRate >= 1.0f) || (mode != kModeStandard && mode != kModeShortWindow))
         return 5000003;
     try
     {
-        stretcher = new CStretcher (blockSize, channels, sampleRate);
+        stretcher = new CStretcher (blockSize, channels, sampleRate, mode);
     }
     catch (const std::bad_alloc&)
     {

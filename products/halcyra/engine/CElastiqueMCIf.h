@@ -9,7 +9,13 @@ class CElastiqueMCIf
 public:
     static constexpr int kOutputBlock = 256;
 
-    // blockSize is the output frames per call; mode 0 is the only one.
+    // Mode 0: the finest stretch. Mode 1: a short analysis window, about three times
+    // faster; it smears an abrupt onset a few milliseconds ahead and the lowest octaves
+    // of a diffuse tail in time (their decay lengthens).
+    static constexpr int kModeStandard = 0;
+    static constexpr int kModeShortWindow = 1;
+
+    // blockSize is the output frames per call.
     static int CreateInstance (CElastiqueMCIf*& stretcher, int blockSize, int channels, float sampleRate, int mode);
     static int DestroyInstance (CElastiqueMCIf*& stretcher);
 

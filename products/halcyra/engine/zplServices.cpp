@@ -118,6 +118,7 @@ namespace
     using RealMulC = void (*) (float*, float, int);
     using RealAdd = void (*) (float*, const float*, int);
     using CompMac = void (*) (float*, const float*, const float*, int);
+    using CompMacBlock = void (*) (float* const*, int, const float* const*, const float* const*, int, int);
 
     void realMulCBaseline (float* x, float c, int n)
     {
@@ -157,6 +158,14 @@ namespace
         compMacBins (acc, a, b, n, 1, n);
     }
 
+    template <CompMac mac>
+    void compMacBlockLoops (float* const* acc, int accCount, const float* const* x, const float* const* h, int hCount, int n)
+    {
+        for (int r = 0; r < hCount; ++r)
+            for (int k = 0; k < accCount; ++k)
+                mac (acc[k], x[r + accCount - 1 - k], h[r], n);
+    }
+
 #if ZPL_HAS_AVX2_PATH
     __attribute__ ((target ("avx2,fma"))) void realMulCAvx2 (float* x, float c, int n)
     {
@@ -190,6 +199,91 @@ namespace
         compMacBinZero (acc, a, b, n, dc, nyquist);
     }
 
+    // The partitions of a block lie a spectrum apart, a stride the hardware prefetch
+    // does not follow: the block routines ask for the lines a few partitions ahead.
+    constexpr int kPrefetchAhead = 4;
+
+    // Eight bins of up to four accumulators stay in registers while all hCount
+    // partitions pass, in the same operations as compMacAvx2.
+    template <int K>
+    __attribute__ ((target ("avx2,fma"))) void compMacBlockAvx2K (float* const* acc, const float* const* x, const float* const* h, int hCount, int n)
+    {
+        float dc[K], nyquist[K];
+        for (int k = 0; k < K; ++k)
+        {
+            dc[k] = acc[k][0];
+            nyquist[k] = acc[k][n];
+        }
+        int b = 0;
+        for (; b + 8 <= n; b += 8)
+        {
+            __m256 re[K], im[K];
+            for (int k = 0; k < K; ++k)
+            {
+                re[k] = _mm256_loadu_ps (acc[k] + b);
+                im[k] = _mm256_loadu_ps (acc[k] + n + b);
+            }
+            for (int r = 0; r < hCount; ++r)
+            {
+                if (r + kPrefetchAhead < hCount)
+                {
+                    const float* hn = h[r + kPrefetchAhead];
+                    const float* xn = x[r + kPrefetchAhead + K - 1];
+                    _mm_prefetch (reinterpret_cast<const char*> (hn + b), _MM_HINT_T0);
+                    _mm_prefetch (reinterpret_cast<const char*> (hn + n + b), _MM_HINT_T0);
+                    _mm_prefetch (reinterpret_cast<const char*> (xn + b), _MM_HINT_T0);
+                    _mm_prefetch (reinterpret_cast<const char*> (xn + n + b), _MM_HINT_T0);
+                }
+                const __m256 br = _mm256_loadu_ps (h[r] + b), bi = _mm256_loadu_ps (h[r] + n + b);
+                for (int k = 0; k < K; ++k)
+                {
+                    const float* a = x[r + K - 1 - k];
+                    const __m256 ar = _mm256_loadu_ps (a + b), ai = _mm256_loadu_ps (a + n + b);
+                    re[k] = _mm256_fnmadd_ps (ai, bi, _mm256_fmadd_ps (ar, br, re[k]));
+                    im[k] = _mm256_fmadd_ps (ai, br, _mm256_fmadd_ps (ar, bi, im[k]));
+                }
+            }
+            for (int k = 0; k < K; ++k)
+            {
+                _mm256_storeu_ps (acc[k] + b, re[k]);
+                _mm256_storeu_ps (acc[k] + n + b, im[k]);
+            }
+        }
+        for (int k = 0; k < K; ++k)
+        {
+            for (int r = 0; r < hCount; ++r)
+            {
+                const float* a = x[r + K - 1 - k];
+                compMacBins (acc[k], a, h[r], n, std::max (b, 1), n);
+                dc[k] += a[0] * h[r][0];
+                nyquist[k] += a[n] * h[r][n];
+            }
+            acc[k][0] = dc[k];
+            acc[k][n] = nyquist[k];
+        }
+    }
+
+    // Accumulators in groups of four (sixteen registers hold no more): the group
+    // acc[k .. k + g - 1] takes the spectra from x[accCount - k - g] on.
+    __attribute__ ((target ("avx2,fma"))) void compMacBlockAvx2 (float* const* acc, int accCount, const float* const* x, const float* const* h, int hCount, int n)
+    {
+        if (n <= 0 || hCount <= 0)
+            return;
+        for (int k = 0; k < accCount;)
+        {
+            const int g = std::min (4, accCount - k);
+            const float* const* xs = x + (accCount - k - g);
+            switch (g)
+            {
+                case 1: compMacBlockAvx2K<1> (acc + k, xs, h, hCount, n); break;
+                case 2: compMacBlockAvx2K<2> (acc + k, xs, h, hCount, n); break;
+                case 3: compMacBlockAvx2K<3> (acc + k, xs, h, hCount, n); break;
+                default: compMacBlockAvx2K<4> (acc + k, xs, h, hCount, n); break;
+            }
+            k += g;
+        }
+    }
+
     __attribute__ ((target ("avx512f"))) void realMulCAvx512 (float* x, float c, int n)
     {
         for (int i = 0; i < n; ++i)
@@ -221,6 +315,80 @@ namespace
         compMacBinZero (acc, a, b, n, dc, nyquist);
     }
 
+    // Sixteen bins of every accumulator stay in registers while all hCount partitions
+    // pass, in the same operations as compMacAvx512.
+    template <int K>
+    __attribute__ ((target ("avx512f"))) void compMacBlockAvx512K (float* const* acc, const float* const* x, const float* const* h, int hCount, int n)
+    {
+        float dc[K], nyquist[K];
+        for (int k = 0; k < K; ++k)
+        {
+            dc[k] = acc[k][0];
+            nyquist[k] = acc[k][n];
+        }
+        int b = 0;
+        for (; b + 16 <= n; b += 16)
+        {
+            __m512 re[K], im[K];
+            for (int k = 0; k < K; ++k)
+            {
+                re[k] = _mm512_loadu_ps (acc[k] + b);
+                im[k] = _mm512_loadu_ps (acc[k] + n + b);
+            }
+            for (int r = 0; r < hCount; ++r)
+            {
+                if (r + kPrefetchAhead < hCount)
+                {
+                    const float* hn = h[r + kPrefetchAhead];
+                    const float* xn = x[r + kPrefetchAhead + K - 1];
+                    _mm_prefetch (reinterpret_cast<const char*> (hn + b), _MM_HINT_T0);
+                    _mm_prefetch (reinterpret_cast<const char*> (hn + n + b), _MM_HINT_T0);
+                    _mm_prefetch (reinterpret_cast<const char*> (xn + b), _MM_HINT_T0);
+                    _mm_prefetch (reinterpret_cast<const char*> (xn + n + b), _MM_HINT_T0);
+                }
+                const __m512 br = _mm512_loadu_ps (h[r] + b), bi = _mm512_loadu_ps (h[r] + n + b);
+                for (int k = 0; k < K; ++k)
+                {
+                    const float* a = x[r + K - 1 - k];
+                    const __m512 ar = _mm512_loadu_ps (a + b), ai = _mm512_loadu_ps (a + n + b);
+                    re[k] = _mm512_fnmadd_ps (ai, bi, _mm512_fmadd_ps (ar, br, re[k]));
+                    im[k] = _mm512_fmadd_ps (ai, br, _mm512_fmadd_ps (ar, bi, im[k]));
+                }
+            }
+            for (int k = 0; k < K; ++k)
+            {
+                _mm512_storeu_ps (acc[k] + b, re[k]);
+                _mm512_storeu_ps (acc[k] + n + b, im[k]);
+            }
+        }
+        for (int k = 0; k < K; ++k)
+        {
+            for (int r = 0; r < hCount; ++r)
+            {
+                const float* a = x[r + K - 1 - k];
+                compMacBins (acc[k], a, h[r], n, std::max (b, 1), n);
+                dc[k] += a[0] * h[r][0];
+                nyquist[k] += a[n] * h[r][n];
+            }
+            acc[k][0] = dc[k];
+            acc[k][n] = nyquist[k];
+        }
+    }
+
+    __attribute__ ((target ("avx512f"))) void compMacBlockAvx512 (float* const* acc, int accCount, const float* const* x, const float* const* h, int hCount, int n)
+    {
+        if (n <= 0 || hCount <= 0)
+            return;
+        switch (accCount)
+        {
+            case 1: compMacBlockAvx512K<1> (acc, x, h, hCount, n); break;
+            case 2: compMacBlockAvx512K<2> (acc, x, h, hCount, n); break;
+            case 4: compMacBlockAvx512K<4> (acc, x, h, hCount, n); break;
+            case 8: compMacBlockAvx512K<8> (acc, x, h, hCount, n); break;
+            default: compMacBlockLoops<compMacAvx512> (acc, accCount, x, h, hCount, n); break;
+        }
+    }
+
     bool runs (zplVecLibSet set)
     {
         __builtin_cpu_init();
@@ -241,6 +409,7 @@ namespace
         std::atomic<RealMulC> realMulC { realMulCBaseline };
         std::atomic<RealAdd> realAdd { realAddBaseline };
         std::atomic<CompMac> compMac { compMacBaseline };
+        std::atomic<CompMacBlock> compMacBlock { compMacBlockLoops<compMacBaseline> };
         std::atomic<int> selected { kZplVecLibBaseline };
         std::atomic<bool> chosen { false };
     };
@@ -261,11 +430,13 @@ namespace
                 r.realMulC = realMulCAvx512;
                 r.realAdd = realAddAvx512;
                 r.compMac = compMacAvx512;
+                r.compMacBlock = compMacBlockAvx512;
                 break;
             case kZplVecLibAvx2Fma:
                 r.realMulC = realMulCAvx2;
                 r.realAdd = realAddAvx2;
                 r.compMac = compMacAvx2;
+                r.compMacBlock = compMacBlockAvx2;
                 break;
 #endif
             default:
@@ -273,6 +444,7 @@ namespace
                 r.realMulC = realMulCBaseline;
                 r.realAdd = realAddBaseline;
                 r.compMac = compMacBaseline;
+                r.compMacBlock = compMacBlockLoops<compMacBaseline>;
                 break;
         }
         r.selected = set;
@@ -312,6 +484,11 @@ void zplfSetZero (float* x, int n)
 }
 
 void zplfCompMac_I (float* acc, const float* a, const float* b, int n) { routines().compMac.load (std::memory_order_relaxed) (acc, a, b, n); }
+
+void zplfCompMacBlock_I (float* const* acc, int accCount, const float* const* x, const float* const* h, int hCount, int n)
+{
+    routines().compMacBlock.load (std::memory_order_relaxed) (acc, accCount, x, h, hCount, n);
+}
 
 struct zplfFFTInstance
 {

@@ -41,6 +41,12 @@ void zplfSetZero (float* x, int n);
 // acc += a * b over n bins of real spectra in the FFT's layout (below).
 void zplfCompMac_I (float* acc, const float* a, const float* b, int n);
 
+// A block of a uniformly partitioned convolution: for r below hCount and k below
+// accCount, acc[k] += x[r + accCount - 1 - k] * h[r] (as zplfCompMac_I, r in order),
+// so that each spectrum is read once for all the accumulators it feeds. accCount is at
+// most 8.
+void zplfCompMacBlock_I (float* const* acc, int accCount, const float* const* x, const float* const* h, int hCount, int n);
+
 // Real FFT of a power-of-two size N. The spectrum takes N floats, split: the real
 // parts of bins 0 .. N/2 - 1 (DC first), then their imaginary parts, where bin 0's
 // place holds the Nyquist value: [DC, re1, .., re(N/2-1), Nyquist, im1, .., im(N/2-1)]. Plans are made at creation, outside the audio thread;
