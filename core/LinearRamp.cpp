@@ -37,21 +37,6 @@ void LinearRamp::setTarget (float v) noexcept
     }
 }
 
-float LinearRamp::next() noexcept
-{
-    if (stepsLeft != 0)
-    {
-        --stepsLeft;
-        current += increment;
-    }
-    else
-    {
-        isChanging = false;
-        current = target;
-    }
-    return current;
-}
-
 void LinearRamp::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;

@@ -18,7 +18,22 @@ namespace brivane
             : sampleRate (rate), rampSeconds (rampTimeSeconds) {}
 
         void setTarget (float v) noexcept;
-        float next() noexcept;
+
+        // Inline: the modules take one step per sample.
+        float next() noexcept
+        {
+            if (stepsLeft != 0)
+            {
+                --stepsLeft;
+                current += increment;
+            }
+            else
+            {
+                isChanging = false;
+                current = target;
+            }
+            return current;
+        }
 
         void prepare (double newSampleRate) noexcept;
         void reset() noexcept;

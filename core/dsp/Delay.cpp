@@ -1,5 +1,7 @@
 #include "Delay.h"
 
+#include <core/dsp/StereoLanes.h>
+
 #include <algorithm>
 
 namespace brivane
@@ -49,7 +51,6 @@ void Delay::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
         return;
 
     const int numChannels = std::min (buffer.getNumChannels(), delayBuffer.getNumChannels());
-    const std::int32_t mask = bufferLength - 1;
     float* const modulation = modulationBuffer.getWritePointer (0);
 
     // The oscillator's [-1, 1] becomes [0, 1].
@@ -59,6 +60,20 @@ void Delay::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
     float* const* io = buffer.getArrayOfWritePointers();
     float* const* line = delayBuffer.getArrayOfWritePointers();
 
+    // With every ramp at rest the ramps give their targets all block long.
+    if (numChannels == 2 && ! (feedback.isGliding() || mix.isGliding() || depth.isGliding() || delayTime.isGliding()))
+        renderStereo<true> (io, line, modulation, n);
+    else if (numChannels == 2)
+        renderStereo<false> (io, line, modulation, n);
+    else
+        renderChannels (io, line, modulation, n, numChannels);
+
+    std::fill (modulation, modulation + n, 0.0f);
+}
+
+void Delay::renderChannels (float* const* io, float* const* line, const float* modulation, int n, int numChannels) noexcept
+{
+    const std::int32_t mask = bufferLength - 1;
     for (int i = 0; i < n; ++i)
     {
         const float fb = feedback.next();
@@ -100,7 +115,78 @@ void Delay::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
 
         writeIndex = (writeIndex + 1) & mask;
     }
+}
 
-    std::fill (modulation, modulation + n, 0.0f);
+// The loop above for two channels, left and right in lanes 0 and 1: the same
+// operations in the same order per lane, only the four taps read one by one. Resting
+// ramps take their first step (which settles their state) and hold that value.
+template <bool resting>
+void Delay::renderStereo (float* const* io, float* const* line, const float* modulation, int n) noexcept
+{
+    const std::int32_t mask = bufferLength - 1;
+    float* const left = io[0];
+    float* const right = io[1];
+    float* const leftLine = line[0];
+    float* const rightLine = line[1];
+    const DoubleLanes rate { sampleRate, sampleRate };
+    const DoubleLanes one { 1.0, 1.0 };
+    const DoubleLanes length { (double) bufferLength, (double) bufferLength };
+    // The ramps step in locals, which the stores to the lines cannot alias.
+    LinearRamp fbRamp = feedback, wetRamp = mix, depthRamp = depth, timeRamp = delayTime;
+    std::int32_t w = writeIndex;
+    const float restingFb = resting ? fbRamp.next() : 0.0f;
+    const float restingWet = resting ? wetRamp.next() : 0.0f;
+    const float restingDepth = resting ? depthRamp.next() : 0.0f;
+    const float restingTime = resting ? timeRamp.next() : 0.0f;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float fb = resting ? restingFb : fbRamp.next();
+        const float wet = resting ? restingWet : wetRamp.next();
+        const float dep = resting ? restingDepth : depthRamp.next();
+        const float l = modulation[i];
+        const float r = mirrorRightChannel ? 1.0f - l : l;
+        const float baseLeft = resting ? restingTime : timeRamp.next();
+        const float baseRight = resting ? restingTime : timeRamp.next();
+
+        const Lanes seconds = splat (dep) * lanes (l, r, 0.0f, 0.0f) + lanes (baseLeft, baseRight, 0.0f, 0.0f);
+        const DoubleLanes samples = widen (seconds) * rate;
+        const DoubleLanes d = select (one < samples, samples, one);
+
+        DoubleLanes p = DoubleLanes { (double) w, (double) w } - d;
+        p = select (p < 0.0, p + length, p);
+
+        const auto kl = (std::int32_t) p[0];
+        const auto kr = (std::int32_t) p[1];
+        const Lanes t = narrow (p - DoubleLanes { (double) kl, (double) kr });
+
+        const Lanes xm1 = lanes (leftLine[(kl - 1) & mask], rightLine[(kr - 1) & mask], 0.0f, 0.0f);
+        const Lanes x0 = lanes (leftLine[kl & mask], rightLine[kr & mask], 0.0f, 0.0f);
+        const Lanes x1 = lanes (leftLine[(kl + 1) & mask], rightLine[(kr + 1) & mask], 0.0f, 0.0f);
+        const Lanes x2 = lanes (leftLine[(kl + 2) & mask], rightLine[(kr + 2) & mask], 0.0f, 0.0f);
+
+        const Lanes c1 = 0.5f * (x1 - xm1);
+        const Lanes c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
+        const Lanes c3 = 1.5f * (x0 - x1) + 0.5f * (x2 - xm1);
+        const Lanes y = ((c3 * t + c2) * t + c1) * t + x0;
+
+        const Lanes in = lanes (left[i], right[i], 0.0f, 0.0f);
+        const Lanes fed = splat (fb) * y + in;
+        leftLine[w] = fed[0];
+        rightLine[w] = fed[1];
+
+        const float dry = 1.0f - wet;
+        const Lanes out = narrow (widen (splat (wet) * y) + DoubleLanes { (double) dry, (double) dry } * widen (in));
+        left[i] = out[0];
+        right[i] = out[1];
+
+        w = (w + 1) & mask;
+    }
+
+    feedback = fbRamp;
+    mix = wetRamp;
+    depth = depthRamp;
+    delayTime = timeRamp;
+    writeIndex = w;
 }
 }

@@ -34,6 +34,10 @@ namespace brivane
         bool mirrorRightChannel = true;  // channel 1 reads the modulation as 1 - m
 
     private:
+        void renderChannels (float* const* io, float* const* line, const float* modulation, int numSamples, int numChannels) noexcept;
+        template <bool resting>
+        void renderStereo (float* const* io, float* const* line, const float* modulation, int numSamples) noexcept;
+
         double sampleRate = 44100.0;
         static constexpr float maximumDelay = 1.0f; // seconds
         std::int32_t bufferLength = 0;

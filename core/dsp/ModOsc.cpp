@@ -17,6 +17,13 @@ namespace
         return 2.0f * tri - 1.0f;
     }
 
+    // fmod by a full turn, which gives back any phase of less than a turn unchanged,
+    // exactly: only a phase past a turn pays for the division.
+    double wrapped (double phase) noexcept
+    {
+        return std::abs (phase) < twoPi ? phase : std::fmod (phase, twoPi);
+    }
+
     void writeToAll (juce::AudioBuffer<float>& buffer, int i, float value) noexcept
     {
         for (int c = 0; c < buffer.getNumChannels(); ++c)
@@ -85,8 +92,8 @@ void ModOsc::renderPeriodic (juce::AudioBuffer<float>& buffer, int numSamples, b
 
         writeToAll (buffer, i, value);
 
-        phase1 = std::fmod (phase1, twoPi);
-        phase2 = std::fmod (phase2, twoPi);
+        phase1 = wrapped (phase1);
+        phase2 = wrapped (phase2);
     }
 }
 

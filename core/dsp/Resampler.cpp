@@ -56,7 +56,7 @@ void SampleHold::process (float* pairs, int numPairs, int numChannels, double st
     numChannels = std::min (numChannels, (int) heldValues.size());
     double* held = heldValues.data();
 
-    for (int k = 0; k < numPairs; ++k)
+    for (int k = 0; k < numPairs;)
     {
         // The phase's whole part is 0 exactly when it lies within (-1, 1); it is then
         // its own fraction.
@@ -72,10 +72,21 @@ void SampleHold::process (float* pairs, int numPairs, int numChannels, double st
             holdPhase = std::max (f + step, 1.0);
         }
 
-        holdPhase -= 1.0;
+        // Pairs whose phase is 1 or more only repeat the held values. Taking 1 from such
+        // a phase is exact, so the phase drops by the number of those pairs at once,
+        // to exactly what one step per pair would leave.
+        int run = 1;
+        if (holdPhase >= 1.0 && holdPhase < 0x1p52)
+            run = (int) std::min ((double) (numPairs - k), std::floor (holdPhase));
+        holdPhase -= (double) run;
 
         for (int c = 0; c < numChannels; ++c)
-            pairs[2 * k + c] = (float) held[c];
+        {
+            const auto value = (float) held[c];
+            for (int j = k; j < k + run; ++j)
+                pairs[2 * j + c] = value;
+        }
+        k += run;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "SVFilter.h"
 
+#include <core/dsp/StereoLanes.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -73,18 +75,42 @@ void SVFilter::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexc
 {
     const int n = info.numSamples;
     const int numChannels = std::min (buffer.getNumChannels(), (int) state1.size());
-    const auto w = weightsFor (mode);
 
     float* const* channels = buffer.getArrayOfWritePointers();
 
+    if (numChannels == 2)
+        renderStereo (channels[0], channels[1], n);
+    else
+        renderChannels (channels, numChannels, n);
+
+    if (revision == CoreRevision::vintage)
+    {
+        for (int c = 0; c < numChannels; ++c)
+        {
+            flush (state1[(size_t) c]);
+            flush (state2[(size_t) c]);
+        }
+    }
+}
+
+// Both ramps advance once per sample; a change redesigns the coefficients.
+void SVFilter::advanceRamps() noexcept
+{
+    float fc = 0.0f, r = 0.0f;
+    const bool cutoffChanged = advance (cutoff, fc);
+    const bool resonanceChanged = advance (resonance, r);
+
+    if (cutoffChanged || resonanceChanged)
+        updateCoefficients (fc, r);
+}
+
+void SVFilter::renderChannels (float* const* channels, int numChannels, int n) noexcept
+{
+    const auto w = weightsFor (mode);
+
     for (int i = 0; i < n; ++i)
     {
-        float fc = 0.0f, r = 0.0f;
-        const bool cutoffChanged = advance (cutoff, fc);
-        const bool resonanceChanged = advance (resonance, r);
-
-        if (cutoffChanged || resonanceChanged)
-            updateCoefficients (fc, r);
+        advanceRamps();
 
         for (int c = 0; c < numChannels; ++c)
         {
@@ -103,14 +129,38 @@ void SVFilter::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexc
             s2 = g * bp + lp;
         }
     }
+}
 
-    if (revision == CoreRevision::vintage)
+// The loop above for two channels, left and right in the two lanes of one register,
+// with the same operations in the same order per lane.
+void SVFilter::renderStereo (float* left, float* right, int n) noexcept
+{
+    const auto w = weightsFor (mode);
+    const DoubleLanes notch { w.notch, w.notch }, bandPass { w.bandPass, w.bandPass };
+    const DoubleLanes highPass { w.highPass, w.highPass }, lowPass { w.lowPass, w.lowPass };
+    DoubleLanes s1 { state1[0], state1[1] }, s2 { state2[0], state2[1] };
+
+    for (int i = 0; i < n; ++i)
     {
-        for (int c = 0; c < numChannels; ++c)
-        {
-            flush (state1[(size_t) c]);
-            flush (state2[(size_t) c]);
-        }
+        advanceRamps();
+        const DoubleLanes gg { g, g }, tr { twoR, twoR }, hh { h, h };
+
+        const DoubleLanes x { (double) left[i], (double) right[i] };
+        const DoubleLanes hp = (x - tr * s1 - gg * s1 - s2) * hh;
+        const DoubleLanes bp = gg * hp + s1;
+        const DoubleLanes lp = gg * bp + s2;
+
+        const DoubleLanes y = notch * (x - tr * bp) + bandPass * bp + highPass * hp + lowPass * lp;
+        left[i] = (float) y[0];
+        right[i] = (float) y[1];
+
+        s1 = gg * hp + bp;
+        s2 = gg * bp + lp;
     }
+
+    state1[0] = s1[0];
+    state1[1] = s1[1];
+    state2[0] = s2[0];
+    state2[1] = s2[1];
 }
 }

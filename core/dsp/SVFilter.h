@@ -43,6 +43,9 @@ namespace brivane
 
     private:
         void updateCoefficients (float fc, float r) noexcept;
+        void advanceRamps() noexcept;
+        void renderChannels (float* const* channels, int numChannels, int numSamples) noexcept;
+        void renderStereo (float* left, float* right, int numSamples) noexcept;
 
         CoreRevision revision;
         double sampleRate = 44100.0;

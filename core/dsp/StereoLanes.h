@@ -11,6 +11,9 @@ namespace brivane
     // no multiply and add are ever fused.
     using Lanes = float __attribute__ ((vector_size (16)));
     using LaneMask = std::int32_t __attribute__ ((vector_size (16)));
+    // Two double-precision lanes, for the double-precision steps of lanes 0 and 1.
+    using DoubleLanes = double __attribute__ ((vector_size (16)));
+    using DoubleLaneMask = std::int64_t __attribute__ ((vector_size (16)));
 
     inline Lanes lanes (float a, float b, float c, float d) noexcept { return Lanes { a, b, c, d }; }
     inline Lanes splat (float v) noexcept { return Lanes { v, v, v, v }; }
@@ -19,6 +22,16 @@ namespace brivane
     inline Lanes select (LaneMask mask, Lanes a, Lanes b) noexcept
     {
         return (Lanes) (((LaneMask) a & mask) | ((LaneMask) b & ~mask));
+    }
+
+    // Lanes 0 and 1 converted exactly to double, and back (rounded as a float cast
+    // rounds); lanes 2 and 3 come back as 0.
+    inline DoubleLanes widen (Lanes v) noexcept { return DoubleLanes { (double) v[0], (double) v[1] }; }
+    inline Lanes narrow (DoubleLanes v) noexcept { return Lanes { (float) v[0], (float) v[1], 0.0f, 0.0f }; }
+
+    inline DoubleLanes select (DoubleLaneMask mask, DoubleLanes a, DoubleLanes b) noexcept
+    {
+        return (DoubleLanes) (((DoubleLaneMask) a & mask) | ((DoubleLaneMask) b & ~mask));
     }
 
     // What the framework's filters do to their state after each block: anything within

@@ -56,6 +56,19 @@ StereoOversampler::StereoOversampler (int order)
     else if (fractionalDelay < 0.618f)
         fractionalDelay += 1.0f;
     latency = uncompensated + fractionalDelay;
+
+    // The framework's Thiran delay line split into its whole and fractional parts:
+    // from 0.618 up to 1.618 samples the whole part is always 0.
+    if (fractionalDelay > 0.0f)
+    {
+        const float limited = juce::jlimit (0.0f, 8.0f, fractionalDelay);
+        const auto whole = (int) std::floor (limited);
+        float fraction = limited - (float) whole;
+        if (fraction < 0.618f && whole >= 1)
+            ++fraction;
+        jassert (fraction >= 0.618f && fraction < 1.618f);
+        thiranAlpha = (1 - fraction) / (1 + fraction);
+    }
 }
 
 // The framework runs the first half of the coefficients (rounded up) as the direct
@@ -81,8 +94,6 @@ void StereoOversampler::initProcessing (int maximumSamples)
 {
     maxSamples = std::max (maximumSamples, 0);
     output.assign ((size_t) (2 * maxSamples * getFactor()), 0.0f);
-    delay.prepare ({ 0.0, (juce::uint32) maxSamples, 2 });
-    delay.setDelay (fractionalDelay);
     reset();
 }
 
@@ -92,19 +103,19 @@ void StereoOversampler::reset() noexcept
     {
         std::fill (stage.upState.begin(), stage.upState.end(), Lanes {});
         std::fill (stage.downState.begin(), stage.downState.end(), Lanes {});
-        stage.delayLeft = stage.delayRight = 0.0f;
+        stage.delayed = Lanes {};
     }
-    delay.reset();
+    thiranInput = thiranOutput = Lanes {};
 }
 
 // Each allpass: out = alpha x in + state; state = in - alpha x out. Lanes: direct
-// path left and right, delayed path left and right. One input pair gives output
-// pairs 2i (direct path) and 2i + 1 (delayed path): interleaved already.
-inline Lanes StereoOversampler::upPair (Stage& stage, float left, float right) noexcept
+// path left and right, delayed path left and right. One input pair (in lanes 0 and 1,
+// repeated in 2 and 3) gives output pairs 2i (direct path, lanes 0 and 1) and 2i + 1
+// (delayed path, lanes 2 and 3).
+inline Lanes StereoOversampler::upPair (Stage& stage, Lanes v) noexcept
 {
     const Lanes* alpha = stage.up.data();
     Lanes* state = stage.upState.data();
-    Lanes v = lanes (left, right, left, right);
     for (int k = 0; k < stage.fullUp; ++k)
     {
         const Lanes o = alpha[k] * v + state[k];
@@ -122,13 +133,11 @@ inline Lanes StereoOversampler::upPair (Stage& stage, float left, float right) n
     return v;
 }
 
-// Pairs 2i and 2i + 1 in (direct and delayed path), pair i out.
-inline void StereoOversampler::downPair (Stage& stage, const float* in, float* out) noexcept
+// Pairs 2i and 2i + 1 in (direct and delayed path), pair i out in lanes 0 and 1.
+inline Lanes StereoOversampler::downPair (Stage& stage, Lanes v) noexcept
 {
     const Lanes* alpha = stage.down.data();
     Lanes* state = stage.downState.data();
-    Lanes v;
-    std::memcpy (&v, in, sizeof (v));
     for (int k = 0; k < stage.fullDown; ++k)
     {
         const Lanes o = alpha[k] * v + state[k];
@@ -143,79 +152,108 @@ inline void StereoOversampler::downPair (Stage& stage, const float* in, float* o
         state[k] = select (active, v - alpha[k] * o, state[k]);
         v = select (active, o, v);
     }
-    out[0] = (stage.delayLeft + v[0]) * 0.5f;
-    out[1] = (stage.delayRight + v[1]) * 0.5f;
-    stage.delayLeft = v[2];
-    stage.delayRight = v[3];
+    const Lanes out = (stage.delayed + v) * 0.5f;
+    stage.delayed = __builtin_shufflevector (v, v, 2, 3, 2, 3);
+    return out;
 }
 
-// Every stage in turn for each input sample, so that the stages' recurrences overlap;
-// each stage still sees its samples in order, so the results are the framework's.
+// Stage s and the stages after it for one pair, depth first: each stage still sees
+// its pairs in order, so the results are those of one stage after the other, while
+// the pairs pass from stage to stage in registers and the stages' recurrences overlap.
+template <int s, int count>
+inline void StereoOversampler::upFrom (Lanes v, float*& out) noexcept
+{
+    const Lanes y = upPair (stages[(size_t) s], v);
+    if constexpr (s + 1 == count)
+    {
+        std::memcpy (out, &y, sizeof (y));
+        out += 4;
+    }
+    else
+    {
+        upFrom<s + 1, count> (__builtin_shufflevector (y, y, 0, 1, 0, 1), out);
+        upFrom<s + 1, count> (__builtin_shufflevector (y, y, 2, 3, 2, 3), out);
+    }
+}
+
+// The pair stage s gives for the next 2^(count - s) pairs of the input, depth first.
+template <int s, int count>
+inline Lanes StereoOversampler::downTo (const float*& in) noexcept
+{
+    Lanes v;
+    if constexpr (s + 1 == count)
+    {
+        std::memcpy (&v, in, sizeof (v));
+        in += 4;
+    }
+    else
+    {
+        const Lanes a = downTo<s + 1, count> (in);
+        const Lanes b = downTo<s + 1, count> (in);
+        v = __builtin_shufflevector (a, b, 0, 1, 4, 5);
+    }
+    return downPair (stages[(size_t) s], v);
+}
+
+template <int count>
+void StereoOversampler::upSamples (const float* left, const float* right, int n) noexcept
+{
+    float* out = output.data();
+    for (int i = 0; i < n; ++i)
+        upFrom<0, count> (lanes (left[i], right[i], left[i], right[i]), out);
+}
+
+template <int count>
+void StereoOversampler::downSamples (float* left, float* right, int n) noexcept
+{
+    const float* in = output.data();
+    for (int i = 0; i < n; ++i)
+    {
+        Lanes y = downTo<0, count> (in);
+        if (fractionalDelay > 0.0f)
+        {
+            // The framework's Thiran interpolation with no whole delay: the previous
+            // input plus alpha times the difference of this input and the last output.
+            const Lanes x = y;
+            y = thiranInput + thiranAlpha * (x - thiranOutput);
+            thiranInput = x;
+            thiranOutput = y;
+        }
+        left[i] = y[0];
+        right[i] = y[1];
+    }
+}
+
 float* StereoOversampler::processSamplesUp (const float* left, const float* right, int n) noexcept
 {
     n = std::clamp (n, 0, maxSamples);
-    const int count = (int) stages.size();
-    float* out = output.data();
-    for (int i = 0; i < n; ++i)
+    switch (stages.size())
     {
-        float a[2 * kMaxFactor], b[2 * kMaxFactor];
-        a[0] = left[i];
-        a[1] = right[i];
-        float* from = a;
-        float* to = b;
-        int pairs = 1;
-        for (int s = 0; s < count; ++s)
-        {
-            auto& stage = stages[(size_t) s];
-            for (int p = 0; p < pairs; ++p)
-            {
-                const Lanes v = upPair (stage, from[2 * p], from[2 * p + 1]);
-                std::memcpy (to + 4 * p, &v, sizeof (v));
-            }
-            pairs *= 2;
-            std::swap (from, to);
-        }
-        std::memcpy (out + 2 * pairs * i, from, (size_t) (2 * pairs) * sizeof (float));
+        case 1:  upSamples<1> (left, right, n); break;
+        case 2:  upSamples<2> (left, right, n); break;
+        case 3:  upSamples<3> (left, right, n); break;
+        default: upSamples<kMaxOrder> (left, right, n); break;
     }
 
     for (auto& stage : stages)
         for (auto& s : stage.upState)
             s = snapToZero (s);
-    return out;
+    return output.data();
 }
 
 void StereoOversampler::processSamplesDown (float* left, float* right, int n) noexcept
 {
     n = std::clamp (n, 0, maxSamples);
-    const int count = (int) stages.size();
-    const float* in = output.data();
-    for (int i = 0; i < n; ++i)
+    switch (stages.size())
     {
-        float a[2 * kMaxFactor], b[2 * kMaxFactor];
-        int pairs = 1 << count;
-        std::memcpy (a, in + 2 * pairs * i, (size_t) (2 * pairs) * sizeof (float));
-        float* from = a;
-        float* to = b;
-        for (int s = count - 1; s >= 0; --s)
-        {
-            pairs /= 2;
-            for (int p = 0; p < pairs; ++p)
-                downPair (stages[(size_t) s], from + 4 * p, to + 2 * p);
-            std::swap (from, to);
-        }
-        left[i] = from[0];
-        right[i] = from[1];
+        case 1:  downSamples<1> (left, right, n); break;
+        case 2:  downSamples<2> (left, right, n); break;
+        case 3:  downSamples<3> (left, right, n); break;
+        default: downSamples<kMaxOrder> (left, right, n); break;
     }
 
     for (auto& stage : stages)
         for (auto& s : stage.downState)
             s = snapToZero (s);
-
-    if (fractionalDelay > 0.0f)
-    {
-        float* channels[] = { left, right };
-        juce::dsp::AudioBlock<float> block (channels, 2, (size_t) n);
-        delay.process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
 }
 }

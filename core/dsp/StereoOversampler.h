@@ -47,17 +47,28 @@ namespace brivane
             std::vector<LaneMask> upActive, downActive;
             std::vector<Lanes> upState, downState;
             int fullUp = 0, fullDown = 0; // steps every lane runs
-            float delayLeft = 0.0f, delayRight = 0.0f;
+            Lanes delayed {}; // the delayed path's last pair, down, in lanes 0 and 1
         };
 
         static void makeSteps (const juce::Array<float>& coefficients, std::vector<Lanes>& steps, std::vector<LaneMask>& active);
-        static Lanes upPair (Stage& stage, float left, float right) noexcept;
-        static void downPair (Stage& stage, const float* in, float* out) noexcept;
+        static Lanes upPair (Stage& stage, Lanes v) noexcept;
+        static Lanes downPair (Stage& stage, Lanes v) noexcept;
+        template <int s, int count>
+        void upFrom (Lanes v, float*& out) noexcept;
+        template <int s, int count>
+        Lanes downTo (const float*& in) noexcept;
+        template <int count>
+        void upSamples (const float* left, const float* right, int n) noexcept;
+        template <int count>
+        void downSamples (float* left, float* right, int n) noexcept;
 
         std::vector<Stage> stages;
         std::vector<float> output; // interleaved pairs at the high rate
         int maxSamples = 0;
         float latency = 0.0f, fractionalDelay = 0.0f;
-        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran> delay { 8 };
+        // The fractional delay's allpass, left and right in lanes 0 and 1: its coefficient,
+        // last input and last output.
+        float thiranAlpha = 0.0f;
+        Lanes thiranInput {}, thiranOutput {};
     };
 }

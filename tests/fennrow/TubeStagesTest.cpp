@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 using namespace AudioPlugins;
 
@@ -161,4 +163,62 @@ TEST (TubeStages, BlocksLongerThanPreparedRunInParts)
     runBlock (parts, l2, r2);
     EXPECT_EQ (l1, l2);
     EXPECT_EQ (r1, r2);
+}
+
+// The stages run both channels in the lanes of one register. A one-channel block must
+// give channel 0 what a two-channel block gives it, and leave channel 1's filters as
+// they were: the next two-channel block continues channel 1 as if the one-channel
+// block had never run.
+TEST (TubeStages, OneChannelBlockRunsChannelZeroAndLeavesChannelOne)
+{
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<ProcessorBase>()> make;
+    } stages[] {
+        { "DC blocker", [] { return std::make_unique<DCBlocker>(); } },
+        { "low-pass", [] {
+              auto filter = std::make_unique<StereoFilterProcessor>();
+              filter->setCoefficients (juce::dsp::IIR::Coefficients<float>::makeFirstOrderLowPass (48000.0, 3000.0f));
+              return filter;
+          } },
+        { "12AX7", [] { return std::make_unique<Kesh12AX7TubeProcessor>(); } },
+        { "6U8A", [] { return std::make_unique<Kesh6U8ATubeProcessor>(); } },
+        { "preamp", [] {
+              auto preamp = std::make_unique<OskranKeshProcessor2>();
+              preamp->setDrive (0.8f); // before prepare: no glide, so the gains do not depend on the blocks run
+              return preamp;
+          } },
+    };
+
+    const auto l1 = brivane::test::noise (300, 1, 2.0f), r1 = brivane::test::noise (300, 2, 2.0f);
+    const auto l2 = brivane::test::noise (300, 3, 2.0f), r2 = brivane::test::noise (300, 4, 2.0f);
+    const auto l3 = brivane::test::noise (300, 5, 2.0f), r3 = brivane::test::noise (300, 6, 2.0f);
+
+    for (const auto& stage : stages)
+    {
+        SCOPED_TRACE (stage.name);
+        std::unique_ptr<ProcessorBase> mono = stage.make(), stereo = stage.make(), skipping = stage.make();
+        for (auto* s : { mono.get(), stereo.get(), skipping.get() })
+            s->prepare (makeSpec (48000.0));
+
+        auto monoL1 = l1, monoR1 = r1, stereoL1 = l1, stereoR1 = r1, skipL1 = l1, skipR1 = r1;
+        runBlock (*mono, monoL1, monoR1);
+        runBlock (*stereo, stereoL1, stereoR1);
+        runBlock (*skipping, skipL1, skipR1);
+
+        auto monoL2 = l2, stereoL2 = l2, stereoR2 = r2;
+        float* channel[] = { monoL2.data() };
+        mono->processImpl (const_cast<const float**> (channel), channel, (int) monoL2.size(), 1, 1);
+        runBlock (*stereo, stereoL2, stereoR2);
+        EXPECT_EQ (monoL2, stereoL2);
+
+        auto monoL3 = l3, monoR3 = r3, stereoL3 = l3, stereoR3 = r3, skipL3 = l3, skipR3 = r3;
+        runBlock (*mono, monoL3, monoR3);
+        runBlock (*stereo, stereoL3, stereoR3);
+        runBlock (*skipping, skipL3, skipR3);
+        EXPECT_EQ (monoL3, stereoL3);
+        EXPECT_EQ (monoR3, skipR3);
+        EXPECT_NE (monoR3, stereoR3); // channel 1 of the stereo run saw one more block
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FirstOrderLanes.h"
 #include "ProcessorBase.h"
 
 namespace AudioPlugins
@@ -16,7 +17,10 @@ namespace AudioPlugins
         void processImpl (const float** input, float** output, int numSamples,
                           int numInputChannels, int numOutputChannels) override;
 
+        // Both channels at once, channel c in lane c: for the stages' own loops.
+        FirstOrderLanes& getLanes() noexcept { return filters; }
+
     private:
-        juce::dsp::IIR::Filter<float> filters[maximumChannels];
+        FirstOrderLanes filters;
     };
 }

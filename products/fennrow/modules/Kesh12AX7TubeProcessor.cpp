@@ -18,24 +18,39 @@ void Kesh12AX7TubeProcessor::reset()
     dcBlocker.reset();
 }
 
+// Both channels in the lanes of one register, each lane computing what the stage
+// computes for its channel sample by sample.
 void Kesh12AX7TubeProcessor::processImpl (const float**, float** output, int numSamples, int, int numOutputChannels)
 {
     const int numChannels = juce::jmin (numOutputChannels, maximumChannels);
+    if (numChannels <= 0)
+        return;
 
-    for (int c = 0; c < numChannels; ++c)
+    auto& dc = dcBlocker.getLanes();
+    auto& lp = lowPass.getLanes();
+    const bool dcOn = dcBlocker.isProcessing();
+    const bool lpOn = lowPass.isProcessing();
+    const auto dcBefore = dc.state, lpBefore = lp.state;
+
+    processLanes (output, numChannels, numSamples, [&] (brivane::Lanes x)
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const double s = compressPositiveHalf (output[c][i]);
-            auto y = (float) (s > 0.0 ? s / (1.0 + 0.25 * s) : s / (1.0 + s / -1.5));
+        const brivane::DoubleLanes s = brivane::widen (compressPositiveHalf (x));
+        const brivane::DoubleLanes positive = s / (1.0 + 0.25 * s);
+        const brivane::DoubleLanes negative = s / (1.0 + s / -1.5);
+        brivane::Lanes y = brivane::narrow (brivane::select (s > 0.0, positive, negative));
 
-            if (dcBlocker.isProcessing())
-                dcBlocker.processImpl (&y, c);
-            if (lowPass.isProcessing())
-                lowPass.processImpl (&y, c);
+        if (dcOn)
+            y = dc.process (y);
+        if (lpOn)
+            y = lp.process (y);
 
-            output[c][i] = -y; // each stage inverts; two in series restore the polarity
-        }
+        return -y; // each stage inverts; two in series restore the polarity
+    });
+
+    if (numChannels == 1)
+    {
+        dc.state = keepChannelOne (dc.state, dcBefore);
+        lp.state = keepChannelOne (lp.state, lpBefore);
     }
 }
 }

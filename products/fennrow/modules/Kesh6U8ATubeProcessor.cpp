@@ -35,34 +35,56 @@ void Kesh6U8ATubeProcessor::reset()
     dcBlocker.reset();
 }
 
+// Both channels in the lanes of one register, each lane computing what the stage
+// computes for its channel sample by sample; the arctangent is the library's, per lane.
 void Kesh6U8ATubeProcessor::processImpl (const float**, float** output, int numSamples, int, int numOutputChannels)
 {
     const int numChannels = juce::jmin (numOutputChannels, maximumChannels);
-    const float offset = std::atan (bias);
+    if (numChannels <= 0)
+        return;
 
+    const float offset = std::atan (bias);
+    const auto& left = envelopes[0];
+    const auto& right = envelopes[1];
+    const brivane::Lanes b0 = brivane::lanes (left.b0, right.b0, 0.0f, 0.0f);
+    const brivane::Lanes b1 = brivane::lanes (left.b1, right.b1, 0.0f, 0.0f);
+    const brivane::Lanes b2 = brivane::lanes (left.b2, right.b2, 0.0f, 0.0f);
+    const brivane::Lanes a1 = brivane::lanes (left.a1, right.a1, 0.0f, 0.0f);
+    const brivane::Lanes a2 = brivane::lanes (left.a2, right.a2, 0.0f, 0.0f);
+    brivane::Lanes z1 = brivane::lanes (left.z1, right.z1, 0.0f, 0.0f);
+    brivane::Lanes z2 = brivane::lanes (left.z2, right.z2, 0.0f, 0.0f);
+
+    auto& dc = dcBlocker.getLanes();
+    const bool dcOn = dcBlocker.isProcessing();
+    const auto dcBefore = dc.state;
+    const brivane::Lanes threshold = brivane::splat (1e-8f);
+    const brivane::Lanes zero {};
+
+    processLanes (output, numChannels, numSamples, [&] (brivane::Lanes x)
+    {
+        const brivane::Lanes s = compressPositiveHalf (x);
+        const brivane::Lanes e = (brivane::Lanes) ((brivane::LaneMask) s & brivane::LaneMask { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff });
+
+        brivane::Lanes y = b0 * e + z1;
+        y = brivane::select ((y >= -threshold) & (y <= threshold), zero, y);
+        z1 = b1 * e - a1 * y + z2;
+        z2 = b2 * e - a2 * y;
+
+        const brivane::Lanes v = brivane::select (y < zero, y, zero) + s + brivane::splat (bias);
+        brivane::Lanes out = brivane::lanes (std::atan (v[0]) - offset, std::atan (v[1]) - offset, 0.0f, 0.0f);
+
+        if (dcOn)
+            out = dc.process (out);
+        return out;
+    });
+
+    // One channel leaves channel 1's envelope and DC blocker as they were.
     for (int c = 0; c < numChannels; ++c)
     {
-        auto& env = envelopes[c];
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float s = compressPositiveHalf (output[c][i]);
-            const float e = std::abs (s);
-
-            float y = env.b0 * e + env.z1;
-            if (y >= -1e-8f && y <= 1e-8f)
-                y = 0.0f;
-            env.z1 = env.b1 * e - env.a1 * y + env.z2;
-            env.z2 = env.b2 * e - env.a2 * y;
-
-            const float v = std::min (0.0f, y) + s + bias;
-            float out = std::atan (v) - offset;
-
-            if (dcBlocker.isProcessing())
-                dcBlocker.processImpl (&out, c);
-
-            output[c][i] = out;
-        }
+        envelopes[c].z1 = z1[c];
+        envelopes[c].z2 = z2[c];
     }
+    if (numChannels == 1)
+        dc.state = keepChannelOne (dc.state, dcBefore);
 }
 }

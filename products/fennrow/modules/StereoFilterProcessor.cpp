@@ -9,26 +9,22 @@ void StereoFilterProcessor::prepareToPlay (double newSampleRate, int newMaximumB
 
 void StereoFilterProcessor::reset()
 {
-    for (auto& filter : filters)
-        filter.reset();
+    filters.reset();
 }
 
 void StereoFilterProcessor::setCoefficients (const juce::dsp::IIR::Coefficients<float>::Ptr& coefficients)
 {
-    for (auto& filter : filters)
-        filter.coefficients = coefficients;
+    for (int c = 0; c < maximumChannels; ++c)
+        filters.setCoefficients (c, *coefficients);
 }
 
 void StereoFilterProcessor::processImpl (float* sample, int channel)
 {
-    *sample = filters[channel].processSample (*sample);
+    *sample = filters.process (*sample, channel);
 }
 
 void StereoFilterProcessor::processImpl (const float**, float** output, int numSamples, int, int numOutputChannels)
 {
-    const int numChannels = juce::jmin (numOutputChannels, maximumChannels);
-    for (int c = 0; c < numChannels; ++c)
-        for (int i = 0; i < numSamples; ++i)
-            processImpl (output[c] + i, c);
+    processBlock (filters, output, juce::jmin (numOutputChannels, maximumChannels), numSamples);
 }
 }

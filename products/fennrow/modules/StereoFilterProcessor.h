@@ -1,10 +1,11 @@
 #pragma once
 
+#include "FirstOrderLanes.h"
 #include "ProcessorBase.h"
 
 namespace AudioPlugins
 {
-    // One filter per channel sharing one coefficient object that the owner designs.
+    // One first-order filter per channel sharing one design that the owner makes.
     class StereoFilterProcessor : public ProcessorBase
     {
     public:
@@ -18,7 +19,10 @@ namespace AudioPlugins
 
         void setCoefficients (const juce::dsp::IIR::Coefficients<float>::Ptr& coefficients);
 
+        // Both channels at once, channel c in lane c: for the stages' own loops.
+        FirstOrderLanes& getLanes() noexcept { return filters; }
+
     private:
-        juce::dsp::IIR::Filter<float> filters[maximumChannels];
+        FirstOrderLanes filters;
     };
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace brivane;
 using brivane::test::Channels;
 
@@ -133,4 +135,40 @@ TEST (Delay, EmptyBlockChangesNothing)
     a.run (x);
     b.run (y);
     EXPECT_EQ (x, y);
+}
+
+// Two channels run in the lanes of one register: without mirroring and with the delay
+// time at rest (the one ramp a channel advances), each channel must come out exactly
+// as it does alone, with feedback or without, while the mix and feedback glide and after.
+TEST (Delay, TwoChannelsComeOutAsEachAlone)
+{
+    constexpr double rate = 48000.0;
+    struct Case { float feedback, mix; };
+    for (const auto& c : { Case { 0.0f, 1.0f }, Case { 0.6f, 0.4f } })
+    {
+        DelayRig both (rate, 2, 0.001f, 0.0007f, 0.0f, 0.0f), one (rate, 1, 0.001f, 0.0007f, 0.0f, 0.0f),
+            other (rate, 1, 0.001f, 0.0007f, 0.0f, 0.0f);
+        Channels stereo { test::noise (4000, 3), test::noise (4000, 4) };
+        Channels left { stereo[0] }, right { stereo[1] };
+
+        // First targets are taken at once; these glide over the first blocks.
+        auto run = [&] (DelayRig& rig, Channels& signal) {
+            rig.delay.mirrorRightChannel = false;
+            rig.delay.feedback.setTarget (c.feedback);
+            rig.delay.mix.setTarget (c.mix);
+            int block = 0;
+            test::renderInBlocks (signal, blockSize, [&] (auto& buffer, auto& info) {
+                auto* mod = rig.delay.getModulationBuffer().getWritePointer (0);
+                for (int i = 0; i < info.numSamples; ++i)
+                    mod[i] = (float) std::sin (0.01 * (block * blockSize + i));
+                rig.delay.render (buffer, info);
+                ++block;
+            });
+        };
+        run (both, stereo);
+        run (one, left);
+        run (other, right);
+        EXPECT_EQ (stereo[0], left[0]) << c.feedback;
+        EXPECT_EQ (stereo[1], right[0]) << c.feedback;
+    }
 }

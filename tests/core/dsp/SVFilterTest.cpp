@@ -175,3 +175,22 @@ TEST (SVFilter, EndOfBlockGuardBelongsToTheVintageRevision)
         EXPECT_EQ (test::peak (next[1].data(), blockSize) < 2.0, guarded);
     }
 }
+
+// Two channels run in the lanes of one register: each must come out exactly as it
+// does alone, in every mode, while the cutoff and resonance glide and after.
+TEST (SVFilter, TwoChannelsComeOutAsEachAlone)
+{
+    for (int mode : { SVFilter::lowPass, SVFilter::highPass, SVFilter::bandPass, SVFilter::notch })
+    {
+        Channels stereo { test::noise (3000, 7), test::noise (3000, 8, 0.5f) };
+        Channels left { stereo[0] }, right { stereo[1] };
+        Filtered both (mode, 300.0f, 0.2f, 2), one (mode, 300.0f, 0.2f), other (mode, 300.0f, 0.2f);
+        for (auto* f : { &both, &one, &other })
+            f->set (5000.0f, 0.7f); // glides from the first block on
+        both.run (stereo);
+        one.run (left);
+        other.run (right);
+        EXPECT_EQ (stereo[0], left[0]) << mode;
+        EXPECT_EQ (stereo[1], right[0]) << mode;
+    }
+}
