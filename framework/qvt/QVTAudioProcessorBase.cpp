@@ -67,11 +67,20 @@ QVTAudioProcessorBase::QVTAudioProcessorBase (const BusesProperties& ioLayouts)
 
     if (! liveModel->hasListener (this))
         liveModel->addListener (this);
+    undoManager.addChangeListener (this);
+}
+
+void QVTAudioProcessorBase::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // Clearing sends a change message of its own: only a history with something in it.
+    if (undoManager.canUndo())
+        undoManager.clearUndoHistory();
 }
 
 QVTAudioProcessorBase::~QVTAudioProcessorBase()
 {
     postedCalls.cancelAll();
+    undoManager.removeChangeListener (this);
     liveModel->removeListener (this);
     liveModel.reset();
     midiMappingsModel.reset();

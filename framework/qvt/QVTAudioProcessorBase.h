@@ -18,7 +18,8 @@
 class QVTAudioProcessorBase : public juce::AudioProcessor,
                               public juce::AudioProcessorValueTreeState::Listener,
                               public juce::PreseteableProcessor,
-                              public juce::LiveModel::Listener
+                              public juce::LiveModel::Listener,
+                              private juce::ChangeListener
 {
 public:
     explicit QVTAudioProcessorBase (const BusesProperties& ioLayouts);
@@ -89,6 +90,12 @@ public:
     bool midiMappingsEnabled = false;
 
 private:
+    // The state's undo history keeps nothing past the change that made it: every value a
+    // host's automation sets reaches the state tree through the undo manager, into one
+    // transaction without end (a block per changed value, for as long as the plug-in runs),
+    // and nothing here offers undo.
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
     bool learnFrom (int signal, int number);
     void dispatch (const juce::QVTMidiMapping& mapping, int signal, int midiValue);
 

@@ -16,9 +16,7 @@ namespace
     // Products whose own editor has landed: their openings are held to no growth of live
     // allocations. JUCE's generic editor, which the others show, leaves heap blocks behind
     // per opening; its figures are recorded ("liveGrowth") but not held.
-    // Revalo's own window still shows JUCE's generic editor inside its main view, with the
-    // same figures; it joins the set when its main view replaces that.
-    const std::set<std::string> ownEditors { "BrivaneFennrow", "BrivaneHalcyraVelk" };
+    const std::set<std::string> ownEditors { "BrivaneFennrow", "BrivaneHalcyraVelk", "BrivaneRevalo" };
 
     // An own editor's twenty openings are counted after twenty that fill what JUCE keeps
     // for the whole plug-in: its glyph cache, which grows by 32 glyphs at a time while the

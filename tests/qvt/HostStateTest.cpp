@@ -3,6 +3,7 @@
 #include <framework/qvt/QVTKeys.h>
 #include <platform/SafeXml.h>
 #include <support/HostileInput.h>
+#include <support/MessageDispatch.h>
 
 #include <optional>
 #include <random>
@@ -452,4 +453,19 @@ TEST_F (HostState, LayoutsAndFixedAnswers)
     EXPECT_EQ (processor->getProgramName (0), "");
     EXPECT_FALSE (processor->acceptsMidi());
     EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
+}
+
+// A host's automation reaches the state tree through the undo manager at every flush; with
+// nothing offering undo, the history must not keep it (it grew by a block per changed value
+// for as long as the plug-in ran).
+TEST_F (HostState, AutomationLeavesNoUndoHistoryBehind)
+{
+    for (int round = 0; round < 50; ++round)
+    {
+        processor->setNormalised ("paramMix", (float) (round % 7) / 6.0f);
+        processor->setNormalised ("paramPower", (float) (round % 2));
+        saveState (*processor); // flushes the parameters into the state, as the state's timer does
+        brivane::test::dispatchPendingMessages();
+        ASSERT_FALSE (processor->undoManager.canUndo()) << "round " << round;
+    }
 }
