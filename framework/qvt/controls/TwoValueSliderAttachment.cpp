@@ -11,13 +11,22 @@ MultiValueAttachedControlBase::MultiValueAttachedControlBase (AudioProcessorValu
 {
     for (int i = 0; i < paramIDs.size(); ++i)
         lastValues[(size_t) i].store (0.0f);
-    for (const auto& id : paramIDs)
-        state.addParameterListener (id, this);
 }
 
 MultiValueAttachedControlBase::~MultiValueAttachedControlBase()
 {
     stopListening();
+}
+
+void MultiValueAttachedControlBase::startListening()
+{
+    jassert (! listening);
+    listening = true;
+    for (const auto& id : paramIDs)
+    {
+        state.addParameterListener (id, this);
+        parameterChanged (id, state.getRawParameterValue (id)->load());
+    }
 }
 
 void MultiValueAttachedControlBase::stopListening()
@@ -81,10 +90,8 @@ TwoValueSliderAttachment::Pimpl::Pimpl (AudioProcessorValueTreeState& s, const S
     frequencies.interval = (double) 0.1f; // one decimal place shown
     slider.setNormalisableRange (frequencies);
 
-    for (const auto& id : paramIDs)
-        parameterChanged (id, state.getRawParameterValue (id)->load());
-
     slider.addListener (this);
+    startListening();
 }
 
 TwoValueSliderAttachment::Pimpl::~Pimpl()

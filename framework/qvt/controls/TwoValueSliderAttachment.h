@@ -16,7 +16,8 @@ namespace juce
     // the value in an atomic and raises the platform hop's flag, and at the hop's next tick
     // every parameter is handed on from its last value, in attachment order. Nothing is
     // posted, locked or allocated on the changing thread. Build and destroy on the message
-    // thread; a derived class stops listening first thing in its destructor.
+    // thread; a derived class starts listening last thing in its constructor (a change on the
+    // audio thread must not meet a half-built object) and stops first thing in its destructor.
     class MultiValueAttachedControlBase : public AudioProcessorValueTreeState::Listener
     {
     public:
@@ -35,6 +36,8 @@ namespace juce
         void deliverPending() { hop.deliverPending(); }
 
     protected:
+        // Hands on every parameter's current value, then listens.
+        void startListening();
         // Once this returns no parameter reaches the object any more.
         void stopListening();
 
@@ -45,7 +48,7 @@ namespace juce
     private:
         const Thread::ThreadID messageThread;
         brivane::platform::ValueHop hop;
-        bool listening = true;
+        bool listening = false;
 
         JUCE_DECLARE_NON_COPYABLE (MultiValueAttachedControlBase)
     };
