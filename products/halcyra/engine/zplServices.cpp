@@ -4,6 +4,8 @@
 
 #include <fftw3.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -23,11 +25,19 @@ namespace
 {
     constexpr std::size_t kFloatAlignment = 64;
 
-    // FFTW's planner is not thread-safe; executing a plan is.
-    std::mutex& plannerMutex()
+    // FFTW's planner is not thread-safe; executing a plan is. A lock of our own would guard
+    // only this binary: the VST3 and LV2 binaries (and any other plug-in) in one host's process
+    // plan through the same libfftw3f. FFTW's threads library puts a lock around every planning
+    // and plan destruction inside libfftw3f itself; it stays loaded for the life of the process,
+    // since libfftw3f keeps pointers to its lock functions.
+    void makePlannerThreadSafe()
     {
-        static std::mutex mutex;
-        return mutex;
+        static std::once_flag once;
+        std::call_once (once, []
+        {
+            dlopen ("libfftw3f_threads.so.3", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            fftwf_make_planner_thread_safe();
+        });
     }
 
     bool isPowerOfTwo (int n) { return n > 0 && (n & (n - 1)) == 0; }
@@ -514,7 +524,7 @@ int zplfFFTCreateInstance (zplfFFTInstance*& fft, int size, int overSampling, in
     instance->time = zplfMalloc (size);
     if (instance->bins != nullptr && instance->time != nullptr)
     {
-        const std::lock_guard<std::mutex> lock (plannerMutex());
+        makePlannerThreadSafe();
         auto* bins = reinterpret_cast<fftwf_complex*> (instance->bins);
         instance->forward = fftwf_plan_dft_r2c_1d (size, instance->time, bins, FFTW_ESTIMATE);
         instance->inverse = fftwf_plan_dft_c2r_1d (size, bins, instance->time, FFTW_ESTIMATE);
@@ -533,13 +543,10 @@ int zplfFFTDestroyInstance (zplfFFTInstance*& fft)
 {
     if (fft == nullptr)
         return 5000003;
-    {
-        const std::lock_guard<std::mutex> lock (plannerMutex());
-        if (fft->forward != nullptr)
-            fftwf_destroy_plan (fft->forward);
-        if (fft->inverse != nullptr)
-            fftwf_destroy_plan (fft->inverse);
-    }
+    if (fft->forward != nullptr)
+        fftwf_destroy_plan (fft->forward);
+    if (fft->inverse != nullptr)
+        fftwf_destroy_plan (fft->inverse);
     zplfFree (fft->bins);
     zplfFree (fft->time);
     delete fft;
