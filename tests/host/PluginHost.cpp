@@ -5,6 +5,10 @@
 #include <cmath>
 #include <random>
 
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+ #include <dlfcn.h>
+#endif
+
 namespace brivane::test
 {
 namespace
@@ -33,6 +37,23 @@ namespace
             if (formats().getFormat (i)->getName() == name)
                 return formats().getFormat (i);
         return nullptr;
+    }
+
+    // Hosting unloads a binary when its last instance goes; a sanitizer report made later
+    // (a leak at exit, a race seen on a later access) could then not name the binary's
+    // frames. Sanitizer builds keep every hosted library loaded until the process ends.
+    void keepLoaded ([[maybe_unused]] const PluginBinary& binary)
+    {
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+        juce::Array<juce::File> libraries;
+        if (binary.format == Format::vst2)
+            libraries.add (juce::File (binary.fileOrIdentifier));
+        else
+            libraries = juce::File (binary.format == Format::vst3 ? binary.fileOrIdentifier : binary.lv2Bundle)
+                            .findChildFiles (juce::File::findFiles, false, "*.so");
+        for (const auto& library : libraries)
+            dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+#endif
     }
 }
 
@@ -65,6 +86,7 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance (const PluginBinary& b
         return {};
     }
 
+    keepLoaded (binary);
     auto fileOrIdentifier = binary.fileOrIdentifier;
     if (binary.format == Format::vst3)
         fileOrIdentifier = juce::File (fileOrIdentifier).getParentDirectory().getParentDirectory().getFullPathName();
