@@ -95,7 +95,7 @@ namespace
         }
     }
 
-    void collect (const juce::File& root, const juce::File& folder, std::map<juce::String, juce::MemoryBlock>& contents)
+    void collect (const juce::File& root, const juce::File& folder, TreeContents& contents)
     {
         for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
         {
@@ -113,7 +113,7 @@ namespace
             {
                 juce::MemoryBlock bytes;
                 child.loadFileAsData (bytes);
-                contents[name] = bytes;
+                contents[name] = bytes.isEmpty() ? std::string() : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
             }
         }
     }
@@ -177,9 +177,9 @@ juce::StringArray menuPaths (const juce::PopupMenu& menu)
     return paths;
 }
 
-std::map<juce::String, juce::MemoryBlock> treeContents (const juce::File& folder)
+TreeContents treeContents (const juce::File& folder)
 {
-    std::map<juce::String, juce::MemoryBlock> contents;
+    TreeContents contents;
     collect (folder, folder, contents);
     return contents;
 }

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,8 @@ namespace qvt::test
     juce::StringArray menuPaths (const juce::PopupMenu&);
 
     // Every file and folder below a folder (links not followed) with its bytes, for
-    // comparing a tree before and after.
-    std::map<juce::String, juce::MemoryBlock> treeContents (const juce::File& folder);
+    // comparing a tree before and after. The bytes are a std::string: comparing two empty
+    // MemoryBlocks hands memcmp null pointers.
+    using TreeContents = std::map<juce::String, std::string>;
+    TreeContents treeContents (const juce::File& folder);
 }

@@ -391,9 +391,9 @@ TEST_F (PresetOperations, HostileNamesWriteNothingOutsideTheUserFolder)
     auto maker = makeMakerBar();
 
     const auto user = presetFolder().getChildFile ("User");
-    const auto outsideUser = [&] (const std::map<juce::String, juce::MemoryBlock>& tree)
+    const auto outsideUser = [&] (const TreeContents& tree)
     {
-        std::map<juce::String, juce::MemoryBlock> rest;
+        TreeContents rest;
         for (const auto& [name, bytes] : tree)
             if (! folders.root().getChildFile (name.upToFirstOccurrenceOf (" -> ", false, false)).isAChildOf (user))
                 rest[name] = bytes;
