@@ -1,6 +1,7 @@
 #include "EditorHarness.h"
 
 #include <products/revalo/RevaloParameterIds.h>
+#include <support/GuiTestKit.h>
 #include <support/MessageDispatch.h>
 
 #include <gtest/gtest.h>
@@ -138,9 +139,13 @@ TEST_F (PowerDisplay, NoBlockReachesAViewOnceItsDestructionBegan)
         {
             auto editor = open();
             editor->setVisible (true);
-            // Some iterations close the editor before any block arrives, some after.
+            // Some iterations close the editor before any block arrives, some after; those
+            // paint the waveform while blocks keep arriving, up to the close.
             if (i % 2 == 0)
+            {
                 brivane::test::dispatchUntil ([&] { return editor->mainView.pushes.load() > 0; });
+                EXPECT_TRUE (brivane::test::snapshot (editor->mainView.visualiser).isValid());
+            }
             viewsThatGotBlocks += editor->mainView.pushes.load() > 0 ? 1 : 0;
             editor.reset();
         }
