@@ -54,7 +54,7 @@ namespace
 //==============================================================================
 QVTAudioProcessorBase::QVTAudioProcessorBase (const BusesProperties& ioLayouts)
     : juce::AudioProcessor (ioLayouts),
-      parameters (*this, &undoManager)
+      parameters (*this, nullptr)
 {
     presetModel = std::make_unique<juce::PresetManagerModel> (*this, productDisplayName, makerName,
                                                               defaultPresetName, "qvtpreset");
@@ -67,20 +67,11 @@ QVTAudioProcessorBase::QVTAudioProcessorBase (const BusesProperties& ioLayouts)
 
     if (! liveModel->hasListener (this))
         liveModel->addListener (this);
-    undoManager.addChangeListener (this);
-}
-
-void QVTAudioProcessorBase::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    // Clearing sends a change message of its own: only a history with something in it.
-    if (undoManager.canUndo())
-        undoManager.clearUndoHistory();
 }
 
 QVTAudioProcessorBase::~QVTAudioProcessorBase()
 {
     postedCalls.cancelAll();
-    undoManager.removeChangeListener (this);
     liveModel->removeListener (this);
     liveModel.reset();
     midiMappingsModel.reset();

@@ -11,15 +11,14 @@
 #include <atomic>
 #include <memory>
 
-// The QVT audio-processor base: parameter state with undo history, host state with its
+// The QVT audio-processor base: parameter state, host state with its
 // "additional_data" element, the preset, MIDI-mapping and live-set models, and MIDI
 // mapping dispatch with MIDI learn. The product supplies its parameters, the state type,
 // block processing, the editor and the product identifier.
 class QVTAudioProcessorBase : public juce::AudioProcessor,
                               public juce::AudioProcessorValueTreeState::Listener,
                               public juce::PreseteableProcessor,
-                              public juce::LiveModel::Listener,
-                              private juce::ChangeListener
+                              public juce::LiveModel::Listener
 {
 public:
     explicit QVTAudioProcessorBase (const BusesProperties& ioLayouts);
@@ -79,6 +78,11 @@ public:
     int blockSize = 1024;
     std::atomic<bool> midiLearnActive { false };
     juce::QVTMidiMapping midiLearnMapping;
+    // The parameter state is not bound to the undo manager. Bound, every value a host's
+    // automation sets reached the undo history at each flush, into one transaction without
+    // end (a block per changed value for as long as the plug-in ran, since nothing here
+    // begins transactions or offers undo), and the history's change messages ran on JUCE's
+    // message thread while the host's thread saved, restored or destroyed the processor.
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     std::unique_ptr<juce::PresetManagerModel> presetModel;
@@ -90,12 +94,6 @@ public:
     bool midiMappingsEnabled = false;
 
 private:
-    // The state's undo history keeps nothing past the change that made it: every value a
-    // host's automation sets reaches the state tree through the undo manager, into one
-    // transaction without end (a block per changed value, for as long as the plug-in runs),
-    // and nothing here offers undo.
-    void changeListenerCallback (juce::ChangeBroadcaster*) override;
-
     bool learnFrom (int signal, int number);
     void dispatch (const juce::QVTMidiMapping& mapping, int signal, int midiValue);
 

@@ -455,9 +455,9 @@ TEST_F (HostState, LayoutsAndFixedAnswers)
     EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
 }
 
-// A host's automation reaches the state tree through the undo manager at every flush; with
-// nothing offering undo, the history must not keep it (it grew by a block per changed value
-// for as long as the plug-in ran).
+// A host's automation reaches the state tree at every flush; with nothing offering undo, no
+// undo history may keep it (it grew by a block per changed value for as long as the plug-in
+// ran).
 TEST_F (HostState, AutomationLeavesNoUndoHistoryBehind)
 {
     for (int round = 0; round < 50; ++round)
