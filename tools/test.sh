@@ -18,14 +18,18 @@ fi
 if [[ "$sanitizers" == *undefined* ]]; then
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"
 fi
+xvfb_server_args="-screen 0 1920x1200x24"
 if [[ "$sanitizers" == *thread* ]]; then
     export TSAN_OPTIONS="suppressions=$BRIVANE_ROOT/tests/tsan.supp:print_suppressions=0:${TSAN_OPTIONS:-}"
+    # The thread sanitizer does not see X shared-memory images attach: JUCE's windows would
+    # paint into addresses whose old writes (a finished thread's stack) it still remembers.
+    xvfb_server_args+=" -extension MIT-SHM"
 fi
 ctest_command=(ctest --output-on-failure --parallel "$BRIVANE_JOBS" --timeout 900)
 status=0
 if [ -z "${DISPLAY:-}" ]; then
     # Editors and dialogs open real windows: give them a virtual display.
-    xvfb-run -a -s "-screen 0 1920x1200x24" "${ctest_command[@]}" || status=$?
+    xvfb-run -a -s "$xvfb_server_args" "${ctest_command[@]}" || status=$?
 else
     "${ctest_command[@]}" || status=$?
 fi

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace brivane;
@@ -76,10 +77,12 @@ namespace
         return starts;
     }
 
-    // How far the glide that starts at `start` moves the output.
+    // How far the glide that starts at `start` moves the output (up to the last sample: a
+    // segment may start less than 1000 samples before the end).
     float stepAt (const std::vector<float>& out, int start)
     {
-        return std::abs (out[(size_t) start + 1000] - out[(size_t) start]);
+        const auto end = std::min ((size_t) start + 1000, out.size() - 1);
+        return std::abs (out[end] - out[(size_t) start]);
     }
 }
 
