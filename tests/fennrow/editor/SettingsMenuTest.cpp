@@ -146,6 +146,7 @@ namespace
     {
         openAt (0);
         choose (2);
+        windowMessages.reset(); // it listens to the editor about to close
         rig.close();
         EXPECT_EQ (rig.open().getWidth(), 855);
 
