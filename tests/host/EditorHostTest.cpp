@@ -31,6 +31,12 @@ namespace
     // A leak of one block per opening (20) exceeds either allowance.
     constexpr std::int64_t ownEditorGrowthAllowance = 4, ownEditorAutomatedGrowthAllowance = 12;
 
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+    constexpr bool instrumented = true;
+#else
+    constexpr bool instrumented = false;
+#endif
+
     class EditorHost : public HostedPluginTest
     {
     protected:
@@ -69,7 +75,9 @@ TEST_P (EditorHost, OpensInAWindowAgainAndAgainWhileAudioRuns)
         // every block, so a message thread held up for about half a second, as by a first
         // opening that decodes an editor's images on a loaded machine, costs the host a growth,
         // a few seconds a few. The plug-ins' own code is held to none by the other formats.
-        const std::size_t hostQueueGrowths = isFormat (Format::lv2) ? 4u : 0u;
+        // Each growth doubles the buffer, so a sanitizer's several times slower message
+        // thread costs a few more.
+        const std::size_t hostQueueGrowths = isFormat (Format::lv2) ? (instrumented ? 8u : 4u) : 0u;
         EXPECT_LE (result.audioAllocations, hostQueueGrowths) << where;
         // JUCE's VST2 hosting guards the plug-in with one lock that the host's automation
         // calls on the audio thread and its editor window's idle calls on the message thread
