@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <support/GuiTestKit.h>
 #include <support/RealtimeCheck.h>
 
 #include <juce_core/juce_core.h>
@@ -8,6 +9,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <X11/Xlib.h>
 
 using brivane::test::RealtimeScope;
 
@@ -106,5 +109,36 @@ TEST (RealtimeCheck, CountsLiveAllocationsOfTheWholeProcess)
         std::free (b);
     const auto after = brivane::test::liveAllocations();
     EXPECT_NEAR ((double) (whileHeld - before), held, 5.0);
+    EXPECT_NEAR ((double) (after - before), 0.0, 5.0);
+}
+
+// Xlib keeps its event queue's nodes until the display closes, as many as the longest
+// queue ever held: a window system slower to deliver must not look like a leak.
+TEST (RealtimeCheck, LiveAllocationsLeaveOutXlibsEventQueue)
+{
+    BRIVANE_REQUIRE_DISPLAY();
+    Display* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1, 1, 0, 0, 0);
+    XEvent message {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom (display, "BRIVANE_TEST", False);
+    message.xclient.format = 32;
+    XSync (display, False);
+
+    constexpr int queued = 500;
+    const auto before = brivane::test::liveAllocations();
+    for (int i = 0; i < queued; ++i)
+        XSendEvent (display, window, False, NoEventMask, &message);
+    XSync (display, False);
+    const auto waiting = XEventsQueued (display, QueuedAlready);
+    while (XPending (display) > 0)
+        XNextEvent (display, &message);
+    const auto after = brivane::test::liveAllocations();
+
+    XDestroyWindow (display, window);
+    XCloseDisplay (display);
+    EXPECT_EQ (waiting, queued);
     EXPECT_NEAR ((double) (after - before), 0.0, 5.0);
 }

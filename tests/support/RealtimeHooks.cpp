@@ -14,6 +14,7 @@
 #include <link.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <X11/Xlib.h>
 
 #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
  #define BRIVANE_SANITIZER_OWNS_MALLOC 1
@@ -126,66 +127,6 @@ namespace
 
     BlockSet windowSystemBlocks;
 
-    inline void countAllocation (std::size_t bytes, const void* p, const void* caller)
-    {
-        liveBlocks.fetch_add (1, std::memory_order_relaxed);
-        if (armed > 0)
-        {
-            ++allocationCount;
-            allocatedByteCount += bytes;
-        }
-        if (p != nullptr && fromWindowSystem (caller) && windowSystemBlocks.insert (p))
-            liveWindowSystemBlocks.fetch_add (1, std::memory_order_relaxed);
-    }
-
-    inline void countFree (const void* p)
-    {
-        if (p == nullptr)
-            return;
-        liveBlocks.fetch_sub (1, std::memory_order_relaxed);
-        if (armed > 0) ++freeCount;
-        if (numWindowSystemRanges.load (std::memory_order_relaxed) > 0 && windowSystemBlocks.erase (p))
-            liveWindowSystemBlocks.fetch_sub (1, std::memory_order_relaxed);
-    }
-}
-
-#if BRIVANE_SANITIZER_OWNS_MALLOC
-
-extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, size_t),
-                                                         void (*) (const volatile void*));
-
-namespace
-{
-    void onMalloc (const volatile void*, size_t size) { countAllocation (size, nullptr, nullptr); }
-    void onFree (const volatile void* p)         { countFree (const_cast<const void*> (p)); }
-
-    [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
-}
-
-#else
-
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void __libc_free (void*);
-    void* __libc_memalign (size_t, size_t);
-}
-
-namespace
-{
-    using MutexLock = int (*) (pthread_mutex_t*);
-
-    MutexLock realMutexLock()
-    {
-        // Resolved once; dlsym takes the loader's own lock, not a pthread mutex.
-        static MutexLock real = reinterpret_cast<MutexLock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-        return real;
-    }
-
-    [[maybe_unused]] const MutexLock resolvedAtStartup = realMutexLock();
-
     // Xlib keeps the nodes of a display's event queue for reuse and frees them only when the
     // display closes, so how many it holds follows the longest queue the window system's
     // timing ever produced, not the code under test: they stay out of the live count.
@@ -214,6 +155,110 @@ namespace
     }
 
     const FunctionRange xlibEnqueue = functionNamed ("_XEnq");
+
+    // The node _XEnq allocates (Xlib's private _XQEvent): a link, the event, its serial.
+    struct XlibQueueNode
+    {
+        void* next;
+        XEvent event;
+        unsigned long serial;
+    };
+
+    inline void countAllocation (std::size_t bytes, const void* p, const void* caller)
+    {
+        liveBlocks.fetch_add (1, std::memory_order_relaxed);
+        if (armed > 0)
+        {
+            ++allocationCount;
+            allocatedByteCount += bytes;
+        }
+        if (p != nullptr && fromWindowSystem (caller) && windowSystemBlocks.insert (p))
+            liveWindowSystemBlocks.fetch_add (1, std::memory_order_relaxed);
+    }
+
+    inline void countFree (const void* p)
+    {
+        if (p == nullptr)
+            return;
+        liveBlocks.fetch_sub (1, std::memory_order_relaxed);
+        if (armed > 0) ++freeCount;
+        if (numWindowSystemRanges.load (std::memory_order_relaxed) > 0 && windowSystemBlocks.erase (p))
+            liveWindowSystemBlocks.fetch_sub (1, std::memory_order_relaxed);
+    }
+}
+
+#if BRIVANE_SANITIZER_OWNS_MALLOC
+
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, size_t),
+                                                         void (*) (const volatile void*));
+#if defined (__SANITIZE_ADDRESS__)
+extern "C" size_t __asan_get_alloc_stack (void* address, void** trace, size_t size, int* threadId);
+#else
+extern "C" int __tsan_get_alloc_stack (void* address, void** trace, size_t size, int* threadId, std::uint64_t* osThreadId);
+#endif
+
+namespace
+{
+    // The sanitizer records every block's allocating stack before it calls the hook: its
+    // first frames (the allocator's entry, then its caller) tell an Xlib queue node.
+    bool fromXlibEnqueue (const volatile void* p)
+    {
+        void* trace[2] = {};
+        int thread = 0;
+       #if defined (__SANITIZE_ADDRESS__)
+        const auto frames = __asan_get_alloc_stack (const_cast<void*> (p), trace, 2, &thread);
+       #else
+        std::uint64_t osThread = 0;
+        const auto frames = __tsan_get_alloc_stack (const_cast<void*> (p), trace, 2, &thread, &osThread);
+       #endif
+        for (int i = 0; i < (int) frames && i < 2; ++i)
+            if (xlibEnqueue.contains (trace[i]))
+                return true;
+        return false;
+    }
+
+    void onMalloc (const volatile void* p, size_t size)
+    {
+        // Only a block of the node's size is worth the look-up.
+        if (size == sizeof (XlibQueueNode) && xlibEnqueue.start != nullptr && fromXlibEnqueue (p))
+        {
+            if (armed > 0)
+            {
+                ++allocationCount;
+                allocatedByteCount += size;
+            }
+            return;
+        }
+        countAllocation (size, nullptr, nullptr);
+    }
+    void onFree (const volatile void* p)         { countFree (const_cast<const void*> (p)); }
+
+    [[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onMalloc, onFree);
+}
+
+#else
+
+extern "C"
+{
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
+    void __libc_free (void*);
+    void* __libc_memalign (size_t, size_t);
+}
+
+namespace
+{
+    using MutexLock = int (*) (pthread_mutex_t*);
+
+    MutexLock realMutexLock()
+    {
+        // Resolved once; dlsym takes the loader's own lock, not a pthread mutex.
+        static MutexLock real = reinterpret_cast<MutexLock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+        return real;
+    }
+
+    [[maybe_unused]] const MutexLock resolvedAtStartup = realMutexLock();
 }
 
 extern "C"
