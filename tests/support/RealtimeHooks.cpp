@@ -164,14 +164,21 @@ namespace
         unsigned long serial;
     };
 
-    inline void countAllocation (std::size_t bytes, const void* p, const void* caller)
+    // What an open scope on this thread sees of an allocation. Xlib's queue nodes count
+    // here too (the scope's thread did allocate), only not as live blocks.
+    inline void countInOpenScope (std::size_t bytes)
     {
-        liveBlocks.fetch_add (1, std::memory_order_relaxed);
         if (armed > 0)
         {
             ++allocationCount;
             allocatedByteCount += bytes;
         }
+    }
+
+    inline void countAllocation (std::size_t bytes, const void* p, const void* caller)
+    {
+        liveBlocks.fetch_add (1, std::memory_order_relaxed);
+        countInOpenScope (bytes);
         if (p != nullptr && fromWindowSystem (caller) && windowSystemBlocks.insert (p))
             liveWindowSystemBlocks.fetch_add (1, std::memory_order_relaxed);
     }
@@ -211,7 +218,7 @@ namespace
         std::uint64_t osThread = 0;
         const auto frames = __tsan_get_alloc_stack (const_cast<void*> (p), trace, 2, &thread, &osThread);
        #endif
-        for (int i = 0; i < (int) frames && i < 2; ++i)
+        for (int i = 0; i < (int) frames; ++i)
             if (xlibEnqueue.contains (trace[i]))
                 return true;
         return false;
@@ -221,15 +228,9 @@ namespace
     {
         // Only a block of the node's size is worth the look-up.
         if (size == sizeof (XlibQueueNode) && xlibEnqueue.start != nullptr && fromXlibEnqueue (p))
-        {
-            if (armed > 0)
-            {
-                ++allocationCount;
-                allocatedByteCount += size;
-            }
-            return;
-        }
-        countAllocation (size, nullptr, nullptr);
+            countInOpenScope (size);
+        else
+            countAllocation (size, nullptr, nullptr);
     }
     void onFree (const volatile void* p)         { countFree (const_cast<const void*> (p)); }
 
@@ -268,17 +269,9 @@ extern "C"
         const void* caller = __builtin_return_address (0);
         void* p = __libc_malloc (size);
         if (xlibEnqueue.contains (caller))
-        {
-            if (armed > 0)
-            {
-                ++allocationCount;
-                allocatedByteCount += size;
-            }
-        }
+            countInOpenScope (size);
         else
-        {
             countAllocation (size, p, caller);
-        }
         return p;
     }
 
@@ -299,11 +292,7 @@ extern "C"
             countAllocation (size, fresh, __builtin_return_address (0));
             return fresh;
         }
-        if (armed > 0)
-        {
-            ++allocationCount;
-            allocatedByteCount += size;
-        }
+        countInOpenScope (size);
         if (size == 0)
         {
             liveBlocks.fetch_sub (1, std::memory_order_relaxed);
