@@ -241,9 +241,16 @@ EditorCheckResult checkEditorOpenings (juce::AudioPluginInstance& instance, cons
             return plain;
         });
 
+        // The plug-in paints its editor from its own copy of JUCE, on a thread of its own
+        // where it has one; on a loaded machine a window can close before that has happened.
+        // Each opening waits for the drawing: texts drawn for the first time in the counted
+        // openings (their glyphs, their layouts) would fill JUCE's caches there.
+        ScreenWatcher screen;
         result.opened = true;
+        result.drawn = true;
         const auto editor = openAndClose (audio, options.openings, options.warmUpOpenings, [&] (int opening) -> std::unique_ptr<juce::Component>
         {
+            screen.blacken();
             std::unique_ptr<juce::AudioProcessorEditor> e (instance.createEditorIfNeeded());
             if (e == nullptr)
             {
@@ -252,9 +259,10 @@ EditorCheckResult checkEditorOpenings (juce::AudioPluginInstance& instance, cons
             }
             return e;
         },
-        [&result] (juce::Component& editor, int opening)
+        [&result, &screen] (juce::Component& editor, int opening)
         {
             result.opened = result.opened && editor.isShowing() && ! editor.getBounds().isEmpty();
+            result.drawn = screen.waitUntilDrawn (editor.getScreenBounds()) && result.drawn;
             if (opening == 0)
                 result.size = editor.getBounds();
         });

@@ -34,6 +34,7 @@ namespace brivane::test
     struct EditorCheckResult
     {
         bool opened = false;                 // every opening gave an editor that showed
+        bool drawn = false;                  // and drew into its window (something not black)
         juce::Rectangle<int> size;           // the editor's bounds at its first opening
         int blocks = 0;                      // processed while the editor came and went
         bool allFinite = true;

@@ -64,6 +64,7 @@ TEST_P (EditorHost, OpensInAWindowAgainAndAgainWhileAudioRuns)
         const auto where = automated ? "with every parameter automated" : "without automation";
 
         ASSERT_TRUE (result.opened) << where;
+        EXPECT_TRUE (result.drawn) << where;
         EXPECT_GE (result.size.getWidth(), 100) << where;
         EXPECT_GE (result.size.getHeight(), 50) << where;
         EXPECT_GT (result.blocks, options.openings) << where;

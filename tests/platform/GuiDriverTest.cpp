@@ -115,3 +115,26 @@ TEST (GuiTestKit, SnapshotsAndPixels)
     EXPECT_TRUE (sameColour (averageColour (image, { 20, 20, 40, 10 }), juce::Colours::red));
     EXPECT_TRUE (sameColour (image.getPixelAt (0, 0), juce::Colours::white));
 }
+
+// A window counts as drawn only once something in it is not black: a window shown but not
+// yet painted, over a blackened screen, is not.
+TEST (GuiTestKit, ScreenWatcherWaitsForTheFirstDrawing)
+{
+    BRIVANE_REQUIRE_DISPLAY();
+    struct Late : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (ready ? juce::Colours::orange : juce::Colours::black); }
+        bool ready = false;
+    } late;
+    late.setSize (300, 200);
+
+    ScreenWatcher screen;
+    screen.blacken();
+    TestWindow window (late);
+    dispatchMessagesFor (100);
+    EXPECT_FALSE (screen.waitUntilDrawn (late.getScreenBounds(), 300));
+
+    late.ready = true;
+    late.repaint();
+    EXPECT_TRUE (screen.waitUntilDrawn (late.getScreenBounds(), 5000));
+}

@@ -11,6 +11,11 @@ namespace brivane::test::xpointer
     void close (void* connection);
     // Moves the X pointer; false when it was there already.
     bool moveTo (void* connection, int x, int y);
+    // Paints the root window black, where no window covers it.
+    void blackenScreen (void* connection);
+    // Reads an area of the screen: how many of its pixels are not black (-1 when none
+    // could be read) and a hash of them all.
+    long long readScreen (void* connection, int x, int y, int width, int height, unsigned long long& hash);
 }
 
 namespace brivane::test
@@ -78,6 +83,49 @@ TestWindow::~TestWindow()
     holder->removeFromDesktop();
     holder.reset();
     dispatchPendingMessages();
+}
+
+//==============================================================================
+ScreenWatcher::ScreenWatcher() : connection (xpointer::open()) {}
+
+ScreenWatcher::~ScreenWatcher() { xpointer::close (connection); }
+
+void ScreenWatcher::blacken()
+{
+    if (connection != nullptr)
+        xpointer::blackenScreen (connection);
+}
+
+bool ScreenWatcher::waitUntilDrawn (juce::Rectangle<int> screenArea, int timeoutMs)
+{
+    if (connection == nullptr)
+        return false;
+
+    unsigned long long hash = 0;
+    double lastLook = 0.0;
+    const auto drawn = dispatchUntil ([&]
+    {
+        // A look reads the whole area from the server: not at every turn of the loop, which
+        // runs the drawing too when the plug-in's editor shares the host's thread.
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        if (now - lastLook < 5.0)
+            return false;
+        lastLook = now;
+        return xpointer::readScreen (connection, screenArea.getX(), screenArea.getY(),
+                                     screenArea.getWidth(), screenArea.getHeight(), hash) > 0;
+    }, timeoutMs);
+
+    // One paint can reach the screen in more than one piece: wait for two looks that agree
+    // (a window whose content keeps moving, as with automation or a meter, gets a few).
+    for (int look = 0; drawn && look < 4; ++look)
+    {
+        const auto before = hash;
+        dispatchMessagesFor (15);
+        xpointer::readScreen (connection, screenArea.getX(), screenArea.getY(), screenArea.getWidth(), screenArea.getHeight(), hash);
+        if (hash == before)
+            break;
+    }
+    return drawn;
 }
 
 //==============================================================================

@@ -39,6 +39,29 @@ namespace brivane::test
         std::unique_ptr<Holder> holder;
     };
 
+    // What another X client draws, such as a plug-in's editor painted by its own copy of
+    // JUCE from a thread of its own, is not seen by the test's JUCE: this looks at the screen.
+    class ScreenWatcher
+    {
+    public:
+        ScreenWatcher();
+        ~ScreenWatcher();
+
+        ScreenWatcher (const ScreenWatcher&) = delete;
+        ScreenWatcher& operator= (const ScreenWatcher&) = delete;
+
+        // Paints the screen black where no window covers it. A window opened next shows
+        // black until something draws into it: TestWindow's own background is black too.
+        void blacken();
+
+        // Runs the message loop until some pixel of the area is not black, then until the
+        // drawing has settled; false when nothing was drawn in time.
+        bool waitUntilDrawn (juce::Rectangle<int> screenArea, int timeoutMs = 10000);
+
+    private:
+        void* connection;
+    };
+
     // A mouse and a keyboard. Events go to the window's peer (ComponentPeer::handleMouseEvent,
     // handleMouseWheel, handleKeyPress), so enter and exit, mouse listeners, modifiers,
     // double clicks and modal blocking behave as with real input. While no button is held

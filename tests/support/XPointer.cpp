@@ -1,6 +1,9 @@
-// The GUI test kit's own X connection, for moving the pointer (see GuiTestKit.cpp), and
-// the process's X error handler.
+// The GUI test kit's own X connection, for moving the pointer and reading the screen (see
+// GuiTestKit.cpp), and the process's X error handler.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
 
 namespace brivane::test::xpointer
 {
@@ -42,5 +45,52 @@ bool moveTo (void* connection, int x, int y)
     // The server has made the move, and sent its events to the other clients, once this returns.
     XSync (display, False);
     return true;
+}
+
+void blackenScreen (void* connection)
+{
+    auto* display = static_cast<Display*> (connection);
+    const auto root = DefaultRootWindow (display);
+    const auto screen = DefaultScreen (display);
+    auto gc = XCreateGC (display, root, 0, nullptr);
+    XSetForeground (display, gc, BlackPixel (display, screen));
+    // The root's own drawing is clipped by the windows above it.
+    XFillRectangle (display, root, gc, 0, 0, (unsigned) DisplayWidth (display, screen), (unsigned) DisplayHeight (display, screen));
+    XFreeGC (display, gc);
+    XSync (display, False);
+}
+
+long long readScreen (void* connection, int x, int y, int width, int height, unsigned long long& hash)
+{
+    auto* display = static_cast<Display*> (connection);
+    const auto screen = DefaultScreen (display);
+    // Only the part on the screen can be read.
+    const int left = x < 0 ? 0 : x, top = y < 0 ? 0 : y;
+    const int right = x + width > DisplayWidth (display, screen) ? DisplayWidth (display, screen) : x + width;
+    const int bottom = y + height > DisplayHeight (display, screen) ? DisplayHeight (display, screen) : y + height;
+    if (right <= left || bottom <= top)
+        return -1;
+
+    // The server has drawn everything asked of it before the image is taken.
+    XSync (display, False);
+    auto* image = XGetImage (display, DefaultRootWindow (display), left, top, (unsigned) (right - left), (unsigned) (bottom - top), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return -1;
+
+    long long notBlack = 0;
+    hash = 1469598103934665603ull;
+    const bool direct = image->bits_per_pixel == 32;
+    for (int row = 0; row < bottom - top; ++row)
+    {
+        const auto* line = reinterpret_cast<const std::uint32_t*> (image->data + (long) row * image->bytes_per_line);
+        for (int column = 0; column < right - left; ++column)
+        {
+            const auto pixel = (direct ? (unsigned long) line[column] : XGetPixel (image, column, row)) & 0xffffffUL;
+            notBlack += pixel != 0 ? 1 : 0;
+            hash = (hash ^ pixel) * 1099511628211ull;
+        }
+    }
+    XDestroyImage (image);
+    return notBlack;
 }
 }
