@@ -13,8 +13,8 @@ namespace brivane::test::xpointer
     bool moveTo (void* connection, int x, int y);
     // Paints the root window black, where no window covers it.
     void blackenScreen (void* connection);
-    // Reads an area of the screen: how many of its pixels are not black (-1 when none
-    // could be read) and a hash of them all.
+    // Reads an area of the screen: how many pixels of a grid over it are not black (-1
+    // when none could be read) and a hash of them.
     long long readScreen (void* connection, int x, int y, int width, int height, unsigned long long& hash);
 }
 
@@ -103,21 +103,24 @@ bool ScreenWatcher::waitUntilDrawn (juce::Rectangle<int> screenArea, int timeout
 
     unsigned long long hash = 0;
     double lastLook = 0.0;
+    int looks = 0;
     const auto drawn = dispatchUntil ([&]
     {
-        // A look reads the whole area from the server: not at every turn of the loop, which
+        // A look reads the area from the server: not at every turn of the loop, which
         // runs the drawing too when the plug-in's editor shares the host's thread.
         const auto now = juce::Time::getMillisecondCounterHiRes();
         if (now - lastLook < 5.0)
             return false;
         lastLook = now;
+        ++looks;
         return xpointer::readScreen (connection, screenArea.getX(), screenArea.getY(),
                                      screenArea.getWidth(), screenArea.getHeight(), hash) > 0;
     }, timeoutMs);
 
-    // One paint can reach the screen in more than one piece: wait for two looks that agree
-    // (a window whose content keeps moving, as with automation or a meter, gets a few).
-    for (int look = 0; drawn && look < 4; ++look)
+    // Drawing seen arriving may be one piece of a paint that takes several: wait for two
+    // looks that agree (a window whose content keeps moving, as with automation or a
+    // meter, gets two).
+    for (int look = 0; drawn && looks > 1 && look < 2; ++look)
     {
         const auto before = hash;
         dispatchMessagesFor (15);
