@@ -102,8 +102,15 @@ bool ScreenWatcher::waitUntilDrawn (juce::Rectangle<int> screenArea, int timeout
         return false;
 
     unsigned long long hash = 0;
-    double lastLook = 0.0;
     int looks = 0;
+    const auto look = [&]
+    {
+        ++looks;
+        return xpointer::readScreen (connection, screenArea.getX(), screenArea.getY(),
+                                     screenArea.getWidth(), screenArea.getHeight(), hash) > 0;
+    };
+
+    double lastLook = 0.0;
     const auto drawn = dispatchUntil ([&]
     {
         // A look reads the area from the server: not at every turn of the loop, which
@@ -112,19 +119,17 @@ bool ScreenWatcher::waitUntilDrawn (juce::Rectangle<int> screenArea, int timeout
         if (now - lastLook < 5.0)
             return false;
         lastLook = now;
-        ++looks;
-        return xpointer::readScreen (connection, screenArea.getX(), screenArea.getY(),
-                                     screenArea.getWidth(), screenArea.getHeight(), hash) > 0;
+        return look();
     }, timeoutMs);
 
     // Drawing seen arriving may be one piece of a paint that takes several: wait for two
     // looks that agree (a window whose content keeps moving, as with automation or a
     // meter, gets two).
-    for (int look = 0; drawn && looks > 1 && look < 2; ++look)
+    for (int settling = 0; drawn && looks > 1 && settling < 2; ++settling)
     {
         const auto before = hash;
         dispatchMessagesFor (15);
-        xpointer::readScreen (connection, screenArea.getX(), screenArea.getY(), screenArea.getWidth(), screenArea.getHeight(), hash);
+        look();
         if (hash == before)
             break;
     }

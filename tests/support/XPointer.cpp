@@ -71,8 +71,7 @@ long long readScreen (void* connection, int x, int y, int width, int height, uns
     if (right <= left || bottom <= top)
         return -1;
 
-    // The server has drawn everything asked of it before the image is taken.
-    XSync (display, False);
+    // A request with a reply: the server has drawn all it was asked before it answers.
     auto* image = XGetImage (display, DefaultRootWindow (display), left, top, (unsigned) (right - left), (unsigned) (bottom - top), AllPlanes, ZPixmap);
     if (image == nullptr)
         return -1;
