@@ -194,9 +194,11 @@ namespace
 {
     // Opens `openings` windows one after the other, each showing what `open` makes, and
     // returns the live blocks left behind after the warm-up's closings and after the last.
+    // Stops at the first opening that `open` cannot make or `shown` finds wrong: the check
+    // has failed, and each further opening could only wait out the same failure.
     std::pair<std::int64_t, std::int64_t> openAndClose (AudioThread& audio, int openings, int warmUps,
                                                         const std::function<std::unique_ptr<juce::Component> (int)>& open,
-                                                        const std::function<void (juce::Component&, int)>& shown = {})
+                                                        const std::function<bool (juce::Component&, int)>& shown = {})
     {
         std::int64_t afterWarmUp = 0;
         audio.holdWindowSize (false);
@@ -211,8 +213,8 @@ namespace
                 TestWindow window (*component);
                 // Its first timer ticks and posted steps, with audio running.
                 dispatchMessagesFor (50);
-                if (shown)
-                    shown (*component, opening);
+                if (shown && ! shown (*component, opening))
+                    return { 0, 0 };
             }
             component.reset();
             dispatchPendingMessages();
@@ -261,10 +263,13 @@ EditorCheckResult checkEditorOpenings (juce::AudioPluginInstance& instance, cons
         },
         [&result, &screen] (juce::Component& editor, int opening)
         {
-            result.opened = result.opened && editor.isShowing() && ! editor.getBounds().isEmpty();
-            result.drawn = screen.waitUntilDrawn (editor.getScreenBounds()) && result.drawn;
             if (opening == 0)
                 result.size = editor.getBounds();
+            result.opened = editor.isShowing() && ! editor.getBounds().isEmpty();
+            result.drawn = result.opened && screen.waitUntilDrawn (editor.getScreenBounds());
+            if (! result.drawn)
+                result.firstFailedOpening = opening;
+            return result.drawn;
         });
 
         result.liveGrowth = (editor.second - editor.first) - (control.second - control.first);

@@ -63,8 +63,8 @@ TEST_P (EditorHost, OpensInAWindowAgainAndAgainWhileAudioRuns)
         const auto result = checkEditorOpenings (*instance, options);
         const auto where = automated ? "with every parameter automated" : "without automation";
 
-        ASSERT_TRUE (result.opened) << where;
-        EXPECT_TRUE (result.drawn) << where;
+        ASSERT_TRUE (result.opened) << where << ", opening " << result.firstFailedOpening;
+        ASSERT_TRUE (result.drawn) << where << ": nothing drawn within 10 s at opening " << result.firstFailedOpening;
         EXPECT_GE (result.size.getWidth(), 100) << where;
         EXPECT_GE (result.size.getHeight(), 50) << where;
         EXPECT_GT (result.blocks, options.openings) << where;

@@ -3,6 +3,8 @@
 #include <support/RealtimeCheck.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <random>
 
 #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
@@ -24,11 +26,19 @@ namespace
             auto m = std::make_unique<juce::AudioPluginFormatManager>();
             m->addFormat (new juce::VST3PluginFormat());
             m->addFormat (new juce::VSTPluginFormat());
-            m->addFormat (new juce::LV2PluginFormat());
+            m->addFormat (makeLv2FormatForBuiltBundles().release());
             return m;
         }();
         return *manager;
     }
+
+    // Made before the first test, while the main thread is the process's only user of the
+    // environment (makeLv2FormatForBuiltBundles points HOME elsewhere for a moment).
+    struct FormatsFirst : ::testing::Environment
+    {
+        void SetUp() override { formats(); }
+    };
+    const auto* const madeBeforeTests = ::testing::AddGlobalTestEnvironment (new FormatsFirst());
 
     juce::AudioPluginFormat* formatFor (Format f)
     {
@@ -55,6 +65,39 @@ namespace
             dlopen (library.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
 #endif
     }
+}
+
+std::unique_ptr<juce::LV2PluginFormat> makeLv2FormatForBuiltBundles()
+{
+    // JUCE's LV2 hosting loads ~/.lv2 and the system folders as it starts, whatever
+    // LV2_PATH says, and lilv keeps the first bundle it meets for a URI: a copy the user
+    // installed would shadow the one just built. Its "~" is the HOME lilv reads then.
+    const juce::TemporaryFile emptyHome;
+    emptyHome.getFile().createDirectory();
+    std::optional<std::string> home;
+    if (const auto* value = std::getenv ("HOME"))
+        home = value;
+    setenv ("HOME", emptyHome.getFile().getFullPathName().toRawUTF8(), 1);
+    auto format = std::make_unique<juce::LV2PluginFormat>();
+    if (home)
+        setenv ("HOME", home->c_str(), 1);
+    else
+        unsetenv ("HOME");
+    emptyHome.getFile().deleteRecursively();
+    return format;
+}
+
+juce::StringArray loadedCopiesOf (const juce::String& fileName)
+{
+    juce::StringArray paths;
+    // "address perms offset dev inode path": the path may hold spaces.
+    for (const auto& line : juce::StringArray::fromLines (juce::File ("/proc/self/maps").loadFileAsString()))
+    {
+        const auto path = line.fromFirstOccurrenceOf ("/", true, false);
+        if (path.startsWithChar ('/') && juce::File (path).getFileName() == fileName)
+            paths.addIfNotAlreadyThere (path);
+    }
+    return paths;
 }
 
 const char* formatName (Format f)
@@ -104,6 +147,17 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance (const PluginBinary& b
 
     juce::String message;
     auto instance = formats().createPluginInstance (*descriptions[0], sampleRate, blockSize, message);
+
+    // An LV2 host finds a plug-in by its URI: the binary in memory must be the build's.
+    if (instance != nullptr && binary.format == Format::lv2)
+        for (const auto& library : juce::File (binary.lv2Bundle).findChildFiles (juce::File::findFiles, false, "*.so"))
+            for (const auto& loaded : loadedCopiesOf (library.getFileName()))
+                if (juce::File (loaded) != library)
+                {
+                    message = "the host loaded " + loaded + ", not the built " + library.getFullPathName();
+                    instance.reset();
+                }
+
     if (error != nullptr)
         *error = message;
     return instance;
@@ -196,6 +250,11 @@ std::unique_ptr<juce::AudioPluginInstance> HostedPluginTest::load (double sample
     auto instance = createInstance (GetParam(), sampleRate, blockSize, &error);
     EXPECT_NE (instance, nullptr) << error;
     return instance;
+}
+
+void PrintTo (const PluginBinary& binary, std::ostream* out)
+{
+    *out << binary.target << " " << formatName (binary.format);
 }
 
 std::string formatTestName (const ::testing::TestParamInfo<PluginBinary>& info)

@@ -29,6 +29,13 @@ namespace brivane::test
     // Every built binary of every plug-in, for tests over all of them.
     std::vector<PluginBinary> allBuiltBinaries();
 
+    // JUCE's LV2 hosting that sees the system's LV2 folders and the bundles a test names,
+    // never the user's own (~/.lv2): what the user installed cannot shadow what was built.
+    std::unique_ptr<juce::LV2PluginFormat> makeLv2FormatForBuiltBundles();
+
+    // Paths of the files of that name mapped into this process (each loaded copy of a library).
+    juce::StringArray loadedCopiesOf (const juce::String& fileName);
+
     // A fresh instance, prepared for the rate and block size; nullptr with the reason on failure.
     std::unique_ptr<juce::AudioPluginInstance> createInstance (const PluginBinary&, double sampleRate, int blockSize,
                                                                juce::String* error = nullptr);
@@ -99,6 +106,9 @@ namespace brivane::test
         std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 44100.0, int blockSize = 512);
         bool isFormat (Format f) const { return GetParam().format == f; }
     };
+
+    // "BrivaneFennrow VST3" in test output.
+    void PrintTo (const PluginBinary&, std::ostream*);
 
     // Names the instantiations after their format ("VST3", "VST2", "LV2").
     std::string formatTestName (const ::testing::TestParamInfo<PluginBinary>&);

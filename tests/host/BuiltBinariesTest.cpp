@@ -1,0 +1,137 @@
+#include "PluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace brivane::test;
+
+// A user who installed an older build keeps it in ~/.lv2, or in a folder LV2_PATH names,
+// and lilv keeps the first bundle it meets for a URI: the host tests must still load the
+// bundle the build has just made.
+namespace
+{
+    class ScopedVariable
+    {
+    public:
+        ScopedVariable (const char* n, const juce::String& value) : name (n)
+        {
+            if (const auto* old = std::getenv (name))
+                previous = old;
+            setenv (name, value.toRawUTF8(), 1);
+        }
+
+        ~ScopedVariable()
+        {
+            if (previous)
+                setenv (name, previous->c_str(), 1);
+            else
+                unsetenv (name);
+        }
+
+    private:
+        const char* name;
+        std::optional<std::string> previous;
+    };
+
+    // A copy of the bundle in `folder` whose plug-in calls itself "Stale <name>", as an
+    // older install would differ from the build.
+    void plantStaleCopy (const juce::File& bundle, const juce::File& folder, const juce::String& name)
+    {
+        const auto copy = folder.getChildFile (bundle.getFileName());
+        ASSERT_TRUE (copy.createDirectory());
+        ASSERT_TRUE (bundle.copyDirectoryTo (copy));
+        bool renamed = false;
+        for (const auto& ttl : copy.findChildFiles (juce::File::findFiles, false, "*.ttl"))
+        {
+            const auto text = ttl.loadFileAsString();
+            const auto quoted = "\"" + name + "\"";
+            if (text.contains (quoted))
+                renamed = ttl.replaceWithText (text.replace (quoted, "\"Stale " + name + "\"")) || renamed;
+        }
+        ASSERT_TRUE (renamed) << "no description names " << name << " in " << bundle.getFullPathName();
+    }
+
+    // What `action` writes to the process's standard error (lilv's warnings go there).
+    juce::String standardErrorOf (const std::function<void()>& action)
+    {
+        const juce::TemporaryFile capture;
+        std::fflush (stderr);
+        const int saved = dup (STDERR_FILENO);
+        const int file = open (capture.getFile().getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2 (file, STDERR_FILENO);
+        close (file);
+        action();
+        std::fflush (stderr);
+        dup2 (saved, STDERR_FILENO);
+        close (saved);
+        return capture.getFile().loadFileAsString();
+    }
+
+    juce::String describedName (juce::LV2PluginFormat& format, const PluginBinary& binary)
+    {
+        format.searchPathsForPlugins (juce::FileSearchPath (juce::File (binary.lv2Bundle).getParentDirectory().getFullPathName()),
+                                      false, false);
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, binary.fileOrIdentifier);
+        return found.isEmpty() ? juce::String() : found[0]->name;
+    }
+}
+
+TEST (BuiltBinaries, Lv2CopiesTheUserInstalledDoNotShadowTheBuiltOnes)
+{
+    for (const auto& binary : allBuiltBinaries())
+    {
+        if (binary.format != Format::lv2)
+            continue;
+        SCOPED_TRACE (binary.target);
+        const juce::File bundle (binary.lv2Bundle);
+        const auto library = bundle.findChildFiles (juce::File::findFiles, false, "*.so");
+        ASSERT_EQ (library.size(), 1);
+
+        juce::String builtName;
+        {
+            auto format = makeLv2FormatForBuiltBundles();
+            builtName = describedName (*format, binary);
+        }
+        ASSERT_TRUE (builtName.isNotEmpty());
+
+        const juce::TemporaryFile user;
+        const struct Removed { juce::File folder; ~Removed() { folder.deleteRecursively(); } } removed { user.getFile() };
+        const auto home = user.getFile().getChildFile ("home"), lv2Path = user.getFile().getChildFile ("lv2");
+        ASSERT_TRUE (home.getChildFile (".lv2").createDirectory() && lv2Path.createDirectory());
+        plantStaleCopy (bundle, home.getChildFile (".lv2"), builtName);
+        plantStaleCopy (bundle, lv2Path, builtName);
+        const ScopedVariable homeVariable ("HOME", home.getFullPathName()), pathVariable ("LV2_PATH", lv2Path.getFullPathName());
+
+        // The planted copy does shadow the build for JUCE's hosting as it comes.
+        const auto warnings = standardErrorOf ([&]
+        {
+            juce::LV2PluginFormat plain;
+            EXPECT_EQ (describedName (plain, binary), "Stale " + builtName);
+        });
+        EXPECT_TRUE (warnings.contains ("Duplicate plugin")) << warnings;
+
+        std::unique_ptr<juce::LV2PluginFormat> format;
+        const auto isolatedWarnings = standardErrorOf ([&]
+        {
+            format = makeLv2FormatForBuiltBundles();
+            EXPECT_EQ (describedName (*format, binary), builtName);
+        });
+        EXPECT_FALSE (isolatedWarnings.contains ("Duplicate plugin")) << isolatedWarnings;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format->findAllTypesForFile (found, binary.fileOrIdentifier);
+        ASSERT_FALSE (found.isEmpty());
+        juce::String error;
+        auto instance = format->createInstanceFromDescription (*found[0], 44100.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+        EXPECT_EQ (instance->getName(), builtName);
+        EXPECT_EQ (loadedCopiesOf (library[0].getFileName()), juce::StringArray (library[0].getFullPathName()));
+    }
+}
