@@ -231,6 +231,23 @@ EditorCheckResult checkEditorOpenings (juce::AudioPluginInstance& instance, cons
     instance.setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
     instance.prepareToPlay (options.sampleRate, options.blockSize);
 
+    // A plug-in's first opening decodes its editor's artwork and keeps it while it lives:
+    // seconds on a loaded machine, in which the host's message thread does nothing else.
+    // JUCE's LV2 hosting would meanwhile grow, on the audio thread, the buffer that carries
+    // the plug-in's output of every block to the message thread: a cost of the test's host.
+    // That opening comes before the audio, so the checks meet what a host meets afterwards.
+    ScreenWatcher screen;
+    {
+        screen.blacken();
+        std::unique_ptr<juce::AudioProcessorEditor> first (instance.createEditorIfNeeded());
+        if (first != nullptr)
+        {
+            TestWindow window (*first);
+            screen.waitUntilDrawn (first->getScreenBounds());
+        }
+    }
+    dispatchPendingMessages();
+
     {
         AudioThread audio (instance, options);
 
@@ -247,7 +264,6 @@ EditorCheckResult checkEditorOpenings (juce::AudioPluginInstance& instance, cons
         // where it has one; on a loaded machine a window can close before that has happened.
         // Each opening waits for the drawing: texts drawn for the first time in the counted
         // openings (their glyphs, their layouts) would fill JUCE's caches there.
-        ScreenWatcher screen;
         result.opened = true;
         result.drawn = true;
         const auto editor = openAndClose (audio, options.openings, options.warmUpOpenings, [&] (int opening) -> std::unique_ptr<juce::Component>
@@ -266,7 +282,9 @@ EditorCheckResult checkEditorOpenings (juce::AudioPluginInstance& instance, cons
             if (opening == 0)
                 result.size = editor.getBounds();
             result.opened = editor.isShowing() && ! editor.getBounds().isEmpty();
+            const auto start = juce::Time::getMillisecondCounterHiRes();
             result.drawn = result.opened && screen.waitUntilDrawn (editor.getScreenBounds());
+            result.slowestDrawingMs = juce::jmax (result.slowestDrawingMs, juce::Time::getMillisecondCounterHiRes() - start);
             if (! result.drawn)
                 result.firstFailedOpening = opening;
             return result.drawn;

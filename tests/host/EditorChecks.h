@@ -36,6 +36,7 @@ namespace brivane::test
         bool opened = false;                 // every opening gave an editor that showed
         bool drawn = false;                  // and drew into its window (something not black)
         int firstFailedOpening = -1;         // where the openings stopped, when one failed
+        double slowestDrawingMs = 0.0;       // the longest wait for an opening's drawing (it settles)
         juce::Rectangle<int> size;           // the editor's bounds at its first opening
         int blocks = 0;                      // processed while the editor came and went
         bool allFinite = true;

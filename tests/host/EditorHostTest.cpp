@@ -73,9 +73,10 @@ TEST_P (EditorHost, OpensInAWindowAgainAndAgainWhileAudioRuns)
         // reserved at 8 KB that the host's audio thread grows (doubling, and keeping the size)
         // when the message thread has not emptied it (Messages::pushMessage in
         // juce_LV2PluginFormat.cpp); JUCE's LV2 wrapper sends the bypass parameter back in
-        // every block, so a message thread held up for about half a second, as by a first
-        // opening that decodes an editor's images on a loaded machine, costs the host a growth,
-        // a few seconds a few. The plug-ins' own code is held to none by the other formats.
+        // every block, so a message thread held up for about half a second, as by an opening
+        // on a loaded machine, costs the host a growth, a few seconds a few (the first opening,
+        // which decodes the editor's artwork, comes before the audio: EditorChecks.cpp). The
+        // plug-ins' own code is held to none by the other formats.
         // Each growth doubles the buffer, so a sanitizer's several times slower message
         // thread costs a few more.
         const std::size_t hostQueueGrowths = isFormat (Format::lv2) ? (instrumented ? 8u : 4u) : 0u;
@@ -96,6 +97,7 @@ TEST_P (EditorHost, OpensInAWindowAgainAndAgainWhileAudioRuns)
             EXPECT_LE (result.liveGrowth, automated ? ownEditorAutomatedGrowthAllowance : ownEditorGrowthAllowance) << where;
         RecordProperty (automated ? "sizeAutomated" : "size", result.size.toString().toStdString());
         RecordProperty (automated ? "liveGrowthAutomated" : "liveGrowth", (int) result.liveGrowth);
+        RecordProperty (automated ? "slowestDrawingMsAutomated" : "slowestDrawingMs", (int) result.slowestDrawingMs);
     }
 }
 
