@@ -203,19 +203,22 @@ namespace
                 std::copy (convolver->outdata (c), convolver->outdata (c) + block, out.begin());
         }, synchronous ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID, ! synchronous);
         convolver->stop_process();
-        while (! convolver->check_stop())
+        // On a loaded machine a level thread has been seen still waiting for work after
+        // the stop, never reporting itself idle: the wait is bounded.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        bool stopped = false;
+        while (! (stopped = convolver->check_stop()) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         // A level thread reports itself idle and then still writes to its level (4.0.3
         // clears its thread handle after setting the idle state) on its way out: freeing
         // the levels on the idle report alone corrupts the heap, now and then, on a loaded
         // machine. The threads are detached: wait until they are gone, and should one never
-        // end, leave its convolver allocated rather than free memory it may still write.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-        while (processThreads() > threadsBefore && std::chrono::steady_clock::now() < deadline)
+        // stop or end, leave its convolver allocated rather than free memory it may still write.
+        while (stopped && processThreads() > threadsBefore && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        if (processThreads() > threadsBefore)
+        if (! stopped || processThreads() > threadsBefore)
         {
-            state.SkipWithError ("zita-convolver's level threads did not end");
+            state.SkipWithError (stopped ? "zita-convolver's level threads did not end" : "zita-convolver did not stop");
             static_cast<void> (convolver.release());
             return;
         }

@@ -145,6 +145,31 @@ TEST (Convolution, ImpulseReproducesTheProcessedResponse)
         ASSERT_NEAR (out[0][i + 512], processed[i], 1e-6f) << i;
 }
 
+// Reset restarts the reverberation from silence, the input spectra of every partition
+// cleared: afterwards the output is the convolution of the later input alone. Stretched
+// by 1.5, the response reaches into the last partition of the layout.
+TEST (Convolution, ResetRestartsFromSilence)
+{
+    Engine e (kRate, 1, 64);
+    e.engine->SetParameter (104, 0.0f);
+    ASSERT_EQ (e.load ({ decayingNoise (6000, 12) }, kRate), 0);
+    for (auto part : { ehalcyraIf::kEarlyPart, ehalcyraIf::kLatePart })
+        ASSERT_EQ (e.engine->SetStretchnPitch (1.5f, 1.0f, part), 0);
+    e.prepare();
+    std::vector<float> processed (12000);
+    float* dst[] = { processed.data() };
+    int length = 0, channels = 0;
+    ASSERT_EQ (e.engine->GetProcessImpulseResponse (dst, &length, &channels), 0);
+    ASSERT_GT (length, 8700);
+    processed.resize (static_cast<size_t> (length));
+
+    e.run ({ brivane::test::noise (20000, 13) }, { 64 });
+    ASSERT_EQ (e.engine->Reset(), 0);
+    const Signal input { brivane::test::noise (static_cast<size_t> (length) + 3000, 14) };
+    const auto output = e.run (input, { 64, 100 });
+    EXPECT_LT (relativeError (output[0], direct (input[0], processed, 64)), 2e-5);
+}
+
 TEST (Convolution, PreDelayShiftsTheWetSignal)
 {
     for (float ms : { 0.0f, 12.5f, 300.0f })

@@ -10,12 +10,17 @@
 
 namespace
 {
-    // BRIVANE_ENGINE_VECTORS=baseline runs the whole executable on the plain x86-64
-    // routines (CTest runs the convolution tests once that way).
-    const bool baselineForced = []
+    // BRIVANE_ENGINE_VECTORS=baseline (or avx2) runs the whole executable on the plain
+    // x86-64 routines (or the AVX2 ones, where the processor runs them): CTest runs the
+    // convolution tests once each way. kZplVecLibBest when none is forced.
+    const int forcedSet = []
     {
-        const char* set = std::getenv ("BRIVANE_ENGINE_VECTORS");
-        return set != nullptr && std::strcmp (set, "baseline") == 0 && zplVecLibDispatcher (kZplVecLibBaseline);
+        const char* name = std::getenv ("BRIVANE_ENGINE_VECTORS");
+        const int set = name == nullptr                    ? kZplVecLibBest
+                      : std::strcmp (name, "baseline") == 0 ? kZplVecLibBaseline
+                      : std::strcmp (name, "avx2") == 0     ? kZplVecLibAvx2Fma
+                                                            : kZplVecLibBest;
+        return set != kZplVecLibBest && zplVecLibDispatcher (set) ? set : kZplVecLibBest;
     }();
 
     struct FFT
@@ -71,12 +76,12 @@ TEST (Services, PackedSpectraMultiplyToLinearConvolution)
     }
 }
 
-TEST (Services, BestSetOrTheForcedBaselineIsInUse)
+TEST (Services, BestSetOrTheForcedOneIsInUse)
 {
     zplVecLibDispatcher (kZplVecLibBest);
     const auto chosen = zplVecLibSelected();
-    if (baselineForced)
-        EXPECT_EQ (chosen, kZplVecLibBaseline);
+    if (forcedSet != kZplVecLibBest)
+        EXPECT_EQ (chosen, forcedSet);
     else
     {
         // Otherwise the fastest set this processor runs.
@@ -138,13 +143,14 @@ TEST (Services, VectorSetsAgree)
 
 // The block form of the multiply-accumulate (each spectrum read once for several
 // accumulators) gives exactly what its single steps give, in every set this processor
-// runs, for every accumulator count and lengths the vector loops split differently.
+// runs, for every accumulator count, few and many partitions (wide and narrow tiles of
+// bins) and lengths the vector loops split differently.
 TEST (Services, BlockMultiplyAccumulateEqualsItsSingleSteps)
 {
     const auto before = zplVecLibSelected();
     for (auto set : { kZplVecLibBaseline, kZplVecLibAvx2Fma, kZplVecLibAvx512 })
         for (int accCount : { 1, 2, 3, 4, 8 })
-            for (int hCount : { 1, 5 })
+            for (int hCount : { 1, 5, 40 })
                 for (int n : { 8, 17, 48, 512 })
                 {
                     if (! zplVecLibDispatcher (set))

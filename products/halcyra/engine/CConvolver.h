@@ -59,7 +59,7 @@ private:
     struct Channel
     {
         float* loaded = nullptr;      // loaded impulse response at the host rate
-        float* H = nullptr;           // impulse-response spectra, partitions end to end
+        float* H = nullptr;           // impulse-response spectra, partitions in order (see pointSpectra)
         float** Hp = nullptr;
         float* X = nullptr;           // input spectra
         float** Xp = nullptr;         // rotated so that Xp[p] pairs with Hp[p]
@@ -120,6 +120,9 @@ private:
     int partitionLength (int p) const { return partitionSizes[static_cast<size_t> (p)] / 2; }
     int levelOf (int p) const;
     void convProcessCore (Channel& ch, int dueLevel);
+    // Floats left free after a partition's spectrum of size floats (see pointSpectra).
+    static int spectrumGap (int size);
+    void pointSpectra (Channel& ch);
     float* topSlot (Channel& ch, int period) const
     {
         return ch.topSlots + static_cast<size_t> (period % (2 * batchPeriods)) * static_cast<size_t> (slotSize);
@@ -150,6 +153,7 @@ private:
     int32_t irChannels = 0;
     int32_t loadedCapacity = 0, workCapacity = 0;
     int32_t spectrumSize = 0, partitionCount = 0;
+    int32_t spectrumStorage = 0;   // floats of H (and of X) per channel, gaps included
     float decayTime = 0.0f;
     std::atomic<float> gain { 1.0f }, targetGain { 1.0f };
     int32_t trimStart = 0, trimEnd = 0, analysisSplit = 0, time5dB = 0, time35dB = 0;

@@ -81,7 +81,7 @@ int CConvolver::ApplyParameterChanges (void (*callback) (void*), void* context)
         // A one-channel response serves every engine channel.
         if (channels > 1 && irChannels == 1)
             for (int c = 1; c < channels; ++c)
-                std::memcpy (channelData[static_cast<size_t> (c)].H, channelData[0].H, static_cast<size_t> (spectrumSize) * sizeof (float));
+                std::memcpy (channelData[static_cast<size_t> (c)].H, channelData[0].H, static_cast<size_t> (spectrumStorage) * sizeof (float));
         ApplyDecayTime();
         ApplyNormalizationTarget (work);
     }

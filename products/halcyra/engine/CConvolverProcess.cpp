@@ -97,10 +97,29 @@ void CConvolver::FreeIRBlockBuffers()
             zplfFFTDestroyInstance (fft);
     ffts.clear();
     partitionSizes.clear();
-    partitionCount = spectrumSize = 0;
+    partitionCount = spectrumSize = spectrumStorage = 0;
     activePartitions = 0;
     slotSize = 0;
     batchPeriods = 1;
+}
+
+// Partitions of 4 KB and more lie a multiple of 4 KB apart end to end, so the same bin
+// of every partition would fall into the same set of the first-level cache, which holds
+// only a dozen lines of one set: the far partitions' multiply-accumulate, which reads that
+// bin of dozens of spectra in turn, would miss it on every read. A cache line after each
+// such partition puts the next one into the next set.
+int CConvolver::spectrumGap (int size) { return size >= 1024 ? 16 : 0; }
+
+void CConvolver::pointSpectra (Channel& ch)
+{
+    int offset = 0;
+    for (int p = 0; p < partitionCount; ++p)
+    {
+        ch.Hp[p] = ch.H + offset;
+        ch.Xp[p] = ch.X + offset;
+        const int size = partitionSizes[static_cast<size_t> (p)];
+        offset += size + spectrumGap (size);
+    }
 }
 
 int CConvolver::AllocIRBlockBuffers (int length)
@@ -146,13 +165,7 @@ int CConvolver::AllocIRBlockBuffers (int length)
         for (auto& ch : channelData)
         {
             zplfSetZero (ch.topSlots, 2 * batchPeriods * slotSize);
-            int offset = 0;
-            for (int p = 0; p < partitionCount; ++p)
-            {
-                ch.Hp[p] = ch.H + offset;
-                ch.Xp[p] = ch.X + offset;
-                offset += partitionSizes[static_cast<size_t> (p)];
-            }
+            pointSpectra (ch);
         }
         return kNoError;
     }
@@ -164,26 +177,23 @@ int CConvolver::AllocIRBlockBuffers (int length)
         partitionSizes = std::move (sizes);
         partitionCount = static_cast<int32_t> (partitionSizes.size());
         spectrumSize = sum;
+        spectrumStorage = 0;
+        for (int size : partitionSizes)
+            spectrumStorage += size + spectrumGap (size);
         levelCount = levels;
         slotSize = partitionSizes.back();
         batchPeriods = std::clamp (kBatchFloats / slotSize, 1, kMaxBatchPeriods);
 
         for (auto& ch : channelData)
         {
-            ch.H = zplfCalloc (spectrumSize);
-            ch.X = zplfCalloc (spectrumSize);
+            ch.H = zplfCalloc (spectrumStorage);
+            ch.X = zplfCalloc (spectrumStorage);
             ch.Hp = static_cast<float**> (zplAllocator::malloc (sizeof (float*) * static_cast<size_t> (partitionCount), 8));
             ch.Xp = static_cast<float**> (zplAllocator::malloc (sizeof (float*) * static_cast<size_t> (partitionCount), 8));
             ch.topSlots = zplfCalloc (2 * batchPeriods * slotSize);
             if (ch.H == nullptr || ch.X == nullptr || ch.Hp == nullptr || ch.Xp == nullptr || ch.topSlots == nullptr)
                 throw std::bad_alloc();
-            int offset = 0;
-            for (int p = 0; p < partitionCount; ++p)
-            {
-                ch.Hp[p] = ch.H + offset;
-                ch.Xp[p] = ch.X + offset;
-                offset += partitionSizes[static_cast<size_t> (p)];
-            }
+            pointSpectra (ch);
         }
         ffts.assign (static_cast<size_t> (levelCount), nullptr);
         for (int j = 0; j < levelCount; ++j)
@@ -237,7 +247,7 @@ int CConvolver::Reset()
         }
         ch.leftover = 0;
         if (ch.X != nullptr)
-            zplfSetZero (ch.X, spectrumSize);
+            zplfSetZero (ch.X, spectrumStorage);
         if (ch.topSlots != nullptr)
             zplfSetZero (ch.topSlots, 2 * batchPeriods * slotSize);
     }

@@ -20,6 +20,11 @@
 #else
  #define ZPL_HAS_AVX2_PATH 0
 #endif
+#if defined(__SSE2__)
+ #define ZPL_HAS_SSE2_PATH 1
+#else
+ #define ZPL_HAS_SSE2_PATH 0
+#endif
 
 namespace
 {
@@ -176,6 +181,160 @@ namespace
                 mac (acc[k], x[r + accCount - 1 - k], h[r], n);
     }
 
+    // The block routine in tiles of bins. Within a tile, each group of accumulators
+    // (as many as the registers hold) runs over every partition a few bins (a column) at
+    // a time, its sums in registers. A tile is narrow enough that the later groups still
+    // find its spectra in the first-level cache. Spectra lie a partition apart, a stride
+    // the hardware prefetch does not follow: the first group's pass asks for the lines of
+    // the next tile.
+    constexpr int kLineFloats = 16;
+    constexpr int kMaxBlockAccumulators = 8;
+    constexpr int kTileBytes = 16384;
+
+    inline void prefetchLine (const float* spectrum, int n, int b)
+    {
+        __builtin_prefetch (spectrum + b, 0, 3);
+        __builtin_prefetch (spectrum + n + b, 0, 3);
+    }
+
+    // The bins from `from` on (those no column took) and bin 0 of one accumulator, whose
+    // DC and Nyquist values (dc, nyquist) were taken before the columns overwrote them.
+    // Inlined into each set's own code, so that it rounds as that set's compMac does.
+    __attribute__ ((always_inline)) inline void restOfBlock (float* acc, const float* const* x, const float* const* h, int hCount, int n, int from, float dc, float nyquist)
+    {
+        for (int r = 0; r < hCount; ++r)
+        {
+            compMacBins (acc, x[r], h[r], n, std::max (from, 1), n);
+            dc += x[r][0] * h[r][0];
+            nyquist += x[r][n] * h[r][n];
+        }
+        acc[0] = dc;
+        acc[n] = nyquist;
+    }
+
+    // A Columns type's pass: column<K, prefetch> over the columns of [from, to) for a
+    // group of K accumulators, compiled for the set's instructions (attributes); with
+    // ahead above 0, each column that starts a cache line asks for the line `ahead`
+    // floats on of every spectrum x[r] and h[r].
+    #define ZPL_COLUMNS_PASS(attributes)                                                        \
+        template <int K>                                                                        \
+        attributes static void pass (float* const* acc, const float* const* x, const float* const* h, \
+                                     int hCount, int n, int from, int to, int ahead)            \
+        {                                                                                       \
+            for (int b = from; b < to; b += kLanes)                                             \
+                if (ahead > 0 && b % kLineFloats == 0)                                          \
+                    column<K, true> (acc, x, h, hCount, n, b, ahead);                           \
+                else                                                                            \
+                    column<K, false> (acc, x, h, hCount, n, b, ahead);                          \
+        }
+
+    template <typename Columns>
+    void compMacBlockColumns (float* const* acc, int accCount, const float* const* x, const float* const* h, int hCount, int n)
+    {
+        constexpr int lanes = Columns::kLanes;
+        float dc[kMaxBlockAccumulators], nyquist[kMaxBlockAccumulators];
+        for (int k = 0; k < accCount; ++k)
+        {
+            dc[k] = acc[k][0];
+            nyquist[k] = acc[k][n];
+        }
+        const int xCount = hCount + accCount - 1;
+        const int columnsEnd = n / lanes * lanes;
+        const int width = std::max (kLineFloats, kTileBytes / (8 * (hCount + xCount)) / kLineFloats * kLineFloats);
+        for (int from = 0; from < columnsEnd; from += width)
+        {
+            const int to = std::min (from + width, columnsEnd);
+            // The group that takes x from 0 on goes first: it asks for the next tile of
+            // every spectrum but the last accCount - 1 input spectra, asked for after.
+            for (int k = accCount; k > 0;)
+            {
+                const int g = std::min (Columns::kGroup, k);
+                k -= g;
+                const int ahead = k + g == accCount ? width : 0;
+                const float* const* xs = x + (accCount - k - g);
+                switch (g)
+                {
+                    case 1: Columns::template pass<1> (acc + k, xs, h, hCount, n, from, to, ahead); break;
+                    case 2: Columns::template pass<2> (acc + k, xs, h, hCount, n, from, to, ahead); break;
+                    case 3: Columns::template pass<3> (acc + k, xs, h, hCount, n, from, to, ahead); break;
+                    default: Columns::template pass<4> (acc + k, xs, h, hCount, n, from, to, ahead); break;
+                }
+            }
+            for (int q = hCount; q < xCount; ++q)
+                for (int b = from; b < to; b += kLineFloats)
+                    prefetchLine (x[q], n, b + width);
+        }
+        for (int k = 0; k < accCount; ++k)
+            Columns::rest (acc[k], x + (accCount - 1 - k), h, hCount, n, columnsEnd, dc[k], nyquist[k]);
+    }
+
+    // Accumulators beyond kMaxBlockAccumulators go in further blocks: acc[k0 .. k0 + m - 1]
+    // takes the spectra from x[accCount - k0 - m] on.
+    template <typename Columns>
+    void compMacBlockInColumns (float* const* acc, int accCount, const float* const* x, const float* const* h, int hCount, int n)
+    {
+        if (n <= 0 || hCount <= 0)
+            return;
+        for (int k0 = 0; k0 < accCount; k0 += kMaxBlockAccumulators)
+        {
+            const int m = std::min (kMaxBlockAccumulators, accCount - k0);
+            compMacBlockColumns<Columns> (acc + k0, m, x + (accCount - k0 - m), h, hCount, n);
+        }
+    }
+
+#if ZPL_HAS_SSE2_PATH
+    // The baseline columns: four bins, in the same operations as compMacBaseline (SSE2 is
+    // part of every x86-64 processor).
+    struct ColumnsBaseline
+    {
+        static constexpr int kLanes = 4;
+        static constexpr int kGroup = 4;
+
+        template <int K, bool prefetch>
+        __attribute__ ((always_inline)) static inline void column (float* const* acc, const float* const* x, const float* const* h, int hCount, int n, int b, int ahead)
+        {
+            __m128 re[K], im[K];
+            for (int k = 0; k < K; ++k)
+            {
+                re[k] = _mm_loadu_ps (acc[k] + b);
+                im[k] = _mm_loadu_ps (acc[k] + n + b);
+            }
+            for (int r = 0; r < hCount; ++r)
+            {
+                if constexpr (prefetch)
+                {
+                    prefetchLine (h[r], n, b + ahead);
+                    prefetchLine (x[r], n, b + ahead);
+                }
+                const __m128 br = _mm_loadu_ps (h[r] + b), bi = _mm_loadu_ps (h[r] + n + b);
+                for (int k = 0; k < K; ++k)
+                {
+                    const float* a = x[r + K - 1 - k];
+                    const __m128 ar = _mm_loadu_ps (a + b), ai = _mm_loadu_ps (a + n + b);
+                    re[k] = _mm_add_ps (re[k], _mm_sub_ps (_mm_mul_ps (ar, br), _mm_mul_ps (ai, bi)));
+                    im[k] = _mm_add_ps (im[k], _mm_add_ps (_mm_mul_ps (ar, bi), _mm_mul_ps (ai, br)));
+                }
+            }
+            for (int k = 0; k < K; ++k)
+            {
+                _mm_storeu_ps (acc[k] + b, re[k]);
+                _mm_storeu_ps (acc[k] + n + b, im[k]);
+            }
+        }
+
+        ZPL_COLUMNS_PASS ()
+
+        static void rest (float* acc, const float* const* x, const float* const* h, int hCount, int n, int from, float dc, float nyquist)
+        {
+            restOfBlock (acc, x, h, hCount, n, from, dc, nyquist);
+        }
+    };
+
+    constexpr CompMacBlock compMacBlockBaseline = compMacBlockInColumns<ColumnsBaseline>;
+#else
+    constexpr CompMacBlock compMacBlockBaseline = compMacBlockLoops<compMacBaseline>;
+#endif
+
 #if ZPL_HAS_AVX2_PATH
     __attribute__ ((target ("avx2,fma"))) void realMulCAvx2 (float* x, float c, int n)
     {
@@ -209,23 +368,16 @@ namespace
         compMacBinZero (acc, a, b, n, dc, nyquist);
     }
 
-    // The partitions of a block lie a spectrum apart, a stride the hardware prefetch
-    // does not follow: the block routines ask for the lines a few partitions ahead.
-    constexpr int kPrefetchAhead = 4;
-
-    // Eight bins of up to four accumulators stay in registers while all hCount
-    // partitions pass, in the same operations as compMacAvx2.
-    template <int K>
-    __attribute__ ((target ("avx2,fma"))) void compMacBlockAvx2K (float* const* acc, const float* const* x, const float* const* h, int hCount, int n)
+    // The AVX2 columns of the block routine (compMacBlockColumns): eight bins of up to
+    // four accumulators stay in registers while all hCount partitions pass, in the same
+    // operations as compMacAvx2.
+    struct ColumnsAvx2
     {
-        float dc[K], nyquist[K];
-        for (int k = 0; k < K; ++k)
-        {
-            dc[k] = acc[k][0];
-            nyquist[k] = acc[k][n];
-        }
-        int b = 0;
-        for (; b + 8 <= n; b += 8)
+        static constexpr int kLanes = 8;
+        static constexpr int kGroup = 4;   // sixteen registers hold no more
+
+        template <int K, bool prefetch>
+        __attribute__ ((target ("avx2,fma"), always_inline)) static inline void column (float* const* acc, const float* const* x, const float* const* h, int hCount, int n, int b, int ahead)
         {
             __m256 re[K], im[K];
             for (int k = 0; k < K; ++k)
@@ -235,14 +387,10 @@ namespace
             }
             for (int r = 0; r < hCount; ++r)
             {
-                if (r + kPrefetchAhead < hCount)
+                if constexpr (prefetch)
                 {
-                    const float* hn = h[r + kPrefetchAhead];
-                    const float* xn = x[r + kPrefetchAhead + K - 1];
-                    _mm_prefetch (reinterpret_cast<const char*> (hn + b), _MM_HINT_T0);
-                    _mm_prefetch (reinterpret_cast<const char*> (hn + n + b), _MM_HINT_T0);
-                    _mm_prefetch (reinterpret_cast<const char*> (xn + b), _MM_HINT_T0);
-                    _mm_prefetch (reinterpret_cast<const char*> (xn + n + b), _MM_HINT_T0);
+                    prefetchLine (h[r], n, b + ahead);
+                    prefetchLine (x[r], n, b + ahead);
                 }
                 const __m256 br = _mm256_loadu_ps (h[r] + b), bi = _mm256_loadu_ps (h[r] + n + b);
                 for (int k = 0; k < K; ++k)
@@ -259,40 +407,14 @@ namespace
                 _mm256_storeu_ps (acc[k] + n + b, im[k]);
             }
         }
-        for (int k = 0; k < K; ++k)
-        {
-            for (int r = 0; r < hCount; ++r)
-            {
-                const float* a = x[r + K - 1 - k];
-                compMacBins (acc[k], a, h[r], n, std::max (b, 1), n);
-                dc[k] += a[0] * h[r][0];
-                nyquist[k] += a[n] * h[r][n];
-            }
-            acc[k][0] = dc[k];
-            acc[k][n] = nyquist[k];
-        }
-    }
 
-    // Accumulators in groups of four (sixteen registers hold no more): the group
-    // acc[k .. k + g - 1] takes the spectra from x[accCount - k - g] on.
-    __attribute__ ((target ("avx2,fma"))) void compMacBlockAvx2 (float* const* acc, int accCount, const float* const* x, const float* const* h, int hCount, int n)
-    {
-        if (n <= 0 || hCount <= 0)
-            return;
-        for (int k = 0; k < accCount;)
+        ZPL_COLUMNS_PASS (__attribute__ ((target ("avx2,fma"))))
+
+        __attribute__ ((target ("avx2,fma"))) static void rest (float* acc, const float* const* x, const float* const* h, int hCount, int n, int from, float dc, float nyquist)
         {
-            const int g = std::min (4, accCount - k);
-            const float* const* xs = x + (accCount - k - g);
-            switch (g)
-            {
-                case 1: compMacBlockAvx2K<1> (acc + k, xs, h, hCount, n); break;
-                case 2: compMacBlockAvx2K<2> (acc + k, xs, h, hCount, n); break;
-                case 3: compMacBlockAvx2K<3> (acc + k, xs, h, hCount, n); break;
-                default: compMacBlockAvx2K<4> (acc + k, xs, h, hCount, n); break;
-            }
-            k += g;
+            restOfBlock (acc, x, h, hCount, n, from, dc, nyquist);
         }
-    }
+    };
 
     __attribute__ ((target ("avx512f"))) void realMulCAvx512 (float* x, float c, int n)
     {
@@ -324,6 +446,9 @@ namespace
         compMacBins (acc, a, b, n, std::max (k, 1), n);
         compMacBinZero (acc, a, b, n, dc, nyquist);
     }
+
+    // The AVX-512 block routine asks for the lines a few partitions ahead.
+    constexpr int kPrefetchAhead = 4;
 
     // Sixteen bins of every accumulator stay in registers while all hCount partitions
     // pass, in the same operations as compMacAvx512.
@@ -419,7 +544,7 @@ namespace
         std::atomic<RealMulC> realMulC { realMulCBaseline };
         std::atomic<RealAdd> realAdd { realAddBaseline };
         std::atomic<CompMac> compMac { compMacBaseline };
-        std::atomic<CompMacBlock> compMacBlock { compMacBlockLoops<compMacBaseline> };
+        std::atomic<CompMacBlock> compMacBlock { compMacBlockBaseline };
         std::atomic<int> selected { kZplVecLibBaseline };
         std::atomic<bool> chosen { false };
     };
@@ -446,7 +571,7 @@ namespace
                 r.realMulC = realMulCAvx2;
                 r.realAdd = realAddAvx2;
                 r.compMac = compMacAvx2;
-                r.compMacBlock = compMacBlockAvx2;
+                r.compMacBlock = compMacBlockInColumns<ColumnsAvx2>;
                 break;
 #endif
             default:
@@ -454,7 +579,7 @@ namespace
                 r.realMulC = realMulCBaseline;
                 r.realAdd = realAddBaseline;
                 r.compMac = compMacBaseline;
-                r.compMacBlock = compMacBlockLoops<compMacBaseline>;
+                r.compMacBlock = compMacBlockBaseline;
                 break;
         }
         r.selected = set;
