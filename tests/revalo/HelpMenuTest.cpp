@@ -1,5 +1,6 @@
 #include "EditorHarness.h"
 
+#include <support/BuiltManuals.h>
 #include <support/GuiTestKit.h>
 #include <support/MessageDispatch.h>
 #include <support/RecordingLauncher.h>
@@ -146,6 +147,22 @@ TEST_F (HelpMenu, OpenManualWarnsWithoutAManualFileAndOpensOneThatExists)
     ASSERT_EQ (launcher.calls.size(), 1u);
     EXPECT_EQ (launcher.calls[0].action, RecordingLauncher::Action::openDocument);
     EXPECT_EQ (launcher.calls[0].target, manual().getFullPathName());
+}
+
+TEST_F (HelpMenu, OpenManualOpensTheInstalledManual)
+{
+    const auto installed = brivane::test::installBuiltManual ("Brivane Revalo");
+    ASSERT_EQ (installed, manual());
+    auto editor = open();
+    EXPECT_TRUE (editor->aboutComponent.helpButton.isVisible());
+    openMenu (*editor);
+    dialogs.chooseMenuItem (Editor::openManualItemId);
+
+    EXPECT_FALSE (dialogs.hasPending());
+    ASSERT_EQ (launcher.calls.size(), 1u);
+    EXPECT_EQ (launcher.calls[0].action, RecordingLauncher::Action::openDocument);
+    EXPECT_EQ (launcher.calls[0].target, manual().getFullPathName());
+    EXPECT_TRUE (juce::File (launcher.calls[0].target).hasIdenticalContentTo (brivane::test::builtManual ("Brivane Revalo")));
 }
 
 TEST_F (HelpMenu, TheMakerLogoOpensTheMakersPageOncePerClick)
