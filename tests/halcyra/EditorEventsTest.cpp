@@ -1,6 +1,5 @@
 #include "EditorRig.h"
 
-#include <platform/Launcher.h>
 #include <platform/PlatformFolders.h>
 #include <support/BuiltManuals.h>
 
@@ -101,17 +100,11 @@ namespace
     TEST (HalcyraEditorEvents, OpenManualShowsTheFolderOfTheInstalledManual)
     {
         EditorRig rig;
-        const auto manual = brivane::test::installBuiltManual ("Brivane Halcyra Velk");
+        brivane::test::installBuiltManual ("Brivane Halcyra Velk");
         auto& view = rig.open().mainView;
 
         rig.choose (view.sizeMenu, Halcyra_Editor::manualId);
-        ASSERT_EQ (rig.launcher.calls.size(), 1u);
-        EXPECT_EQ (rig.launcher.calls[0].action, RecordingLauncher::Action::reveal);
-        EXPECT_EQ (rig.launcher.calls[0].target, manual.getFullPathName());
-        // The file manager opens the folder that holds the manual the build set.
-        const auto shown = brivane::platform::folderToReveal (juce::File (rig.launcher.calls[0].target));
-        EXPECT_EQ (shown, manual.getParentDirectory());
-        EXPECT_TRUE (shown.getChildFile ("Brivane Halcyra Velk Manual.pdf").hasIdenticalContentTo (brivane::test::builtManual ("Brivane Halcyra Velk")));
+        EXPECT_TRUE (brivane::test::revealedTheInstalledManual (rig.launcher, "Brivane Halcyra Velk"));
         EditorRig::settle();
     }
 

@@ -12,11 +12,7 @@ ProductFacts halcyraFacts()
     ProductFacts facts;
     facts.create = [] { return std::make_unique<BrivaneHalcyraVelkAudioProcessor>(); };
     facts.sizeNames = { "Small", "Medium", "Large" };
-    facts.chooseSize = [] (juce::AudioProcessor& p, int index)
-    {
-        auto* size = static_cast<BrivaneHalcyraVelkAudioProcessor&> (p).getPluginCore().getParameterTree().getParameter (kParameter_GlobalUISize);
-        size->setValueNotifyingHost (size->convertTo0to1 ((float) index));
-    };
+    facts.chooseSize = [] (juce::AudioProcessor& p, int index) { chooseCoreSize (static_cast<BrivaneHalcyraVelkAudioProcessor&> (p).getPluginCore(), index); };
     facts.controls = [] (juce::AudioProcessorEditor& e)
     {
         auto& v = static_cast<BrivaneHalcyraVelkAudioProcessorEditor&> (e).mainView;

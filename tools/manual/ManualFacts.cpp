@@ -13,6 +13,7 @@
 #include "ManualFacts.h"
 
 #include <core/IPluginCore.h>
+#include <core/PluginCore.h>
 #include <core/PreferenceManager.h>
 #include <core/PresetManager.h>
 #include <platform/DefaultFont.h>
@@ -29,6 +30,12 @@ namespace juce
 
 namespace brivane::manual
 {
+void chooseCoreSize (IPluginCore& core, int sizeIndex)
+{
+    auto* size = core.getParameterTree().getParameter (kParameter_GlobalUISize);
+    size->setValueNotifyingHost (size->convertTo0to1 ((float) sizeIndex));
+}
+
 juce::StringPairArray coreValues (IPluginCore& core)
 {
     juce::StringPairArray values;

@@ -38,7 +38,9 @@ namespace brivane::manual
         std::function<juce::StringPairArray (juce::AudioProcessor&, juce::AudioProcessorEditor&)> values;
     };
 
-    // What the core library's products share: version, preset folders and settings file.
+    // What the core library's products share: the size set through "GlobalUISize", and
+    // version, preset folders and settings file.
+    void chooseCoreSize (IPluginCore&, int sizeIndex);
     juce::StringPairArray coreValues (IPluginCore&);
 
     ProductFacts fennrowFacts();

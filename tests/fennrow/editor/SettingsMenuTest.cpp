@@ -1,6 +1,5 @@
 #include "EditorRig.h"
 
-#include <platform/Launcher.h>
 #include <support/BuiltManuals.h>
 
 namespace fennrow::test
@@ -135,17 +134,10 @@ namespace
 
     TEST_F (SettingsMenu, OpenManualShowsTheFolderOfTheInstalledManual)
     {
-        const auto manual = brivane::test::installBuiltManual ("Brivane Fennrow");
+        brivane::test::installBuiltManual ("Brivane Fennrow");
         openAt (1);
         choose (FennrowEditor::openManualId);
-
-        ASSERT_EQ (rig.launcher.calls.size(), 1u);
-        EXPECT_EQ (rig.launcher.calls[0].action, RecordingLauncher::Action::reveal);
-        EXPECT_EQ (rig.launcher.calls[0].target, manual.getFullPathName());
-        // The file manager opens the folder that holds the manual the build set.
-        const auto shown = brivane::platform::folderToReveal (juce::File (rig.launcher.calls[0].target));
-        EXPECT_EQ (shown, manual.getParentDirectory());
-        EXPECT_TRUE (shown.getChildFile ("Brivane Fennrow Manual.pdf").hasIdenticalContentTo (brivane::test::builtManual ("Brivane Fennrow")));
+        EXPECT_TRUE (brivane::test::revealedTheInstalledManual (rig.launcher, "Brivane Fennrow"));
     }
 
     TEST_F (SettingsMenu, TheVersionItemOnlyBringsOnePass)
