@@ -182,13 +182,13 @@ namespace
             juce::ScopedJuceInitialiser_GUI gui;
             platform::pinDefaultSansSerif();
 
+            auto processor = facts.create();
             // Before any editor stores a size preference, which would become the default of
             // the size parameter.
-            parameters = parameterLines (*facts.create());
+            parameters = parameterLines (*processor);
 
             for (int s = 0; s < facts.sizeNames.size(); ++s)
             {
-                auto processor = facts.create();
                 facts.chooseSize (*processor, s);
                 std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
                 if (editor == nullptr)
