@@ -1,6 +1,7 @@
 #include "EditorRig.h"
 
 #include <platform/PlatformFolders.h>
+#include <support/BuiltManuals.h>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,17 @@ namespace
         EXPECT_EQ (view.sizeMenu.getText(), "Small");
         EXPECT_EQ (host.count ("change"), 1);
         EXPECT_EQ (rig.editor->getBounds(), juce::Rectangle<int> (903, 592));
+    }
+
+    TEST (HalcyraEditorEvents, OpenManualShowsTheFolderOfTheInstalledManual)
+    {
+        EditorRig rig;
+        brivane::test::installBuiltManual ("Brivane Halcyra Velk");
+        auto& view = rig.open().mainView;
+
+        rig.choose (view.sizeMenu, Halcyra_Editor::manualId);
+        EXPECT_TRUE (brivane::test::revealedTheInstalledManual (rig.launcher, "Brivane Halcyra Velk"));
+        EditorRig::settle();
     }
 
     TEST (HalcyraEditorEvents, TheVersionEntryShowsTheSplashAndAClickHidesItWithoutReachingTheControls)

@@ -1,5 +1,6 @@
 #include "EditorHarness.h"
 
+#include <support/BuiltManuals.h>
 #include <support/GuiTestKit.h>
 #include <support/MessageDispatch.h>
 #include <support/RecordingLauncher.h>
@@ -136,8 +137,9 @@ TEST_F (HelpMenu, OpenManualWarnsWithoutAManualFileAndOpensOneThatExists)
         EXPECT_TRUE (launcher.calls.empty());
     }
 
-    // A manual in place: the about panel offers it and the menu opens it as a document.
-    ASSERT_TRUE (installManual());
+    // The manual the build set, in place as the install command puts it: the about panel
+    // offers it and the menu opens it as a document.
+    ASSERT_EQ (brivane::test::installBuiltManual ("Brivane Revalo"), manual());
     auto editor = open();
     EXPECT_TRUE (editor->aboutComponent.helpButton.isVisible());
     openMenu (*editor);
@@ -146,6 +148,7 @@ TEST_F (HelpMenu, OpenManualWarnsWithoutAManualFileAndOpensOneThatExists)
     ASSERT_EQ (launcher.calls.size(), 1u);
     EXPECT_EQ (launcher.calls[0].action, RecordingLauncher::Action::openDocument);
     EXPECT_EQ (launcher.calls[0].target, manual().getFullPathName());
+    EXPECT_TRUE (manual().hasIdenticalContentTo (brivane::test::builtManual ("Brivane Revalo")));
 }
 
 TEST_F (HelpMenu, TheMakerLogoOpensTheMakersPageOncePerClick)

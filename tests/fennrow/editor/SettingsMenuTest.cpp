@@ -1,5 +1,7 @@
 #include "EditorRig.h"
 
+#include <support/BuiltManuals.h>
+
 namespace fennrow::test
 {
 namespace
@@ -128,6 +130,14 @@ namespace
             EXPECT_EQ (rig.preference ("GlobalUISize"), "Medium");
             EXPECT_EQ (rig.editor->getWidth(), 855);
         }
+    }
+
+    TEST_F (SettingsMenu, OpenManualShowsTheFolderOfTheInstalledManual)
+    {
+        brivane::test::installBuiltManual ("Brivane Fennrow");
+        openAt (1);
+        choose (FennrowEditor::openManualId);
+        EXPECT_TRUE (brivane::test::revealedTheInstalledManual (rig.launcher, "Brivane Fennrow"));
     }
 
     TEST_F (SettingsMenu, TheVersionItemOnlyBringsOnePass)
