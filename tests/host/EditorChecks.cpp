@@ -144,25 +144,6 @@ namespace
         std::thread worker;
     };
 
-    // Whether every thread of the process but the calling one and `except` is blocked, as a
-    // plug-in's worker is once it has nothing left to do (it runs while it builds).
-    bool otherThreadsAsleep (pid_t except)
-    {
-        const auto self = gettid();
-        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        {
-            const auto id = (pid_t) task.getFileName().getIntValue();
-            if (id == self || id == except)
-                continue;
-            // "pid (name) state ...": the name may hold spaces and brackets, the state follows the last ')'.
-            const auto stat = task.getChildFile ("stat").loadFileAsString();
-            const auto state = stat.fromLastOccurrenceOf (")", false, false).trimStart();
-            if (state.startsWithChar ('R'))
-                return false;
-        }
-        return true;
-    }
-
     // Live blocks with the audio thread between blocks, every message run and the plug-in's
     // own threads idle, less those the X client libraries hold for themselves (JUCE's
     // windows keep some for good, in the host and in the plug-in: see RealtimeCheck.h).
@@ -173,18 +154,8 @@ namespace
     {
         findWindowSystemCode();
         audio.park();
-        std::int64_t live = -1;
-        const auto quiet = dispatchUntil ([&]
-        {
-            dispatchPendingMessages();
-            const auto counted = [] { return liveAllocations() - liveWindowSystemAllocations(); };
-            const auto before = otherThreadsAsleep (audio.threadId()) ? counted() : -1;
-            dispatchMessagesFor (60);
-            dispatchPendingMessages();
-            live = counted();
-            return before == live && otherThreadsAsleep (audio.threadId());
-        }, 20000);
-        EXPECT_TRUE (quiet) << "the process's threads never came to rest";
+        const auto live = settledCount ([] { return liveAllocations() - liveWindowSystemAllocations(); }, audio.threadId());
+        EXPECT_GE (live, 0) << "the process's threads never came to rest";
         audio.resume();
         return live;
     }

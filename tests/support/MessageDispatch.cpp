@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <unistd.h>
+
 namespace juce
 {
     // JUCE's own step of its Linux message loop.
@@ -39,5 +41,37 @@ bool dispatchUntil (const std::function<bool()>& condition, int timeoutMs)
 void dispatchMessagesFor (int milliseconds)
 {
     dispatchUntil ([] { return false; }, milliseconds);
+}
+
+bool otherThreadsAsleep (pid_t except)
+{
+    const auto self = gettid();
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto id = (pid_t) task.getFileName().getIntValue();
+        if (id == self || id == except)
+            continue;
+        // "pid (name) state ...": the name may hold spaces and brackets, the state follows the last ')'.
+        const auto stat = task.getChildFile ("stat").loadFileAsString();
+        const auto state = stat.fromLastOccurrenceOf (")", false, false).trimStart();
+        if (state.startsWithChar ('R'))
+            return false;
+    }
+    return true;
+}
+
+std::int64_t settledCount (const std::function<std::int64_t()>& count, pid_t except, int timeoutMs)
+{
+    std::int64_t settled = -1;
+    const auto quiet = dispatchUntil ([&]
+    {
+        dispatchPendingMessages();
+        const auto before = otherThreadsAsleep (except) ? count() : -1;
+        dispatchMessagesFor (60);
+        dispatchPendingMessages();
+        settled = count();
+        return before == settled && otherThreadsAsleep (except);
+    }, timeoutMs);
+    return quiet ? settled : -1;
 }
 }

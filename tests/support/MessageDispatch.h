@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <limits>
+
+#include <sys/types.h>
 
 // The test's own message loop. Modal loops are off in this build, so JUCE's public loops
 // are not available; these run JUCE's dispatch step directly. Call them on the message
@@ -19,4 +22,14 @@ namespace brivane::test
     // Runs the loop for a fixed time, for what arrives asynchronously without a condition
     // to wait for (a host's restart request, say).
     void dispatchMessagesFor (int milliseconds);
+
+    // Whether every thread of the process but the calling one and `except` is blocked, as a
+    // worker is once it has nothing left to do (it runs while it works).
+    bool otherThreadsAsleep (pid_t except = 0);
+
+    // What `count` gives once the process is at rest: every message run, no other thread
+    // (but `except`) running, and the same figure at two looks a worker's pass apart (60 ms,
+    // messages running between them), so that nothing a worker holds while it works, nor a
+    // message still on its way, is counted. -1 when that never happens within `timeoutMs`.
+    std::int64_t settledCount (const std::function<std::int64_t()>& count, pid_t except = 0, int timeoutMs = 20000);
 }

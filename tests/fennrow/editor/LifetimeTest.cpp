@@ -38,10 +38,14 @@ namespace
         std::thread worker;
     };
 
+    // Once the design workers have finished what the last automated values asked of them:
+    // a design in progress holds blocks of its own.
     std::int64_t quietLiveAllocations()
     {
         EditorRig::settleMessages();
-        return liveAllocations();
+        const auto live = settledCount ([] { return liveAllocations(); });
+        EXPECT_GE (live, 0) << "the process's threads never came to rest";
+        return live;
     }
 
     // Opening and closing the editor leaves nothing behind, also while the parameters
