@@ -223,6 +223,16 @@ function(brivane_add_plugin target)
             set_property(TARGET ${target}_${format} APPEND PROPERTY LINK_DEPENDS "${_map}")
         endif()
     endforeach()
+    if(TARGET ${target}_LV2)
+        # JUCE's helper writes the bundle's metadata in a post-build step of its own, added
+        # with the target; this one, added after it, makes that metadata valid LV2 before
+        # anything installs or loads the bundle. A changed cleaner links the bundle again.
+        add_custom_command(TARGET ${target}_LV2 POST_BUILD
+            COMMAND brivane_clean_lv2_metadata "$<TARGET_FILE_DIR:${target}_LV2>"
+            VERBATIM)
+        add_dependencies(${target}_LV2 brivane_clean_lv2_metadata)
+        set_property(TARGET ${target}_LV2 APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:brivane_clean_lv2_metadata>")
+    endif()
     if(TARGET ${target}_VST3)
         target_include_directories(${target}_VST3 BEFORE PRIVATE "${BRIVANE_VST3_FIX_DIR}")
     endif()
