@@ -67,25 +67,52 @@ string(REPLACE "#include \"juce_" "#include \"${JUCE_MODULES_DIR}/juce_audio_pro
 file(CONFIGURE OUTPUT "${BRIVANE_VST3_FIX_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
      CONTENT "${_brivane_vst3common_text}")
 
-# The VST3 wrapper itself, compiled from a corrected copy of Debian's source:
+# A format's wrapper compiled from a corrected copy of Debian's source:
+# _brivane_read_wrapper(<source under juce_audio_plugin_client/>) reads the source,
+# _brivane_patch_wrapper(<old> <new> <what>) corrects it (stopping the configure when JUCE's
+# text has changed), and _brivane_use_wrapper_copy(<format>) writes the copy and makes every
+# target of that format compile it in place of the module's source.
+set(_brivane_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+
+macro(_brivane_read_wrapper source)
+    set(_brivane_wrapper_source "${source}")
+    file(READ "${_brivane_client_dir}/${source}" _brivane_wrapper_text)
+endmacro()
+
+function(_brivane_patch_wrapper old new what)
+    string(FIND "${_brivane_wrapper_text}" "${old}" _found)
+    if(_found EQUAL -1)
+        message(FATAL_ERROR "${_brivane_wrapper_source} has changed (${what}): review the wrapper fixes in cmake/BrivaneJuce.cmake")
+    endif()
+    string(REPLACE "${old}" "${new}" _patched "${_brivane_wrapper_text}")
+    set(_brivane_wrapper_text "${_patched}" PARENT_SCOPE)
+endfunction()
+
+function(_brivane_use_wrapper_copy format)
+    get_filename_component(_name "${_brivane_wrapper_source}" NAME)
+    string(TOLOWER "${format}" _lower)
+    set(_dir "${BRIVANE_GENERATED_DIR}/${_lower}wrapper")
+    file(CONFIGURE OUTPUT "${_dir}/${_name}" CONTENT "${_brivane_wrapper_text}")
+    file(CONFIGURE OUTPUT "${_dir}/juce_audio_plugin_client_${format}.cpp" CONTENT "#include \"${_dir}/${_name}\"\n")
+
+    get_target_property(_sources juce_audio_plugin_client_${format} INTERFACE_SOURCES)
+    list(FIND _sources "${_brivane_client_dir}/juce_audio_plugin_client_${format}.cpp" _index)
+    if(_index EQUAL -1)
+        message(FATAL_ERROR "juce_audio_plugin_client_${format} no longer lists its wrapper source: review cmake/BrivaneJuce.cmake")
+    endif()
+    list(REMOVE_AT _sources ${_index})
+    list(APPEND _sources "${_dir}/juce_audio_plugin_client_${format}.cpp")
+    set_target_properties(juce_audio_plugin_client_${format} PROPERTIES INTERFACE_SOURCES "${_sources}")
+endfunction()
+
+# The VST3 wrapper:
 # - its private-data trailer (bypass state at the end of a chunk) carries its own size,
 #   which the wrapper trusted: a damaged project chunk made it read far outside the chunk
 #   and crash the host. A trailer whose size does not fit inside the chunk is ignored and
 #   the chunk is handed to the processor as it stands.
 # - its program list names the one program with the processor's name for it, which is
 #   empty in our processors; validators require a name, so it becomes "Default".
-set(_brivane_vst3_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
-file(READ "${_brivane_vst3_client_dir}/VST3/juce_VST3_Wrapper.cpp" _brivane_wrapper_text)
-
-function(_brivane_patch_wrapper old new what)
-    string(FIND "${_brivane_wrapper_text}" "${old}" _found)
-    if(_found EQUAL -1)
-        message(FATAL_ERROR "juce_VST3_Wrapper.cpp has changed (${what}): review the wrapper fixes in cmake/BrivaneJuce.cmake")
-    endif()
-    string(REPLACE "${old}" "${new}" _patched "${_brivane_wrapper_text}")
-    set(_brivane_wrapper_text "${_patched}" PARENT_SCOPE)
-endfunction()
-
+_brivane_read_wrapper("VST3/juce_VST3_Wrapper.cpp")
 _brivane_patch_wrapper([=[
                 privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);
                 size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);
@@ -122,22 +149,67 @@ _brivane_patch_wrapper([=[
 ]=] "program name")
 
 # The copy's own relative includes must still find JUCE's folder.
-string(REPLACE "#include \"../utility/" "#include \"${_brivane_vst3_client_dir}/utility/"
+string(REPLACE "#include \"../utility/" "#include \"${_brivane_client_dir}/utility/"
        _brivane_wrapper_text "${_brivane_wrapper_text}")
-set(BRIVANE_VST3_WRAPPER_DIR "${BRIVANE_GENERATED_DIR}/vst3wrapper")
-file(CONFIGURE OUTPUT "${BRIVANE_VST3_WRAPPER_DIR}/juce_VST3_Wrapper.cpp" CONTENT "${_brivane_wrapper_text}")
-file(CONFIGURE OUTPUT "${BRIVANE_VST3_WRAPPER_DIR}/juce_audio_plugin_client_VST3.cpp"
-     CONTENT "#include \"${BRIVANE_VST3_WRAPPER_DIR}/juce_VST3_Wrapper.cpp\"\n")
+_brivane_use_wrapper_copy(VST3)
 
-# Every VST3 target compiles the copy in place of the module's source.
-get_target_property(_brivane_vst3_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-list(FIND _brivane_vst3_sources "${_brivane_vst3_client_dir}/juce_audio_plugin_client_VST3.cpp" _brivane_vst3_index)
-if(_brivane_vst3_index EQUAL -1)
-    message(FATAL_ERROR "juce_audio_plugin_client_VST3 no longer lists its wrapper source: review cmake/BrivaneJuce.cmake")
-endif()
-list(REMOVE_AT _brivane_vst3_sources ${_brivane_vst3_index})
-list(APPEND _brivane_vst3_sources "${BRIVANE_VST3_WRAPPER_DIR}/juce_audio_plugin_client_VST3.cpp")
-set_target_properties(juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${_brivane_vst3_sources}")
+# The LV2 wrapper: its editor's window tells an embedding host its size through the window's
+# size hints as well as through the host's resize feature. A host built on suil's X11 wrapper
+# takes its window's natural size from the base-size hint, else from the size the editor
+# opened at, for good (and its minimum from the minimum-size hint, else from the last resize
+# request). JUCE's window carries no such hints (setting its bounds replaces them with its
+# position and size), so a host window opened at a large size never shrank with the editor.
+_brivane_read_wrapper("LV2/juce_LV2_Client.cpp")
+_brivane_patch_wrapper([=[
+        setSize (bounds.getWidth(), bounds.getHeight());
+        repaint();
+    }
+]=] [=[
+        setSize (bounds.getWidth(), bounds.getHeight());
+        setSizeHints (bounds);
+        repaint();
+    }
+
+    // Brivane: the editor's size as the window's base and minimum size, and as its maximum
+    // when the editor is not resizable; the host reads them through its own connection.
+    void setSizeHints (Rectangle<int> bounds)
+    {
+       #if JUCE_LINUX || JUCE_BSD
+        auto* peer = getPeer();
+        if (peer == nullptr)
+            return;
+
+        const auto scale = peer->getPlatformScaleFactor();
+        const auto physical = (peer->getBounds().withSize (bounds.getWidth(), bounds.getHeight()).toDouble() * scale).toNearestInt();
+        auto* x11 = X11Symbols::getInstance();
+        auto* display = XWindowSystem::getInstance()->getDisplay();
+
+        XWindowSystemUtilities::ScopedXLock xLock;
+        if (auto* hints = x11->xAllocSizeHints())
+        {
+            hints->flags = USPosition | USSize | PMinSize | PBaseSize;
+            hints->x = physical.getX();
+            hints->y = physical.getY();
+            hints->width = hints->min_width = hints->base_width = physical.getWidth();
+            hints->height = hints->min_height = hints->base_height = physical.getHeight();
+
+            if (! editor->isResizable())
+            {
+                hints->flags |= PMaxSize;
+                hints->max_width = physical.getWidth();
+                hints->max_height = physical.getHeight();
+            }
+
+            x11->xSetWMNormalHints (display, (::Window) peer->getNativeHandle(), hints);
+            x11->xFree (hints);
+            x11->xSync (display, False);
+        }
+       #else
+        ignoreUnused (bounds);
+       #endif
+    }
+]=] "editor size hints")
+_brivane_use_wrapper_copy(LV2)
 
 add_library(brivane_juce STATIC)
 target_link_libraries(brivane_juce
@@ -223,6 +295,16 @@ function(brivane_add_plugin target)
             set_property(TARGET ${target}_${format} APPEND PROPERTY LINK_DEPENDS "${_map}")
         endif()
     endforeach()
+    if(TARGET ${target}_LV2)
+        # JUCE's helper writes the bundle's metadata in a post-build step of its own, added
+        # with the target; this one, added after it, makes that metadata valid LV2 before
+        # anything installs or loads the bundle. A changed cleaner links the bundle again.
+        add_custom_command(TARGET ${target}_LV2 POST_BUILD
+            COMMAND brivane_clean_lv2_metadata "$<TARGET_FILE_DIR:${target}_LV2>"
+            VERBATIM)
+        add_dependencies(${target}_LV2 brivane_clean_lv2_metadata)
+        set_property(TARGET ${target}_LV2 APPEND PROPERTY LINK_DEPENDS "$<TARGET_FILE:brivane_clean_lv2_metadata>")
+    endif()
     if(TARGET ${target}_VST3)
         target_include_directories(${target}_VST3 BEFORE PRIVATE "${BRIVANE_VST3_FIX_DIR}")
     endif()
