@@ -209,6 +209,45 @@ _brivane_patch_wrapper([=[
        #endif
     }
 ]=] "editor size hints")
+# - a host that finds two bundles of one URI (an older install beside a newer one) may keep
+#   the plug-in of one and load the editor from the other's binary, and hand that copy an
+#   instance made by the other copy. Built on it, the editor mixed two copies of JUCE: it drew
+#   nothing, and left threads of the editor's copy running after that copy was unloaded. The
+#   editor's copy now refuses an instance it did not make (the host shows no editor), before
+#   it starts anything of its own.
+_brivane_patch_wrapper([=[
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
+{]=] [=[
+// Brivane: whether the object at `instance` was made by this copy of the binary, told by the
+// module that holds its virtual table.
+static bool brivaneMadeByThisBinary (const void* instance)
+{
+    Dl_info here {}, there {};
+    return instance != nullptr
+        && dladdr (reinterpret_cast<const void*> (&brivaneMadeByThisBinary), &here) != 0
+        && dladdr (*static_cast<const void* const*> (instance), &there) != 0
+        && here.dli_fbase == there.dli_fbase;
+}
+
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
+{]=] "own instances only, definition")
+_brivane_patch_wrapper([=[
+            const LV2_Feature* const* features) -> LV2UI_Handle
+        {
+           #if JUCE_LINUX || JUCE_BSD
+            SharedResourcePointer<HostDrivenEventLoop> messageThread;
+           #endif
+]=] [=[
+            const LV2_Feature* const* features) -> LV2UI_Handle
+        {
+            if (! brivaneMadeByThisBinary (findMatchingFeatureData<LV2PluginInstance*> (features, LV2_INSTANCE_ACCESS_URI)))
+                return nullptr;
+
+           #if JUCE_LINUX || JUCE_BSD
+            SharedResourcePointer<HostDrivenEventLoop> messageThread;
+           #endif
+]=] "own instances only, check")
+string(REPLACE "#include <fstream>" "#include <fstream>\n#include <dlfcn.h>" _brivane_wrapper_text "${_brivane_wrapper_text}")
 _brivane_use_wrapper_copy(LV2)
 
 add_library(brivane_juce STATIC)

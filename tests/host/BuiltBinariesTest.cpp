@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,47 +15,6 @@ using namespace brivane::test;
 // bundle the build has just made.
 namespace
 {
-    class ScopedVariable
-    {
-    public:
-        ScopedVariable (const char* n, const juce::String& value) : name (n)
-        {
-            if (const auto* old = std::getenv (name))
-                previous = old;
-            setenv (name, value.toRawUTF8(), 1);
-        }
-
-        ~ScopedVariable()
-        {
-            if (previous)
-                setenv (name, previous->c_str(), 1);
-            else
-                unsetenv (name);
-        }
-
-    private:
-        const char* name;
-        std::optional<std::string> previous;
-    };
-
-    // A copy of the bundle in `folder` whose plug-in calls itself "Stale <name>", as an
-    // older install would differ from the build.
-    void plantStaleCopy (const juce::File& bundle, const juce::File& folder, const juce::String& name)
-    {
-        const auto copy = folder.getChildFile (bundle.getFileName());
-        ASSERT_TRUE (copy.createDirectory());
-        ASSERT_TRUE (bundle.copyDirectoryTo (copy));
-        bool renamed = false;
-        for (const auto& ttl : copy.findChildFiles (juce::File::findFiles, false, "*.ttl"))
-        {
-            const auto text = ttl.loadFileAsString();
-            const auto quoted = "\"" + name + "\"";
-            if (text.contains (quoted))
-                renamed = ttl.replaceWithText (text.replace (quoted, "\"Stale " + name + "\"")) || renamed;
-        }
-        ASSERT_TRUE (renamed) << "no description names " << name << " in " << bundle.getFullPathName();
-    }
-
     // What `action` writes to the process's standard error (lilv's warnings go there).
     juce::String standardErrorOf (const std::function<void()>& action)
     {
@@ -106,9 +63,9 @@ TEST (BuiltBinaries, Lv2CopiesTheUserInstalledDoNotShadowTheBuiltOnes)
         const struct Removed { juce::File folder; ~Removed() { folder.deleteRecursively(); } } removed { user.getFile() };
         const auto home = user.getFile().getChildFile ("home"), lv2Path = user.getFile().getChildFile ("lv2");
         ASSERT_TRUE (home.getChildFile (".lv2").createDirectory() && lv2Path.createDirectory());
-        plantStaleCopy (bundle, home.getChildFile (".lv2"), builtName);
-        plantStaleCopy (bundle, lv2Path, builtName);
-        const ScopedVariable homeVariable ("HOME", home.getFullPathName()), pathVariable ("LV2_PATH", lv2Path.getFullPathName());
+        ASSERT_TRUE (plantRenamedCopy (bundle, home.getChildFile (".lv2"), builtName, "Stale " + builtName));
+        ASSERT_TRUE (plantRenamedCopy (bundle, lv2Path, builtName, "Stale " + builtName));
+        const ScopedEnvironmentVariable homeVariable ("HOME", home.getFullPathName()), pathVariable ("LV2_PATH", lv2Path.getFullPathName());
 
         // The planted copy does shadow the build for JUCE's hosting as it comes.
         const auto warnings = standardErrorOf ([&]

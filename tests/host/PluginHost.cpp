@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <optional>
 #include <random>
 
 #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
@@ -74,17 +73,44 @@ std::unique_ptr<juce::LV2PluginFormat> makeLv2FormatForBuiltBundles()
     // installed would shadow the one just built. Its "~" is the HOME lilv reads then.
     const juce::TemporaryFile emptyHome;
     emptyHome.getFile().createDirectory();
-    std::optional<std::string> home;
-    if (const auto* value = std::getenv ("HOME"))
-        home = value;
-    setenv ("HOME", emptyHome.getFile().getFullPathName().toRawUTF8(), 1);
-    auto format = std::make_unique<juce::LV2PluginFormat>();
-    if (home)
-        setenv ("HOME", home->c_str(), 1);
-    else
-        unsetenv ("HOME");
+    std::unique_ptr<juce::LV2PluginFormat> format;
+    {
+        const ScopedEnvironmentVariable home ("HOME", emptyHome.getFile().getFullPathName());
+        format = std::make_unique<juce::LV2PluginFormat>();
+    }
     emptyHome.getFile().deleteRecursively();
     return format;
+}
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable (const char* n, const juce::String& value) : name (n)
+{
+    if (const auto* old = std::getenv (name))
+        previous = old;
+    setenv (name, value.toRawUTF8(), 1);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (previous)
+        setenv (name, previous->c_str(), 1);
+    else
+        unsetenv (name);
+}
+
+bool plantRenamedCopy (const juce::File& bundle, const juce::File& folder, const juce::String& name, const juce::String& newName)
+{
+    const auto copy = folder.getChildFile (bundle.getFileName());
+    if (! copy.createDirectory() || ! bundle.copyDirectoryTo (copy))
+        return false;
+    bool renamed = false;
+    const auto quoted = "\"" + name + "\"";
+    for (const auto& ttl : copy.findChildFiles (juce::File::findFiles, false, "*.ttl"))
+    {
+        const auto text = ttl.loadFileAsString();
+        if (text.contains (quoted))
+            renamed = ttl.replaceWithText (text.replace (quoted, "\"" + newName + "\"")) || renamed;
+    }
+    return renamed;
 }
 
 juce::StringArray loadedCopiesOf (const juce::String& fileName)

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 // The built plug-in binaries, loaded through JUCE's own VST3, VST and LV2 hosting,
@@ -35,6 +37,26 @@ namespace brivane::test
 
     // Paths of the files of that name mapped into this process (each loaded copy of a library).
     juce::StringArray loadedCopiesOf (const juce::String& fileName);
+
+    // Sets an environment variable for its lifetime (main thread, no other thread reading).
+    class ScopedEnvironmentVariable
+    {
+    public:
+        ScopedEnvironmentVariable (const char* name, const juce::String& value);
+        ~ScopedEnvironmentVariable();
+
+        ScopedEnvironmentVariable (const ScopedEnvironmentVariable&) = delete;
+        ScopedEnvironmentVariable& operator= (const ScopedEnvironmentVariable&) = delete;
+
+    private:
+        const char* name;
+        std::optional<std::string> previous;
+    };
+
+    // Copies an LV2 bundle into `folder`, its plug-in named `newName` in place of `name`, as
+    // an older install of it would differ from the build; false when nothing named it.
+    bool plantRenamedCopy (const juce::File& bundle, const juce::File& folder, const juce::String& name,
+                           const juce::String& newName);
 
     // A fresh instance, prepared for the rate and block size; nullptr with the reason on failure.
     std::unique_ptr<juce::AudioPluginInstance> createInstance (const PluginBinary&, double sampleRate, int blockSize,
