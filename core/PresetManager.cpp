@@ -27,7 +27,7 @@ std::unique_ptr<juce::XmlElement> readPresetOfProduct (const juce::File& file, c
     if (file.getFullPathName().isEmpty() || ! file.exists() || file.isDirectory())
         return {};
 
-    auto root = xml::parse (file);
+    auto root = xml::parse (file, platform::OutsideFile::preset);
     if (root == nullptr
         || root->getTagName() != productInfo.company
         || root->getStringAttribute ("product") != productInfo.product)

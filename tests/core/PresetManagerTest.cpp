@@ -1,5 +1,7 @@
 #include <support/TestFactory.h>
 
+#include <platform/SafeFile.h>
+#include <support/SpecialFiles.h>
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
@@ -156,6 +158,42 @@ namespace
         EXPECT_TRUE (listener.loads.isEmpty());
         EXPECT_EQ (presets.getPresetPath(), user ("Current.brv").getFullPathName());
         EXPECT_TRUE (warnings.isEmpty());
+    }
+
+    // A named pipe, a link to the zero device and a real preset grown past the size of any
+    // preset, in the user folder: stepped to, loaded, named as the current preset (as a
+    // restored project names it, which the toolbar reads before saving over it) and as the
+    // default preset. Each is refused at once, and stays as it was.
+    TEST_F (PresetManagerTest, SpecialFilesAreRefusedAtOnceWhereverTheyAreNamed)
+    {
+        const juce::String preset ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<Brivane product=\"Brivane Testrow\"><Parameters/></Brivane>\n");
+        const auto before = writePreset (user ("A.brv"));
+        for (const auto kind : test::allSpecialFiles)
+        {
+            const auto special = user ("B.brv");
+            ASSERT_TRUE (test::makeSpecialFile (kind, special, preset, platform::sizeLimit (platform::OutsideFile::preset) + 1));
+            const auto size = special.getSize();
+            presets.setPresetPath (before.getFullPathName());
+            preferences.setPreference (kDefaultPresetPreference, special.getFullPathName());
+            listener.loads.clear();
+
+            // Nothing the child does posts a message while the files are refused.
+            const auto refused = test::exitStatusWithin (5000, [&]
+            {
+                int accepted = readPresetOfProduct (special, info) != nullptr ? 1 : 0;
+                presets.loadPreset (special);
+                presets.stepToNextPreset (StepDirection::next);
+                presets.loadDefaultPreset();
+                accepted |= listener.loads.isEmpty() ? 0 : 2;
+                accepted |= presets.getPresetPath() == special.getFullPathName() ? 4 : 0;
+                return accepted;
+            });
+            EXPECT_EQ (refused, std::optional<int> (0)) << test::describe (kind);
+            EXPECT_TRUE (special.exists() || special.isSymbolicLink()) << test::describe (kind);
+            EXPECT_EQ (special.getSize(), size) << test::describe (kind);
+            ASSERT_TRUE (special.deleteFile());
+        }
     }
 
     TEST_F (PresetManagerTest, ReadsUtf8TextAndStaysInsideMalformedText)
