@@ -337,14 +337,15 @@ namespace
     {
         const auto factoryDefault = presets.getFactoryPresetDirectory().getChildFile ("Testrow.brv");
 
-        // No factory file and no preference: the factory default is current, nothing loads.
+        // No factory file and no preference: nothing loads, and the current preset stays.
         presets.loadDefaultPreset();
-        EXPECT_EQ (presets.getPresetPath(), factoryDefault.getFullPathName());
+        EXPECT_EQ (presets.getPresetPath(), "");
         EXPECT_TRUE (listener.loads.isEmpty());
 
         writePreset (factoryDefault);
         presets.loadDefaultPreset();
         EXPECT_EQ (listener.loads.size(), 1);
+        EXPECT_EQ (presets.getPresetPath(), factoryDefault.getFullPathName());
 
         const auto mine = writePreset (user ("Mine.brv"));
         presets.loadPreset (mine);
@@ -359,18 +360,52 @@ namespace
             EXPECT_EQ (otherListener.loads.size(), 1);
             EXPECT_EQ (other.getPresetPath(), mine.getFullPathName());
 
+            // Deleted: the factory default loads in its place.
             mine.deleteFile();
             otherListener.loads.clear();
             other.loadDefaultPreset();
-            EXPECT_TRUE (otherListener.loads.isEmpty());
+            EXPECT_EQ (otherListener.loads.size(), 1);
             EXPECT_EQ (other.getPresetPath(), factoryDefault.getFullPathName());
         }
 
-        // A preference holding a relative path loads nothing.
+        // A preference holding a relative path names no file either.
         preferences.setPreference (kDefaultPresetPreference, "Mine.brv");
         listener.loads.clear();
         presets.loadDefaultPreset();
-        EXPECT_TRUE (listener.loads.isEmpty());
+        EXPECT_EQ (listener.loads.size(), 1);
+        EXPECT_EQ (presets.getPresetPath(), factoryDefault.getFullPathName());
+    }
+
+    // The chosen default is gone and the factory default cannot be read: the current preset
+    // must not come to name the factory file while other settings are in place, or "Save"
+    // (which writes to the current preset) would put them over it.
+    TEST_F (PresetManagerTest, AFailedDefaultLoadNeverNamesAFileThatWasNotLoaded)
+    {
+        const auto factoryDefault = presets.getFactoryPresetDirectory().getChildFile ("Testrow.brv");
+        const auto current = writePreset (user ("Current.brv"));
+        presets.loadPreset (current);
+        preferences.setPreference (kDefaultPresetPreference, user ("Deleted.brv").getFullPathName());
+        listener.loads.clear();
+
+        struct Case { const char* what; juce::String factoryText; };
+        const Case cases[] {
+            { "no factory file", {} },
+            { "unreadable factory file", "<Brivane product=\"Brivane Testrow\"><unclosed>" },
+        };
+        for (const auto& c : cases)
+        {
+            factoryDefault.deleteFile();
+            if (c.factoryText.isNotEmpty())
+                factoryDefault.replaceWithText (c.factoryText);
+
+            presets.loadDefaultPreset();
+            EXPECT_TRUE (listener.loads.isEmpty()) << c.what;
+            EXPECT_EQ (presets.getPresetPath(), current.getFullPathName()) << c.what;
+
+            // What the toolbar's "Save" then does leaves the factory file alone.
+            presets.savePreset (juce::File (presets.getPresetPath()));
+            EXPECT_EQ (factoryDefault.existsAsFile() ? factoryDefault.loadFileAsString() : juce::String(), c.factoryText) << c.what;
+        }
     }
 
     TEST_F (PresetManagerTest, ResetPresetIsTheFactoryResetFile)
