@@ -28,11 +28,14 @@ namespace
 int FileMenuTree::findFiles (juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere)
 {
     walkGuard.reset();
-    walkGuard.enter (folder, 0);
-    return walk (folder, menu, nextId, skipFilesHere, 0);
+    if (! walkGuard.enter (folder))
+        return 0;
+    const auto added = walk (folder, menu, nextId, skipFilesHere);
+    walkGuard.leave();
+    return added;
 }
 
-int FileMenuTree::walk (const juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere, int depth)
+int FileMenuTree::walk (const juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere)
 {
     const auto start = nextId;
 
@@ -45,11 +48,13 @@ int FileMenuTree::walk (const juce::File& folder, juce::PopupMenu& menu, int& ne
     {
         if (child.isDirectory())
         {
-            if (! walkGuard.enter (child, depth + 1))
+            if (! walkGuard.enter (child))
                 continue;
 
             juce::PopupMenu subMenu;
-            if (walk (child, subMenu, nextId, false, depth + 1) > 0)
+            const auto added = walk (child, subMenu, nextId, false);
+            walkGuard.leave();
+            if (added > 0)
                 menu.addSubMenu (child.getFileName(), subMenu, true);
         }
         else if (! skipFilesHere && child.hasFileExtension (extension))

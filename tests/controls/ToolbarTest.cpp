@@ -128,8 +128,30 @@ namespace
                               root().getChildFile ("User/elsewhere").getFullPathName().toRawUTF8()), 0);
         makeToolbar();
 
-        EXPECT_EQ (presetItems(), juce::StringArray ({ "Factory/a", "User/c", "User/elsewhere/z" }));
+        EXPECT_EQ (presetItems(), juce::StringArray ({ "Factory/a", "User/c", "User/elsewhere/z", "User/Factory again/a" }));
         outside.getFile().deleteRecursively();
+    }
+
+    // Links listed before the folders they name, and two folders linking to each other:
+    // every real folder keeps its place, each link shows what it names, and a link back
+    // into the folders above ends there.
+    TEST_P (ToolbarTest, AFolderLinkNeverHidesTheFolderItNames)
+    {
+        preset ("User/u.brv");
+        preset ("User/A/a.brv");
+        preset ("User/B/b.brv");
+        const auto link = [this] (const juce::String& target, const juce::String& name)
+        {
+            return ::symlink (root().getChildFile (target).getFullPathName().toRawUTF8(),
+                              root().getChildFile (name).getFullPathName().toRawUTF8()) == 0;
+        };
+        ASSERT_TRUE (link ("User", "A-link"));
+        ASSERT_TRUE (link ("User/B", "User/A/ToB"));
+        ASSERT_TRUE (link ("User/A", "User/B/ToA"));
+        makeToolbar();
+
+        EXPECT_EQ (presetItems().joinIntoString (", "), "A-link/A/a, A-link/A/ToB/b, A-link/B/b, A-link/B/ToA/a, A-link/u, "
+                                                        "User/A/a, User/A/ToB/b, User/B/b, User/B/ToA/a, User/u");
     }
 
     TEST_P (ToolbarTest, TheCurrentPresetsNameTicksTheFirstItemOfThatName)
