@@ -84,7 +84,22 @@ namespace brivane
         FileMenuTree fileMenuTree;
 
     private:
+        // A menu keeps the keyboard focus after a click, and a combo box steps its selection
+        // through every item on the arrow keys, commands included (and a selection made
+        // while an earlier one waits to be delivered steps on from there). On the preset
+        // menu the arrows step through the listed presets instead, from the current one and
+        // stopping at either end; on the File menu, whose items are all commands, they do
+        // nothing.
+        struct ArrowKeys : juce::KeyListener
+        {
+            explicit ArrowKeys (PresetManagerToolbar& t) : toolbar (t) {}
+            bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+            PresetManagerToolbar& toolbar;
+        };
+
         bool isReverbRevision() const noexcept { return productInfo.revision == CoreRevision::reverb; }
+        void stepThroughListedPresets (int delta);
+        void showCurrentPresetName();
         void rebuildUnlessAListIsOpen();
         juce::Component* dialogOwner();
 
@@ -98,5 +113,7 @@ namespace brivane
         void askToSetDefault();
         void showUserPresetsFolder();
         void showSaveFailure();
+
+        ArrowKeys arrowKeys { *this };
     };
 }
