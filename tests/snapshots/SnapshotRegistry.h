@@ -31,6 +31,10 @@ namespace brivane::snapshots
     public:
         virtual ~Subject() = default;
         virtual juce::Component& component() = 0;
+
+        // Asked after component(): why the picture would not show what the shot says it
+        // shows; empty when it does. A reason fails the shot.
+        virtual juce::String problem() { return {}; }
     };
 
     struct Sheet
