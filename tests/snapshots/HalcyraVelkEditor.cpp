@@ -13,19 +13,6 @@ namespace
 {
     const juce::Rectangle<int> windowSizes[] { { 903, 592 }, { 1053, 691 }, { 1204, 790 } };
 
-    // As an install leaves it, with the factory presets in place: the editor opens on the
-    // default preset, loaded.
-    std::unique_ptr<::BrivaneHalcyraVelkAudioProcessor> installedHalcyra()
-    {
-        static const bool written = []
-        {
-            juce::String error;
-            return halcyra::writeFactoryPresets (error);
-        }();
-        juce::ignoreUnused (written);
-        return std::make_unique<::BrivaneHalcyraVelkAudioProcessor>();
-    }
-
     void setPlain (juce::AudioProcessor& processor, const juce::String& id, float value)
     {
         auto& tree = static_cast<::BrivaneHalcyraVelkAudioProcessor&> (processor).getPluginCore().getParameterTree();
@@ -36,7 +23,7 @@ namespace
     const Registration sizesAndModes { { "halcyra-velk", { "Small", "Medium", "Large" }, { "Halcyra", "Hall Long", "Spring 1" },
         [] (const Shot& shot)
         {
-            return editorOf (installedHalcyra(), [&shot] (juce::AudioProcessor& p)
+            return editorOf (installed<::BrivaneHalcyraVelkAudioProcessor> (halcyra::writeFactoryPresets), [&shot] (juce::AudioProcessor& p)
             {
                 setPlain (p, "GlobalUISize", (float) shot.sizeIndex);
                 setPlain (p, "HalcyraMode", (float) shot.modeIndex);
@@ -47,7 +34,7 @@ namespace
     const Registration details { { "halcyra-velk", { "Large" }, { "splash", "low-eq-frequency" },
         [] (const Shot& shot)
         {
-            auto subject = editorOf (installedHalcyra(), [] (juce::AudioProcessor& p)
+            auto subject = editorOf (installed<::BrivaneHalcyraVelkAudioProcessor> (halcyra::writeFactoryPresets), [] (juce::AudioProcessor& p)
             {
                 setPlain (p, "GlobalUISize", 2.0f);
             });

@@ -9,23 +9,10 @@ namespace brivane::snapshots
 {
 namespace
 {
-    // As an install leaves it, with the factory presets in place: the editor opens on the
-    // default preset, loaded.
-    std::unique_ptr<::BrivaneFennrowAudioProcessor> installedFennrow()
-    {
-        static const bool written = []
-        {
-            juce::String error;
-            return fennrow::writeFactoryPresets (error);
-        }();
-        juce::ignoreUnused (written);
-        return std::make_unique<::BrivaneFennrowAudioProcessor>();
-    }
-
     // At each size: as it opens, and with the knobs turned and the switches and keys on.
     const Registration fennrow { { "fennrow", { "Small", "Medium", "Large" }, { "default", "engaged" },
                                    [] (const Shot& shot) {
-                                       return editorOf (installedFennrow(), [shot] (juce::AudioProcessor& p) {
+                                       return editorOf (installed<::BrivaneFennrowAudioProcessor> (fennrow::writeFactoryPresets), [shot] (juce::AudioProcessor& p) {
                                            auto& tree = dynamic_cast<::BrivaneFennrowAudioProcessor&> (p).getPluginCore().getParameterTree();
                                            const auto set = [&tree] (const char* id, float value) { tree.getParameter (id)->setValueNotifyingHost (value); };
                                            set ("GlobalUISize", (float) shot.sizeIndex / 2.0f);

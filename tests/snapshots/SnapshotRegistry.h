@@ -59,6 +59,20 @@ namespace brivane::snapshots
     std::unique_ptr<Subject> editorOf (std::unique_ptr<juce::AudioProcessor>,
                                        const std::function<void (juce::AudioProcessor&)>& prepare = {});
 
+    // A product's processor as an install leaves it: its factory presets written first (once
+    // per run), so that its editor opens on the default preset, loaded.
+    template <typename Processor>
+    std::unique_ptr<Processor> installed (bool (*writeFactoryPresets) (juce::String& error))
+    {
+        static const bool written = [writeFactoryPresets]
+        {
+            juce::String error;
+            return writeFactoryPresets (error);
+        }();
+        juce::ignoreUnused (written);
+        return std::make_unique<Processor>();
+    }
+
     // Any component, with an owner of whatever it refers to.
     template <typename Owner>
     std::unique_ptr<Subject> componentOf (std::unique_ptr<Owner> owner, std::function<juce::Component& (Owner&)> get)
