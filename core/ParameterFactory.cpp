@@ -21,6 +21,21 @@ namespace
         return (int) v;
     }
 
+    // Every value a host or an editor shows has passed through its normalised form (plain
+    // to 0..1 and back, in single precision), which can bring it back a few units of the
+    // last float digit short: 149.99995 for 150. Truncation and the choice between decimal
+    // forms therefore take a value within that error of the next whole number (or of a
+    // limit) as that number, so the text is that of the value the parameter holds; values
+    // that really lie between two shown digits keep theirs. The error grows with the
+    // value's size, with a small floor for values near zero in a wide range.
+    float movedPastFloatError (float v)
+    {
+        return v + std::copysign (std::abs (v) * 0x1p-20f + 1.0e-4f, v);
+    }
+
+    int shownInteger (float v) { return truncatedInteger (movedPastFloatError (v)); }
+    bool below (float v, float limit) { return movedPastFloatError (v) < limit; }
+
     juce::String fixed (float v, int decimals) { return juce::String (v, decimals); }
 
     // e^-4 in single precision and one minus it: the log curve runs from start to end
@@ -79,7 +94,7 @@ float resamplerFilterUnmapFunction (float, float, float v)
 
 juce::String parameterValueToText (float v, int)
 {
-    return juce::String (truncatedInteger (v));
+    return juce::String (shownInteger (v));
 }
 
 juce::String parameterValueToDecibelText (float v, int)
@@ -89,43 +104,48 @@ juce::String parameterValueToDecibelText (float v, int)
 
 juce::String parameterValueToSecondsText (float v, int)
 {
-    const int decimals = v < 0.5f ? 3 : v < 1.0f ? 2 : 1;
+    const int decimals = below (v, 0.5f) ? 3 : below (v, 1.0f) ? 2 : 1;
     return fixed (v, decimals) + " s";
 }
 
 juce::String parameterValueToMsText (float v, int)
 {
-    return (v < 10.0f ? fixed (v, 1) : juce::String (truncatedInteger (v))) + " ms";
+    return (below (v, 10.0f) ? fixed (v, 1) : juce::String (shownInteger (v))) + " ms";
 }
 
 juce::String reverbParameterValueToMsText (float v, int)
 {
-    return juce::String (truncatedInteger (v)) + " ms";
+    return juce::String (shownInteger (v)) + " ms";
 }
 
 juce::String parameterValueToHzText (float v, int)
 {
-    if (v < 1.0f)  return fixed (v, 3) + " Hz";
-    if (v < 5.0f)  return fixed (v, 2) + " Hz";
-    if (v < 10.0f) return fixed (v, 1) + " Hz";
-    return juce::String (truncatedInteger (v)) + " Hz";
+    if (below (v, 1.0f))  return fixed (v, 3) + " Hz";
+    if (below (v, 5.0f))  return fixed (v, 2) + " Hz";
+    if (below (v, 10.0f)) return fixed (v, 1) + " Hz";
+    return juce::String (shownInteger (v)) + " Hz";
 }
 
 juce::String parameterValueToPercentText (float v, int)
 {
-    return juce::String (truncatedInteger (v)) + " %";
+    return juce::String (shownInteger (v)) + " %";
 }
 
 juce::String parameterValueToNormalisedPercentText (float v, int)
 {
     const float percent = v * 100.0f;
-    return juce::String (truncatedInteger (percent)) + " %";
+    return juce::String (shownInteger (percent)) + " %";
 }
 
 juce::String parameterValueToSemitonesText (float v, int)
 {
-    const int semitones = truncatedInteger (v);
+    const int semitones = shownInteger (v);
     return (semitones > 0 ? "+" : "") + juce::String (semitones) + " semi";
+}
+
+float normalisedPercentTextToValue (const juce::String& text)
+{
+    return text.getFloatValue() / 100.0f;
 }
 
 MappingFunctions mappingFunctionsFor (ParameterMapping mapping, CoreRevision revision)
@@ -182,6 +202,11 @@ std::unique_ptr<juce::RangedAudioParameter> createContinuousParameter (juce::Str
                           .withLabel ({})
                           .withCategory (juce::AudioProcessorParameter::genericParameter)
                           .withStringFromValueFunction ([toText] (float v, int length) { return toText (v, length); });
+
+    // Other texts are read by their leading number; a percentage shown for a 0..1 value is
+    // read back as that share.
+    if (toText == parameterValueToNormalisedPercentText)
+        attributes = attributes.withValueFromStringFunction (normalisedPercentTextToValue);
 
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { parameterId },
                                                         name, std::move (normalisable), defaultValue, attributes);

@@ -100,6 +100,10 @@ namespace brivane
     // The reverb revision's millisecond text: always the truncated integer.
     juce::String reverbParameterValueToMsText (float value, int maximumLength);
 
+    // Text to value for the normalised-percent unit: the leading number over 100, so that
+    // "50 %" reads as 0.5 (other units read the leading number itself).
+    float normalisedPercentTextToValue (const juce::String& text);
+
     using MapFunction = float (*) (float, float, float);
     using TextFunction = juce::String (*) (float, int);
 

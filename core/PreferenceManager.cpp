@@ -35,7 +35,7 @@ bool PreferenceManager::SettingsFile::reload()
         return loadedOk = true;
 
     loadedOk = false;
-    if (auto doc = xml::parse (file); doc != nullptr && doc->hasTagName (fileTag))
+    if (auto doc = xml::parse (file, platform::OutsideFile::settings); doc != nullptr && doc->hasTagName (fileTag))
     {
         // As JUCE reads its properties files: keys are merged into what is held, and a
         // value stored as an XML child is kept as its single-line text.

@@ -27,7 +27,7 @@ std::unique_ptr<juce::XmlElement> readPresetOfProduct (const juce::File& file, c
     if (file.getFullPathName().isEmpty() || ! file.exists() || file.isDirectory())
         return {};
 
-    auto root = xml::parse (file);
+    auto root = xml::parse (file, platform::OutsideFile::preset);
     if (root == nullptr
         || root->getTagName() != productInfo.company
         || root->getStringAttribute ("product") != productInfo.product)
@@ -99,12 +99,23 @@ void PresetManager::savePreset (juce::File file)
 
 void PresetManager::loadDefaultPreset()
 {
-    // The factory default stays current even when the load below is refused.
+    // The current preset only ever names a file that was loaded: naming the factory default
+    // while other settings are in place would have a later "Save" write them over it. A
+    // chosen default that no longer loads gives way to the factory default, loaded; when
+    // that fails too, the current preset stays as it was.
     const auto factoryDefault = getFactoryPresetDirectory().getChildFile (productInfo.defaultPresetName + "." + productInfo.shortCode);
-    setCurrentPreset (factoryDefault);
+    const auto chosen = fileFromPath (preferences.getPreference (kDefaultPresetPreference, factoryDefault.getFullPathName()));
 
-    const auto path = preferences.getPreference (kDefaultPresetPreference, factoryDefault.getFullPathName());
-    loadPreset (fileFromPath (path));
+    for (const auto& file : { chosen, factoryDefault })
+    {
+        if (applyPresetFile (file))
+        {
+            setPresetPath (file.getFullPathName());
+            return;
+        }
+        if (file == factoryDefault)
+            return;
+    }
 }
 
 void PresetManager::loadResetPreset()

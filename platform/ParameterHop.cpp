@@ -2,7 +2,7 @@
 
 namespace brivane::platform
 {
-ValueHop::ValueHop (std::function<void (float)> deliverFunction)
+ValueHop::ValueHop (std::function<void()> deliverFunction)
     : messageThread (juce::Thread::getCurrentThreadId()), deliver (std::move (deliverFunction))
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
@@ -14,29 +14,34 @@ ValueHop::~ValueHop()
     stopTimer();
 }
 
-void ValueHop::push (float value) noexcept
+void ValueHop::push() noexcept
 {
     if (juce::Thread::getCurrentThreadId() == messageThread)
     {
-        pending.store (false, std::memory_order_relaxed);
+        // Takes a waiting change along: the read below sees its value, or one newer.
+        pending.exchange (false, std::memory_order_acq_rel);
         if (deliver)
-            deliver (value);
+            deliver();
         return;
     }
 
-    latest.store (value, std::memory_order_relaxed);
     pending.store (true, std::memory_order_release);
 }
 
 void ValueHop::deliverPending()
 {
-    // A value pushed after the flag is cleared raises it again and comes next tick.
+    // A change after the flag is cleared raises it again and comes next tick.
     if (pending.exchange (false, std::memory_order_acquire) && deliver)
-        deliver (latest.load (std::memory_order_relaxed));
+        deliver();
 }
 
-ParameterHop::ParameterHop (juce::AudioProcessorParameter& p, std::function<void (float)> onChange)
-    : parameter (p), hop (std::move (onChange))
+ParameterHop::ParameterHop (juce::AudioProcessorParameter& p, std::function<void (float)> onChangeFunction)
+    : parameter (p),
+      onChange (std::move (onChangeFunction)),
+      hop ([this] {
+          if (onChange)
+              onChange (parameter.getValue());
+      })
 {
     parameter.addListener (this);
 }
@@ -50,7 +55,7 @@ ParameterHop::~ParameterHop()
 
 void ParameterHop::sendInitialUpdate()
 {
-    hop.push (parameter.getValue());
+    hop.push();
 }
 
 void fitSliderToParameter (juce::Slider& slider, juce::RangedAudioParameter& parameter)

@@ -9,29 +9,36 @@
 // JUCE's parameter attachments post an asynchronous update from whichever thread changes
 // a parameter: with an editor open, host automation on the audio thread then takes the
 // message queue's lock, writes to its pipe and allocates. Here a change made on the
-// message thread is delivered at once; one made on any other thread only stores the
-// value and raises a flag (both atomics), and a message-thread timer delivers the last
-// stored value. Several changes between two ticks arrive as one call.
+// message thread is delivered at once; one made on any other thread only raises a flag
+// (an atomic), and a message-thread timer delivers. Several changes between two ticks
+// arrive as one call.
+//
+// What is delivered is read where the value lives (the parameter) at the moment of
+// delivery, never a value handed over with the change: two threads may change a parameter
+// at once, and the one whose change arrives last need not be the one that wrote last, nor
+// is a value read for a first update still current when it arrives. Read at delivery, the
+// newest value always wins, and a change after the read raises the flag again.
 namespace brivane::platform
 {
     // The timer's period: well inside one frame of a 30 Hz editor refresh.
     constexpr int hopIntervalMs = 30;
 
-    // One value and its delivery callback. Construct and destroy on the message thread:
-    // the timer starts with the hop and runs while it exists (starting a JUCE timer from
-    // another thread would lock and allocate there).
+    // One value's changes and their delivery. `deliver` reads the value where it lives and
+    // hands it on. Construct and destroy on the message thread: the timer starts with the
+    // hop and runs while it exists (starting a JUCE timer from another thread would lock
+    // and allocate there).
     class ValueHop : private juce::Timer
     {
     public:
-        explicit ValueHop (std::function<void (float)> deliver);
+        explicit ValueHop (std::function<void()> deliver);
         ~ValueHop() override;
 
-        // Any thread, never blocks or allocates. On the message thread `deliver` runs
-        // before this returns (and a value still waiting from another thread is dropped
-        // as older); elsewhere the value waits for the next tick.
-        void push (float value) noexcept;
+        // The value changed. Any thread, never blocks or allocates. On the message thread
+        // `deliver` runs before this returns (and a change still waiting from another
+        // thread is delivered with it); elsewhere it runs at the next tick.
+        void push() noexcept;
 
-        // Message thread: delivers a waiting value now. Tests use it to drive the tick.
+        // Message thread: delivers a waiting change now. Tests use it to drive the tick.
         void deliverPending();
 
         bool hasPending() const noexcept { return pending.load (std::memory_order_acquire); }
@@ -42,8 +49,7 @@ namespace brivane::platform
         // JUCE's own check for the message thread takes a mutex: the hop remembers the
         // thread it was made on, which is the message thread.
         const juce::Thread::ThreadID messageThread;
-        std::function<void (float)> deliver;
-        std::atomic<float> latest { 0.0f };
+        std::function<void()> deliver;
         std::atomic<bool> pending { false };
 
         JUCE_DECLARE_NON_COPYABLE (ValueHop)
@@ -55,9 +61,10 @@ namespace brivane::platform
     // The parameter must outlive the slider's use of these.
     void fitSliderToParameter (juce::Slider& slider, juce::RangedAudioParameter& parameter);
 
-    // Listens to one parameter and hands its normalised value to `onChange` on the message
-    // thread, from construction until destruction. Gestures are not forwarded. The
-    // parameter must outlive the hop. Construct and destroy on the message thread.
+    // Listens to one parameter and hands its normalised value, as it is when delivered, to
+    // `onChange` on the message thread, from construction until destruction. Gestures are
+    // not forwarded. The parameter must outlive the hop. Construct and destroy on the
+    // message thread.
     class ParameterHop : private juce::AudioProcessorParameter::Listener
     {
     public:
@@ -74,10 +81,11 @@ namespace brivane::platform
         juce::AudioProcessorParameter& getParameter() const noexcept { return parameter; }
 
     private:
-        void parameterValueChanged (int, float newValue) override { hop.push (newValue); }
+        void parameterValueChanged (int, float) override { hop.push(); }
         void parameterGestureChanged (int, bool) override {}
 
         juce::AudioProcessorParameter& parameter;
+        std::function<void (float normalised)> onChange;
         ValueHop hop;
 
         JUCE_DECLARE_NON_COPYABLE (ParameterHop)

@@ -151,19 +151,13 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     return juce::XmlDocument::parse (text);
 }
 
-std::unique_ptr<juce::XmlElement> parse (const juce::File& file)
+std::unique_ptr<juce::XmlElement> parse (const juce::File& file, platform::OutsideFile kind)
 {
-    if (! file.existsAsFile())
+    const auto read = platform::readOutsideFile (file, kind);
+    if (! read.has_value())
         return {};
 
-    juce::MemoryBlock bytes;
-    {
-        juce::FileInputStream in (file);
-        if (! in.openedOk())
-            return {};
-        in.readIntoMemoryBlock (bytes);
-    }
-
+    const auto& bytes = *read;
     const auto* data = static_cast<const char*> (bytes.getData());
     auto size = bytes.getSize();
     if (size == 0 || size > (size_t) std::numeric_limits<int>::max())

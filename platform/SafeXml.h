@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SafeFile.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 #include <memory>
@@ -21,8 +23,9 @@ namespace brivane::xml
     // or does not parse.
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
-    // The same for a file; nullptr when it is missing, a folder or unreadable.
-    std::unique_ptr<juce::XmlElement> parse (const juce::File& file);
+    // The same for a file of that kind, read through readOutsideFile (SafeFile.h); nullptr
+    // when it is missing, no regular file, larger than its kind allows or unreadable.
+    std::unique_ptr<juce::XmlElement> parse (const juce::File& file, platform::OutsideFile kind);
 
     // JUCE's binary XML form ("VC2!", 32-bit little-endian length, text, zero byte),
     // read with the same guard.

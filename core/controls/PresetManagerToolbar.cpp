@@ -1,6 +1,7 @@
 #include "PresetManagerToolbar.h"
 
 #include <core/Colours.h>
+#include <algorithm>
 #include <platform/Dialogs.h>
 #include <platform/Launcher.h>
 #include <platform/PlatformFolders.h>
@@ -28,11 +29,14 @@ namespace
 int FileMenuTree::findFiles (juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere)
 {
     walkGuard.reset();
-    walkGuard.enter (folder, 0);
-    return walk (folder, menu, nextId, skipFilesHere, 0);
+    if (! walkGuard.enter (folder))
+        return 0;
+    const auto added = walk (folder, menu, nextId, skipFilesHere);
+    walkGuard.leave();
+    return added;
 }
 
-int FileMenuTree::walk (const juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere, int depth)
+int FileMenuTree::walk (const juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere)
 {
     const auto start = nextId;
 
@@ -45,11 +49,13 @@ int FileMenuTree::walk (const juce::File& folder, juce::PopupMenu& menu, int& ne
     {
         if (child.isDirectory())
         {
-            if (! walkGuard.enter (child, depth + 1))
+            if (! walkGuard.enter (child))
                 continue;
 
             juce::PopupMenu subMenu;
-            if (walk (child, subMenu, nextId, false, depth + 1) > 0)
+            const auto added = walk (child, subMenu, nextId, false);
+            walkGuard.leave();
+            if (added > 0)
                 menu.addSubMenu (child.getFileName(), subMenu, true);
         }
         else if (! skipFilesHere && child.hasFileExtension (extension))
@@ -79,6 +85,7 @@ PresetManagerToolbar::PresetManagerToolbar (IPluginCore& core)
         fileMenu.setColour (juce::ComboBox::textColourId, Colours::text);
     }
     fileMenu.addListener (this);
+    fileMenu.addKeyListener (&arrowKeys);
     addAndMakeVisible (fileMenu);
 
     presetMenu.setText ("Presets", juce::dontSendNotification);
@@ -88,6 +95,7 @@ PresetManagerToolbar::PresetManagerToolbar (IPluginCore& core)
     presetMenu.setColour (juce::ComboBox::arrowColourId, Colours::transparent);
     presetMenu.setColour (juce::ComboBox::outlineColourId, Colours::transparent);
     presetMenu.addListener (this);
+    presetMenu.addKeyListener (&arrowKeys);
     addAndMakeVisible (presetMenu);
 
     previousButton.setBounds (1159, 29, 25, 25);
@@ -115,6 +123,8 @@ PresetManagerToolbar::~PresetManagerToolbar()
     nextButton.removeListener (this);
     fileMenu.removeListener (this);
     presetMenu.removeListener (this);
+    fileMenu.removeKeyListener (&arrowKeys);
+    presetMenu.removeKeyListener (&arrowKeys);
     presetManager.removeChangeListener (this);
 }
 
@@ -219,9 +229,48 @@ void PresetManagerToolbar::comboBoxChanged (juce::ComboBox* box)
             if (const auto found = fileMenuTree.presetFiles.find (id); found != fileMenuTree.presetFiles.end())
                 presetManager.loadPreset (fileOf (found->second));
 
-        presetMenu.setSelectedId (firstItemId (*presetMenu.getRootMenu()), juce::dontSendNotification);
-        presetMenu.setText (presetManager.getPresetName(), juce::dontSendNotification);
+        showCurrentPresetName();
     }
+}
+
+void PresetManagerToolbar::showCurrentPresetName()
+{
+    presetMenu.setSelectedId (firstItemId (*presetMenu.getRootMenu()), juce::dontSendNotification);
+    presetMenu.setText (presetManager.getPresetName(), juce::dontSendNotification);
+}
+
+bool PresetManagerToolbar::ArrowKeys::keyPressed (const juce::KeyPress& key, juce::Component* origin)
+{
+    const auto back = key == juce::KeyPress::upKey || key == juce::KeyPress::leftKey;
+    const auto forward = key == juce::KeyPress::downKey || key == juce::KeyPress::rightKey;
+    if (! back && ! forward)
+        return false;
+
+    if (origin == &toolbar.presetMenu)
+        toolbar.stepThroughListedPresets (forward ? 1 : -1);
+    return true;
+}
+
+void PresetManagerToolbar::stepThroughListedPresets (int delta)
+{
+    // Item ids grow in menu order. From a preset that is not listed, forward takes the first.
+    const auto& listed = fileMenuTree.presetFiles;
+    const auto current = presetManager.getPresetPath();
+    const auto at = std::find_if (listed.begin(), listed.end(), [&current] (const auto& item) { return item.second == current; });
+
+    auto next = listed.end();
+    if (at == listed.end())
+        next = delta > 0 ? listed.begin() : listed.end();
+    else if (delta > 0)
+        next = std::next (at);
+    else if (at != listed.begin())
+        next = std::prev (at);
+
+    if (next == listed.end())
+        return;
+
+    presetManager.loadPreset (fileOf (next->second));
+    showCurrentPresetName();
 }
 
 void PresetManagerToolbar::changeListenerCallback (juce::ChangeBroadcaster*)

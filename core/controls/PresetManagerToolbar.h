@@ -22,17 +22,18 @@ namespace brivane
         // folders and files interleaved. Returns how many preset items it added. With
         // skipFilesHere the presets lying directly in `folder` are left out.
         //
-        // Links that lead back into the tree end the walk there: each real folder is listed
-        // once per walk, at most FolderWalkGuard::maxDepth levels deep.
+        // A folder link is listed like a folder, so it never hides the folder it names; a
+        // link back into a folder on the walk's own path ends the walk there, at most
+        // FolderPathGuard::maxDepth levels deep (see FolderWalk.h).
         int findFiles (juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere);
 
         juce::String extension;                   // without the dot
         std::map<int, juce::String> presetFiles;  // item id to full path
 
     private:
-        int walk (const juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere, int depth);
+        int walk (const juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere);
 
-        platform::FolderWalkGuard walkGuard;
+        platform::FolderPathGuard walkGuard;
     };
 
     // The core library's preset bar: a File menu (load, save, save as), a preset menu with
@@ -83,7 +84,22 @@ namespace brivane
         FileMenuTree fileMenuTree;
 
     private:
+        // A menu keeps the keyboard focus after a click, and a combo box steps its selection
+        // through every item on the arrow keys, commands included (and a selection made
+        // while an earlier one waits to be delivered steps on from there). On the preset
+        // menu the arrows step through the listed presets instead, from the current one and
+        // stopping at either end; on the File menu, whose items are all commands, they do
+        // nothing.
+        struct ArrowKeys : juce::KeyListener
+        {
+            explicit ArrowKeys (PresetManagerToolbar& t) : toolbar (t) {}
+            bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+            PresetManagerToolbar& toolbar;
+        };
+
         bool isReverbRevision() const noexcept { return productInfo.revision == CoreRevision::reverb; }
+        void stepThroughListedPresets (int delta);
+        void showCurrentPresetName();
         void rebuildUnlessAListIsOpen();
         juce::Component* dialogOwner();
 
@@ -97,5 +113,7 @@ namespace brivane
         void askToSetDefault();
         void showUserPresetsFolder();
         void showSaveFailure();
+
+        ArrowKeys arrowKeys { *this };
     };
 }

@@ -51,7 +51,7 @@ void LiveModel::loadFromFile (const File& file, bool namedByHostState)
     if (! takeCurrentFile (file, namedByHostState))
         return;
 
-    if (const auto xml = brivane::xml::parse (file))
+    if (const auto xml = brivane::xml::parse (file, brivane::platform::OutsideFile::liveSet))
         readGroups (ValueTree::fromXml (*xml));
 }
 

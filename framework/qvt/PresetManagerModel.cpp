@@ -70,7 +70,7 @@ bool PresetManagerModel::isValidPresetFile (const String& path) const
     if (! qvt::isLoadableFile (file, extension))
         return false;
 
-    const auto xml = brivane::xml::parse (file);
+    const auto xml = brivane::xml::parse (file, brivane::platform::OutsideFile::preset);
     return xml != nullptr && xml->getTagName() == processor->getProductIdentifier();
 }
 

@@ -222,7 +222,7 @@ bool QVTAudioProcessorBase::loadPreset (const juce::String& path, bool alreadyAp
     if (! alreadyApplied)
     {
         // Read once; a file that no longer reads as this product's state changes nothing.
-        const auto xml = brivane::xml::parse (qvt::fileFromStoredPath (path));
+        const auto xml = brivane::xml::parse (qvt::fileFromStoredPath (path), brivane::platform::OutsideFile::preset);
         if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString())
             return false;
 

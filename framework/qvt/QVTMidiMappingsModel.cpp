@@ -161,7 +161,7 @@ void QVTMidiMappingsModel::loadFromFile (const File& file, bool namedByHostState
     if (! takeCurrentFile (file, namedByHostState))
         return;
 
-    const auto xml = brivane::xml::parse (file);
+    const auto xml = brivane::xml::parse (file, brivane::platform::OutsideFile::midiMappings);
     if (xml == nullptr)
         return;
 

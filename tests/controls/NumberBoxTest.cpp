@@ -103,6 +103,26 @@ namespace
         EXPECT_EQ (host.events, juce::StringArray ({ "change", "change" }));
     }
 
+    // The box shows the value the parameter holds: for every whole frequency a host sets (or
+    // the box itself, at its default), the text of that number, none a unit lower.
+    TEST (Brivane_NumberBox, ShowsEveryWholeFrequencyAsItIs)
+    {
+        TestCore core;
+        Brivane_NumberBox box (core.tree());
+        box.setParameterId ("ControlsFreq");
+        EXPECT_EQ (box.getText(), "44100 Hz");
+
+        auto& frequency = core.parameter ("ControlsFreq");
+        juce::StringArray wrong;
+        for (int hz = 45; hz <= 44100; ++hz)
+        {
+            hostSets (core, "ControlsFreq", frequency.convertTo0to1 ((float) hz));
+            if (box.getText() != juce::String (hz) + " Hz")
+                wrong.add (juce::String (hz) + " as " + box.getText());
+        }
+        EXPECT_TRUE (wrong.isEmpty()) << wrong.size() << " wrong, first " << wrong.joinIntoString ("; ").substring (0, 300);
+    }
+
     TEST (Brivane_NumberBox, TextWiderThanTheBoxWrapsFromTheMiddleAndGoesGreyWhenDisabled)
     {
         TestCore core;

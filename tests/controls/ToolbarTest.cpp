@@ -128,8 +128,30 @@ namespace
                               root().getChildFile ("User/elsewhere").getFullPathName().toRawUTF8()), 0);
         makeToolbar();
 
-        EXPECT_EQ (presetItems(), juce::StringArray ({ "Factory/a", "User/c", "User/elsewhere/z" }));
+        EXPECT_EQ (presetItems(), juce::StringArray ({ "Factory/a", "User/c", "User/elsewhere/z", "User/Factory again/a" }));
         outside.getFile().deleteRecursively();
+    }
+
+    // Links listed before the folders they name, and two folders linking to each other:
+    // every real folder keeps its place, each link shows what it names, and a link back
+    // into the folders above ends there.
+    TEST_P (ToolbarTest, AFolderLinkNeverHidesTheFolderItNames)
+    {
+        preset ("User/u.brv");
+        preset ("User/A/a.brv");
+        preset ("User/B/b.brv");
+        const auto link = [this] (const juce::String& target, const juce::String& name)
+        {
+            return ::symlink (root().getChildFile (target).getFullPathName().toRawUTF8(),
+                              root().getChildFile (name).getFullPathName().toRawUTF8()) == 0;
+        };
+        ASSERT_TRUE (link ("User", "A-link"));
+        ASSERT_TRUE (link ("User/B", "User/A/ToB"));
+        ASSERT_TRUE (link ("User/A", "User/B/ToA"));
+        makeToolbar();
+
+        EXPECT_EQ (presetItems().joinIntoString (", "), "A-link/A/a, A-link/A/ToB/b, A-link/B/b, A-link/B/ToA/a, A-link/u, "
+                                                        "User/A/a, User/A/ToB/b, User/B/b, User/B/ToA/a, User/u");
     }
 
     TEST_P (ToolbarTest, TheCurrentPresetsNameTicksTheFirstItemOfThatName)
@@ -203,6 +225,78 @@ namespace
         choose (toolbar->presetMenu, "Set Current Preset As Default");
         dialogs.press ("Change");
         EXPECT_EQ (defaultPreset(), mine.getFullPathName());
+    }
+
+    // After a click a menu keeps the keyboard focus. On the preset menu the arrow keys step
+    // through the listed presets, one at a time or held down (several presses before the
+    // loop runs), and stop at either end: none of them runs a command below the presets. On
+    // the File menu, whose items are all commands, they do nothing.
+    TEST_P (ToolbarTest, ArrowKeysOnAFocusedMenuStepThroughPresetsAndNeverRunACommand)
+    {
+        BRIVANE_REQUIRE_DISPLAY();
+        preset ("Factory/a.brv");
+        const auto b = preset ("User/b.brv");
+        preset ("User/c.brv");
+        // What "Load Default Preset" would load, outside the listed tree.
+        const auto chosenDefault = folders.root().getChildFile ("Chosen.brv");
+        core.presets().savePreset (chosenDefault);
+        core.core.getPreferenceManager().setPreference ("DefaultPreset", chosenDefault.getFullPathName());
+        core.presets().loadPreset (b);
+        makeToolbar();
+        TestWindow window (*toolbar);
+        GuiDriver input;
+
+        int saves = 0;
+        struct SaveCounter : public PresetManagerListener
+        {
+            explicit SaveCounter (int& n) : count (n) {}
+            void handlePresetLoad (juce::XmlElement*, bool) override {}
+            void handlePresetSave (juce::XmlElement*, bool) override { ++count; }
+            int& count;
+        } counter (saves);
+        dynamic_cast<PresetManager&> (core.presets()).addListener (&counter);
+
+        const auto focusByClick = [&] (Brivane_ComboBox& menu)
+        {
+            input.click (menu);
+            ASSERT_TRUE (dispatchUntil ([&] { return dialogs.hasPending(); }));
+            dialogs.dismiss();
+            dispatchPendingMessages();
+            ASSERT_TRUE (menu.hasKeyboardFocus (false));
+        };
+        const auto press = [&] (Brivane_ComboBox& menu, int key, int times)
+        {
+            for (int i = 0; i < times; ++i)
+                input.pressKey (menu, juce::KeyPress (key));
+            dispatchPendingMessages();
+        };
+
+        focusByClick (toolbar->presetMenu);
+        const auto requests = dialogs.count();
+        const struct { int key, times; const char* name; } steps[] {
+            { juce::KeyPress::downKey, 1, "c" },
+            { juce::KeyPress::downKey, 8, "c" },
+            { juce::KeyPress::upKey, 1, "b" },
+            { juce::KeyPress::leftKey, 8, "a" },
+            { juce::KeyPress::rightKey, 1, "b" },
+        };
+        for (const auto& step : steps)
+        {
+            press (toolbar->presetMenu, step.key, step.times);
+            EXPECT_EQ (core.presets().getPresetName(), step.name) << step.key << " x " << step.times;
+            EXPECT_EQ (toolbar->presetMenu.getText(), step.name);
+        }
+
+        focusByClick (toolbar->fileMenu);
+        for (const int key : { juce::KeyPress::downKey, juce::KeyPress::upKey })
+            press (toolbar->fileMenu, key, 3);
+
+        EXPECT_EQ (dialogs.count(), requests + 1); // the File menu's own list only
+        EXPECT_TRUE (launcher.calls.empty());
+        EXPECT_EQ (saves, 0);
+        EXPECT_EQ (core.presets().getPresetName(), "b");
+        EXPECT_EQ (defaultPreset(), chosenDefault.getFullPathName());
+        dynamic_cast<PresetManager&> (core.presets()).removeListener (&counter);
     }
 
     TEST_P (ToolbarTest, ADialogAnsweredAfterTheToolbarIsGoneDoesNothing)

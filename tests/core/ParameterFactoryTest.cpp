@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace brivane
 {
 namespace
@@ -128,16 +131,98 @@ namespace
         EXPECT_FLOAT_EQ (p->convertFrom0to1 (0.5f), 5015.0f);
         EXPECT_EQ (parameter->getText (p->convertTo0to1 (5015.0f), 10), "5015 Hz");
 
-        // Host text is read as its leading number, then clamped to the range.
+        // Host text is read as its leading number, clamped to the range; a percentage of a
+        // 0..1 value as that share.
+        EXPECT_EQ (parameter->getText (parameter->getValueForText ("440 Hz"), 10), "440 Hz");
+        EXPECT_EQ (parameter->convertFrom0to1 (parameter->getValueForText ("90000 Hz")), 20000.0f);
         auto mix = createContinuousParameter ("Mix", "Mix", { 0.0f, 1.0f }, 1.0f, ParameterMapping::linear,
                                               ParameterUnit::normalisedPercent);
-        EXPECT_EQ (mix->convertFrom0to1 (mix->getValueForText ("50 %")), 1.0f);
+        EXPECT_EQ (mix->convertFrom0to1 (mix->getValueForText ("50 %")), 0.5f);
+        EXPECT_EQ (mix->convertFrom0to1 (mix->getValueForText ("250 %")), 1.0f);
 
         // A default outside the range is passed on unchanged.
         auto odd = createContinuousParameter ("Odd", "Odd", { 0.0f, 1.0f }, 3.0f, ParameterMapping::linear,
                                               ParameterUnit::plain);
         EXPECT_EQ (dynamic_cast<juce::AudioParameterFloat&> (*odd).get(), 3.0f);
     }
+
+    // Every value a text can show, on the ranges and curves the products use each unit with:
+    // its text through the parameter (as a host or an editor asks for it, through the
+    // normalised value) is the text of the value itself, and that text read back gives the
+    // same text again. Whole units lost to float error showed 150 Hz as "149 Hz".
+    struct Steps
+    {
+        double from, to, step; // every step from `from` up to `to`, both included
+    };
+
+    struct ShownValuesCase
+    {
+        const char* what;
+        ParameterUnit unit;
+        CoreRevision revision;
+        ParameterMapping mapping;
+        float start, end;
+        std::vector<Steps> shown;
+    };
+
+    class ShownValues : public ::testing::TestWithParam<ShownValuesCase> {};
+
+    TEST_P (ShownValues, SurviveTheNormalisedRoundTripInBothDirections)
+    {
+        const auto& c = GetParam();
+        const auto parameter = createContinuousParameter ("P", "P", { c.start, c.end }, c.start, c.mapping, c.unit, c.revision);
+        const auto toText = textFunctionFor (c.unit, c.revision);
+
+        juce::StringArray wrong;
+        int count = 0;
+        for (const auto& steps : c.shown)
+        {
+            const auto n = (int) std::llround ((steps.to - steps.from) / steps.step);
+            for (int i = 0; i <= n; ++i, ++count)
+            {
+                const auto value = (float) (steps.from + i * steps.step);
+                const auto text = toText (value, 100);
+                const auto shown = parameter->getText (parameter->convertTo0to1 (value), 100);
+                const auto readBack = parameter->getText (parameter->getValueForText (text), 100);
+                if (shown != text || readBack != text)
+                    wrong.add (juce::String (value, 4) + ": \"" + text + "\" shown as \"" + shown + "\", read back as \"" + readBack + "\"");
+            }
+        }
+        EXPECT_GT (count, 0);
+        EXPECT_TRUE (wrong.isEmpty()) << c.what << ": " << wrong.size() << " of " << count << ", first "
+                                      << wrong.joinIntoString ("; ").substring (0, 400);
+    }
+
+    const auto vintage = CoreRevision::vintage;
+    const auto reverb = CoreRevision::reverb;
+    INSTANTIATE_TEST_SUITE_P (
+        PerUnit, ShownValues,
+        ::testing::Values (
+            ShownValuesCase { "hertz, equaliser", ParameterUnit::hertz, reverb, ParameterMapping::synthFilter, 20, 20000, { { 20, 20000, 1 } } },
+            ShownValuesCase { "hertz, pass filters", ParameterUnit::hertz, reverb, ParameterMapping::synthFilter, 10, 22000, { { 10, 22000, 1 } } },
+            ShownValuesCase { "hertz, resampler", ParameterUnit::hertz, vintage, ParameterMapping::resamplerFilter, 44.1f, 44100,
+                              { { 45, 44100, 1 } } },
+            ShownValuesCase { "hertz, log, decimals", ParameterUnit::hertz, vintage, ParameterMapping::log, 0.05f, 20,
+                              { { 0.05, 0.999, 0.001 }, { 1, 4.99, 0.01 }, { 5, 9.9, 0.1 }, { 10, 20, 1 } } },
+            ShownValuesCase { "hertz, rate", ParameterUnit::hertz, reverb, ParameterMapping::quadratic, 0.05f, 5,
+                              { { 0.05, 0.999, 0.001 }, { 1, 5, 0.01 } } },
+            ShownValuesCase { "normalised percent", ParameterUnit::normalisedPercent, reverb, ParameterMapping::linear, 0, 1,
+                              { { 0, 1, 0.01 } } },
+            ShownValuesCase { "normalised percent, both ways", ParameterUnit::normalisedPercent, vintage, ParameterMapping::linear, -1, 1,
+                              { { -1, 1, 0.01 } } },
+            ShownValuesCase { "milliseconds", ParameterUnit::milliseconds, reverb, ParameterMapping::linear, 0, 250, { { 0, 250, 1 } } },
+            ShownValuesCase { "milliseconds, decimals", ParameterUnit::milliseconds, vintage, ParameterMapping::cubic, 0, 2000,
+                              { { 0, 9.9, 0.1 }, { 10, 2000, 1 } } },
+            ShownValuesCase { "decibel", ParameterUnit::decibel, reverb, ParameterMapping::linear, -10, 10, { { -10, 10, 0.1 } } },
+            ShownValuesCase { "seconds", ParameterUnit::seconds, vintage, ParameterMapping::quadratic, 0, 30,
+                              { { 0, 0.499, 0.001 }, { 0.5, 0.99, 0.01 }, { 1, 30, 0.1 } } },
+            ShownValuesCase { "percent", ParameterUnit::percent, vintage, ParameterMapping::cubic, 0, 100, { { 0, 100, 1 } } },
+            ShownValuesCase { "semitones", ParameterUnit::semitones, vintage, ParameterMapping::linear, -24, 24, { { -24, 24, 1 } } },
+            ShownValuesCase { "plain", ParameterUnit::plain, vintage, ParameterMapping::synthFilter, 0, 10000, { { 0, 10000, 1 } } }),
+        [] (const ::testing::TestParamInfo<ShownValuesCase>& info)
+        {
+            return juce::String (info.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyz ").replaceCharacter (' ', '_').toStdString();
+        });
 
     TEST (ParameterFactory, RevisionChoosesMillisecondTextAndMappings)
     {

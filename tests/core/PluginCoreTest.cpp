@@ -380,13 +380,21 @@ namespace
 
     TEST_F (PluginCoreTest, CreatesPresetFoldersAndFindsItsFilesBelowTheXdgFolders)
     {
+        const auto root = folders.data().getChildFile ("Audio/Presets/Brivane/Brivane Testrow");
+        const auto factoryDefault = root.getChildFile ("Factory/Testrow.brv");
+        {
+            // No factory default yet: nothing loads, so no preset is current.
+            TestProcessor first (CoreRevision::vintage);
+            EXPECT_EQ (first.core.getPresetManager().getPresetPath(), "");
+        }
+        ASSERT_TRUE (factoryDefault.replaceWithText ("<Brivane product=\"Brivane Testrow\"><Parameters/></Brivane>"));
+
         TestProcessor vintage (CoreRevision::vintage);
         auto& presets = vintage.core.getPresetManager();
-        const auto root = folders.data().getChildFile ("Audio/Presets/Brivane/Brivane Testrow");
         EXPECT_EQ (presets.getRootPresetDirectory(), root);
         EXPECT_TRUE (root.getChildFile ("Factory").isDirectory());
         EXPECT_TRUE (root.getChildFile ("User").isDirectory());
-        EXPECT_EQ (presets.getPresetPath(), root.getChildFile ("Factory/Testrow.brv").getFullPathName());
+        EXPECT_EQ (presets.getPresetPath(), factoryDefault.getFullPathName());
 
         TestProcessor reverb (CoreRevision::reverb);
         EXPECT_TRUE (folders.data().getChildFile ("Audio/Presets/Brivane/Brivane Test Verb/User").isDirectory());

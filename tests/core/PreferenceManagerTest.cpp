@@ -2,7 +2,9 @@
 
 #include <core/ImageManager.h>
 #include <core/PreferenceManager.h>
+#include <platform/SafeFile.h>
 #include <support/HostileInput.h>
+#include <support/SpecialFiles.h>
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
@@ -121,6 +123,32 @@ namespace
             EXPECT_EQ (preferences.getPreference ("GlobalUISize", "Small"), "Small");
             preferences.setPreference ("GlobalUISize", "Medium");
             EXPECT_EQ (settingsFile().loadFileAsString(), text);
+        }
+    }
+
+    // A named pipe, a link to the zero device or a real settings file grown past the size of
+    // any, where the settings file lies: refused at once, and nothing is written over it.
+    TEST_F (PreferenceManagerTest, SpecialFilesInPlaceOfTheFileAreRefusedAtOnceAndKept)
+    {
+        const juce::String settings ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                     "<PROPERTIES><VALUE name=\"GlobalUISize\" val=\"Large\"/></PROPERTIES>\n");
+        for (const auto kind : test::allSpecialFiles)
+        {
+            ASSERT_TRUE (test::makeSpecialFile (kind, settingsFile(), settings,
+                                                platform::sizeLimit (platform::OutsideFile::settings) + 1));
+            const auto size = settingsFile().getSize();
+
+            const auto read = test::exitStatusWithin (5000, [this]
+            {
+                PreferenceManager preferences (info);
+                const auto accepted = preferences.getPreference ("GlobalUISize", "Small") != "Small";
+                preferences.setPreference ("GlobalUISize", "Medium");
+                return accepted ? 1 : 0;
+            });
+            EXPECT_EQ (read, std::optional<int> (0)) << test::describe (kind);
+            EXPECT_TRUE (settingsFile().exists()) << test::describe (kind);
+            EXPECT_EQ (settingsFile().getSize(), size) << test::describe (kind);
+            ASSERT_TRUE (settingsFile().deleteFile());
         }
     }
 

@@ -1,5 +1,7 @@
 #include <support/TestFactory.h>
 
+#include <platform/SafeFile.h>
+#include <support/SpecialFiles.h>
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
@@ -158,6 +160,42 @@ namespace
         EXPECT_TRUE (warnings.isEmpty());
     }
 
+    // A named pipe, a link to the zero device and a real preset grown past the size of any
+    // preset, in the user folder: stepped to, loaded, named as the current preset (as a
+    // restored project names it, which the toolbar reads before saving over it) and as the
+    // default preset. Each is refused at once, and stays as it was.
+    TEST_F (PresetManagerTest, SpecialFilesAreRefusedAtOnceWhereverTheyAreNamed)
+    {
+        const juce::String preset ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<Brivane product=\"Brivane Testrow\"><Parameters/></Brivane>\n");
+        const auto before = writePreset (user ("A.brv"));
+        for (const auto kind : test::allSpecialFiles)
+        {
+            const auto special = user ("B.brv");
+            ASSERT_TRUE (test::makeSpecialFile (kind, special, preset, platform::sizeLimit (platform::OutsideFile::preset) + 1));
+            const auto size = special.getSize();
+            presets.setPresetPath (before.getFullPathName());
+            preferences.setPreference (kDefaultPresetPreference, special.getFullPathName());
+            listener.loads.clear();
+
+            // Nothing the child does posts a message while the files are refused.
+            const auto refused = test::exitStatusWithin (5000, [&]
+            {
+                int accepted = readPresetOfProduct (special, info) != nullptr ? 1 : 0;
+                presets.loadPreset (special);
+                presets.stepToNextPreset (StepDirection::next);
+                presets.loadDefaultPreset();
+                accepted |= listener.loads.isEmpty() ? 0 : 2;
+                accepted |= presets.getPresetPath() == special.getFullPathName() ? 4 : 0;
+                return accepted;
+            });
+            EXPECT_EQ (refused, std::optional<int> (0)) << test::describe (kind);
+            EXPECT_TRUE (special.exists() || special.isSymbolicLink()) << test::describe (kind);
+            EXPECT_EQ (special.getSize(), size) << test::describe (kind);
+            ASSERT_TRUE (special.deleteFile());
+        }
+    }
+
     TEST_F (PresetManagerTest, ReadsUtf8TextAndStaysInsideMalformedText)
     {
         const juce::String name (juce::CharPointer_UTF8 ("Gr\xc3\xb6\xc3\x9f" "e"));
@@ -299,14 +337,15 @@ namespace
     {
         const auto factoryDefault = presets.getFactoryPresetDirectory().getChildFile ("Testrow.brv");
 
-        // No factory file and no preference: the factory default is current, nothing loads.
+        // No factory file and no preference: nothing loads, and the current preset stays.
         presets.loadDefaultPreset();
-        EXPECT_EQ (presets.getPresetPath(), factoryDefault.getFullPathName());
+        EXPECT_EQ (presets.getPresetPath(), "");
         EXPECT_TRUE (listener.loads.isEmpty());
 
         writePreset (factoryDefault);
         presets.loadDefaultPreset();
         EXPECT_EQ (listener.loads.size(), 1);
+        EXPECT_EQ (presets.getPresetPath(), factoryDefault.getFullPathName());
 
         const auto mine = writePreset (user ("Mine.brv"));
         presets.loadPreset (mine);
@@ -321,18 +360,52 @@ namespace
             EXPECT_EQ (otherListener.loads.size(), 1);
             EXPECT_EQ (other.getPresetPath(), mine.getFullPathName());
 
+            // Deleted: the factory default loads in its place.
             mine.deleteFile();
             otherListener.loads.clear();
             other.loadDefaultPreset();
-            EXPECT_TRUE (otherListener.loads.isEmpty());
+            EXPECT_EQ (otherListener.loads.size(), 1);
             EXPECT_EQ (other.getPresetPath(), factoryDefault.getFullPathName());
         }
 
-        // A preference holding a relative path loads nothing.
+        // A preference holding a relative path names no file either.
         preferences.setPreference (kDefaultPresetPreference, "Mine.brv");
         listener.loads.clear();
         presets.loadDefaultPreset();
-        EXPECT_TRUE (listener.loads.isEmpty());
+        EXPECT_EQ (listener.loads.size(), 1);
+        EXPECT_EQ (presets.getPresetPath(), factoryDefault.getFullPathName());
+    }
+
+    // The chosen default is gone and the factory default cannot be read: the current preset
+    // must not come to name the factory file while other settings are in place, or "Save"
+    // (which writes to the current preset) would put them over it.
+    TEST_F (PresetManagerTest, AFailedDefaultLoadNeverNamesAFileThatWasNotLoaded)
+    {
+        const auto factoryDefault = presets.getFactoryPresetDirectory().getChildFile ("Testrow.brv");
+        const auto current = writePreset (user ("Current.brv"));
+        presets.loadPreset (current);
+        preferences.setPreference (kDefaultPresetPreference, user ("Deleted.brv").getFullPathName());
+        listener.loads.clear();
+
+        struct Case { const char* what; juce::String factoryText; };
+        const Case cases[] {
+            { "no factory file", {} },
+            { "unreadable factory file", "<Brivane product=\"Brivane Testrow\"><unclosed>" },
+        };
+        for (const auto& c : cases)
+        {
+            factoryDefault.deleteFile();
+            if (c.factoryText.isNotEmpty())
+                factoryDefault.replaceWithText (c.factoryText);
+
+            presets.loadDefaultPreset();
+            EXPECT_TRUE (listener.loads.isEmpty()) << c.what;
+            EXPECT_EQ (presets.getPresetPath(), current.getFullPathName()) << c.what;
+
+            // What the toolbar's "Save" then does leaves the factory file alone.
+            presets.savePreset (juce::File (presets.getPresetPath()));
+            EXPECT_EQ (factoryDefault.existsAsFile() ? factoryDefault.loadFileAsString() : juce::String(), c.factoryText) << c.what;
+        }
     }
 
     TEST_F (PresetManagerTest, ResetPresetIsTheFactoryResetFile)

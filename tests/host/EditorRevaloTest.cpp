@@ -2,6 +2,7 @@
 
 #include <support/GuiTestKit.h>
 #include <support/MessageDispatch.h>
+#include <support/SpecialFiles.h>
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,23 @@ TEST_P (RevaloEditorHost, OpensAtMediumWithAnEmptyConfigFolderAndStoresTheSizeOn
 
     EXPECT_EQ (settings.loadFileAsString(),
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<settings>\r\n  <gui size=\"2\"/>\r\n</settings>\r\n");
+}
+
+// A named pipe where the editor's settings file lies: the editor opens at once at its
+// default size, without waiting for some program to write into the pipe.
+TEST_P (RevaloEditorHost, OpensAtOnceWhenItsSettingsFileIsANamedPipe)
+{
+    ScopedXdgFolders folders;
+    const auto settings = folders.config().getChildFile ("Brivane/Brivane Revalo/plugin.settings");
+    ASSERT_TRUE (makeSpecialFile (SpecialFile::namedPipe, settings));
+
+    const auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    PipeWatchdog watchdog (settings, 5000);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    EXPECT_FALSE (watchdog.fired());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 783, 553));
 }
 
 namespace

@@ -18,7 +18,7 @@ namespace
                                 "Freq3", "Gain3", "Amount", "Gain" };
     const char* const defaultTexts[] { "Small", "Off", "100 %", "0 %", "0.0 dB", "Halcyra", "100 %", "50 %", "0 ms",
                                        "0 %", "Off", "Pitch", "0.230 Hz", "0 %", "0 %", "10 Hz", "22000 Hz", "Off",
-                                       "149 Hz", "0.0 dB", "999 Hz", "0.0 dB", "3000 Hz", "0.0 dB", "100 %", "0.0 dB" };
+                                       "150 Hz", "0.0 dB", "1000 Hz", "0.0 dB", "3000 Hz", "0.0 dB", "100 %", "0.0 dB" };
     constexpr int numParameters = 26;
 
     class HalcyraHost : public HostedPluginTest

@@ -97,8 +97,10 @@ TEST (ParameterHop, AddsNoAllocationOrLockToTheChangingThread)
 
     EXPECT_EQ (bound.allocations, unbound.allocations);
     EXPECT_EQ (bound.locks, unbound.locks);
-    // The timer delivers the last value, and far fewer calls than changes.
-    ASSERT_TRUE (dispatchUntil ([&] { return last == valueFor (changes - 1); }));
+    // The timer delivers the last value (as the parameter holds it), and far fewer calls
+    // than changes.
+    ASSERT_TRUE (dispatchUntil ([&] { return last == processor.parameter->getValue(); }));
+    EXPECT_NEAR (last, valueFor (changes - 1), 1e-6f);
     EXPECT_LT (calls, changes / 10);
 }
 
@@ -153,4 +155,105 @@ TEST (ParameterHop, NothingArrivesAfterTheHopIsGone)
     processor.parameter->setValueNotifyingHost (0.4f);
     test::dispatchMessagesFor (2 * platform::hopIntervalMs);
     EXPECT_EQ (calls, 0);
+}
+
+namespace
+{
+    // A parameter whose next read or write on the message thread lets another thread set
+    // it (and tell its listeners) before that call returns: the value read or written there
+    // is by then the older one, as when host automation lands in the middle of an editor's
+    // first read or of a drag.
+    class RacingParameter : public juce::AudioProcessorParameter
+    {
+    public:
+        float getValue() const override
+        {
+            const auto v = value.load();
+            race (readRace);
+            return v;
+        }
+
+        void setValue (float v) override
+        {
+            value = v;
+            race (writeRace);
+        }
+
+        void raceNextRead (float newer)  { readRace = newer; }
+        void raceNextWrite (float newer) { writeRace = newer; }
+
+        float getDefaultValue() const override { return 0.5f; }
+        juce::String getName (int) const override { return "Racing"; }
+        juce::String getLabel() const override { return {}; }
+        float getValueForText (const juce::String& text) const override { return text.getFloatValue(); }
+
+    private:
+        void race (std::atomic<float>& newer) const
+        {
+            if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+                return;
+            const auto v = newer.exchange (-1.0f);
+            if (v >= 0.0f)
+                std::thread ([this, v] { const_cast<RacingParameter*> (this)->setValueNotifyingHost (v); }).join();
+        }
+
+        std::atomic<float> value { 0.5f };
+        mutable std::atomic<float> readRace { -1.0f }, writeRace { -1.0f };
+    };
+}
+
+// The newest value wins, whichever thread gave it: another thread's change that lands while
+// the message thread reads for the first update, or while it writes a value of its own,
+// is what the hop shows once it has delivered.
+TEST (ParameterHop, TheNewestValueWinsWhicheverThreadGaveIt)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void (RacingParameter&, platform::ParameterHop&)> act;
+    } cases[] {
+        { "first update", [] (RacingParameter& p, platform::ParameterHop& hop) { p.raceNextRead (0.9f); hop.sendInitialUpdate(); } },
+        { "message-thread change", [] (RacingParameter& p, platform::ParameterHop&) { p.raceNextWrite (0.9f); p.setValueNotifyingHost (0.2f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        RacingParameter parameter;
+        std::vector<float> delivered;
+        platform::ParameterHop hop (parameter, [&] (float v) { delivered.push_back (v); });
+
+        c.act (parameter, hop);
+        hop.deliverPending();
+        EXPECT_EQ (parameter.getValue(), 0.9f) << c.what;
+        ASSERT_FALSE (delivered.empty()) << c.what;
+        EXPECT_EQ (delivered.back(), 0.9f) << c.what;
+    }
+}
+
+// Both threads change one parameter at once, as a drag meets host automation; once both
+// stop and the hop has delivered, it shows the value the parameter holds.
+TEST (ParameterHop, RacingThreadsEndOnTheValueTheParameterHolds)
+{
+    OneParameter processor;
+    auto& parameter = *processor.parameter;
+    float last = -1.0f;
+    platform::ParameterHop hop (parameter, [&] (float v) { last = v; });
+
+    for (int round = 0; round < 20; ++round)
+    {
+        std::atomic<bool> started { false };
+        std::thread automation ([&] {
+            started = true;
+            for (int i = 0; i < 500; ++i)
+                parameter.setValueNotifyingHost (valueFor (i));
+        });
+        while (! started.load())
+            std::this_thread::yield();
+        for (int i = 0; i < 500; ++i)
+            parameter.setValueNotifyingHost (valueFor (999 - i));
+        automation.join();
+
+        hop.deliverPending();
+        EXPECT_EQ (last, parameter.getValue()) << round;
+    }
 }

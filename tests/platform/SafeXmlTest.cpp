@@ -85,7 +85,7 @@ TEST (SafeXml, RefusesDocumentTypesAndKeepsThePredefinedEntities)
         const auto chunk = test::binaryXmlChunk (c.text);
         EXPECT_EQ (xml::parseBinary (chunk.getData(), (int) chunk.getSize()), nullptr) << c.what;
         ASSERT_TRUE (file.replaceWithText (c.text));
-        EXPECT_EQ (xml::parse (file), nullptr) << c.what;
+        EXPECT_EQ (xml::parse (file, platform::OutsideFile::settings), nullptr) << c.what;
     }
 
     // What our own files hold still reads: the five predefined entities, character
@@ -113,32 +113,32 @@ TEST (SafeXml, RefusesMalformedUtf8)
     test::ScopedXdgFolders folders;
     auto file = folders.root().getChildFile ("cut.xml");
     ASSERT_TRUE (file.replaceWithData (cutOff, sizeof (cutOff)));
-    EXPECT_EQ (xml::parse (file), nullptr);
+    EXPECT_EQ (xml::parse (file, platform::OutsideFile::settings), nullptr);
 
     // Valid multi-byte text still parses, in files with or without a byte-order mark.
     ASSERT_TRUE (file.replaceWithText (juce::String::fromUTF8 ("<a t=\"\xe2\x82\xac\"/>"), false, true));
-    auto xml = xml::parse (file);
+    auto xml = xml::parse (file, platform::OutsideFile::settings);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("t"), juce::String::fromUTF8 ("\xe2\x82\xac"));
 
     ASSERT_TRUE (file.replaceWithText ("<u16/>", true, true));
-    auto utf16 = xml::parse (file);
+    auto utf16 = xml::parse (file, platform::OutsideFile::settings);
     ASSERT_NE (utf16, nullptr);
     EXPECT_EQ (utf16->getTagName(), "u16");
 
     ASSERT_TRUE (file.replaceWithData ("", 0));
-    EXPECT_EQ (xml::parse (file), nullptr);
+    EXPECT_EQ (xml::parse (file, platform::OutsideFile::settings), nullptr);
 }
 
 TEST (SafeXml, FilesThatAreMissingOrFoldersGiveNothing)
 {
     test::ScopedXdgFolders folders;
-    EXPECT_EQ (xml::parse (folders.root().getChildFile ("missing.xml")), nullptr);
-    EXPECT_EQ (xml::parse (folders.root()), nullptr);
+    EXPECT_EQ (xml::parse (folders.root().getChildFile ("missing.xml"), platform::OutsideFile::settings), nullptr);
+    EXPECT_EQ (xml::parse (folders.root(), platform::OutsideFile::settings), nullptr);
 
     auto file = folders.root().getChildFile ("ok.xml");
     ASSERT_TRUE (file.replaceWithText ("<Ok/>"));
-    auto xml = xml::parse (file);
+    auto xml = xml::parse (file, platform::OutsideFile::settings);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "Ok");
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 using namespace qvt::test;
@@ -135,4 +136,71 @@ TEST (AttachmentThreads, NothingArrivesAfterTheAttachmentsAreGone)
     brivane::test::dispatchMessagesFor (100);
     EXPECT_EQ (knob.getValue(), knobValue);
     EXPECT_EQ (band.getMaxValue(), bandValue);
+}
+
+namespace
+{
+    // The attachments' shared base with a recording slider side. Its first update on the
+    // message thread can let host automation land between the read of a parameter and the
+    // use of what was read, as a host's audio thread may.
+    class RecordingAttachment : public juce::MultiValueAttachedControlBase
+    {
+    public:
+        RecordingAttachment (juce::AudioProcessorValueTreeState& s, const juce::StringArray& ids, std::function<void()> raceOnce)
+            : MultiValueAttachedControlBase (s, ids), race (std::move (raceOnce))
+        {
+            startListening();
+        }
+
+        ~RecordingAttachment() override { stopListening(); }
+
+        void parameterChanged (const juce::String& id, float newValue) override
+        {
+            if (race && juce::MessageManager::getInstance()->isThisTheMessageThread())
+                std::exchange (race, {})();
+            MultiValueAttachedControlBase::parameterChanged (id, newValue);
+        }
+
+        void setValue (const juce::String& id, float value) override { shown[id] = value; }
+
+        std::map<juce::String, float> shown;
+
+    private:
+        std::function<void()> race;
+    };
+}
+
+// The newest value wins, whichever thread gave it: automation that lands while the band's
+// first update is under way is what the thumbs show once the hop has delivered, and
+// automation racing the message thread's own changes ends on what the parameters hold.
+TEST (AttachmentThreads, BandThumbsEndOnTheNewestValueWhenThreadsRace)
+{
+    ControlsProcessor processor;
+    auto& low = processor.parameter ("paramSplitLow");
+    auto& high = processor.parameter ("paramSplitHigh");
+
+    RecordingAttachment attachment (processor.state, { "paramSplitLow", "paramSplitHigh" }, [&] {
+        std::thread ([&] { low.setValueNotifyingHost (low.convertTo0to1 (500.0f)); }).join();
+    });
+    attachment.deliverPending();
+    EXPECT_NEAR (attachment.shown["paramSplitLow"], 500.0f, 0.01f);
+    EXPECT_EQ (attachment.shown["paramSplitHigh"], 20000.0f);
+
+    for (int round = 0; round < 20; ++round)
+    {
+        std::atomic<bool> started { false };
+        std::thread automation ([&] {
+            started = true;
+            for (int i = 0; i < 300; ++i)
+                high.setValueNotifyingHost ((float) (i % 100) / 100.0f);
+        });
+        while (! started.load())
+            std::this_thread::yield();
+        for (int i = 0; i < 300; ++i)
+            high.setValueNotifyingHost ((float) (99 - i % 100) / 100.0f);
+        automation.join();
+
+        attachment.deliverPending();
+        EXPECT_EQ (attachment.shown["paramSplitHigh"], processor.plain ("paramSplitHigh")) << round;
+    }
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <typeinfo>
+
 using namespace revalo::test;
 
 namespace
@@ -74,4 +77,33 @@ TEST_F (RevaloPresetBar, TheBarLiesBesideTheViewAtEverySizeAndFollowsTheModel)
     ASSERT_TRUE (processor->getPresetXml()->writeTo (preset));
     processor->presetModel->loadPreset (preset.getFullPathName(), false);
     EXPECT_EQ (bar.nameLabel.getText(), "Warm");
+}
+
+// Nothing of the bar is seen, so the Tab key never takes the focus there: from the view, Tab
+// and Shift-Tab go round the editor's focusable components without reaching the bar.
+TEST_F (RevaloPresetBar, TabNeverTakesTheFocusIntoTheUnseenBar)
+{
+    BRIVANE_REQUIRE_DISPLAY();
+    auto editor = open();
+    brivane::test::TestWindow window (*editor);
+    auto& bar = editor->productPresetMenu;
+    brivane::test::GuiDriver keys;
+
+    for (const auto modifiers : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::shiftModifier) })
+    {
+        editor->mainView.grabKeyboardFocus();
+        ASSERT_TRUE (editor->mainView.hasKeyboardFocus (false));
+
+        std::set<juce::Component*> reached;
+        for (int i = 0; i < 100; ++i) // more presses than the editor has components that take the focus
+        {
+            keys.pressKey (*editor, juce::KeyPress (juce::KeyPress::tabKey, modifiers, 0));
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            ASSERT_NE (focused, nullptr);
+            reached.insert (focused);
+            EXPECT_FALSE (focused == &bar || bar.isParentOf (focused))
+                << "reached " << typeid (*focused).name() << " at " << focused->getBounds().toString();
+        }
+        EXPECT_GT (reached.size(), 1u); // the key does move the focus
+    }
 }

@@ -56,7 +56,7 @@ namespace
     class RevaloEditor : public EditorFixture
     {
     protected:
-        std::unique_ptr<juce::XmlElement> writtenSettings() const { return brivane::xml::parse (settingsFile()); }
+        std::unique_ptr<juce::XmlElement> writtenSettings() const { return brivane::xml::parse (settingsFile(), brivane::platform::OutsideFile::settings); }
 
         void writeSettings (const juce::String& text) const
         {

@@ -5,6 +5,7 @@
 
 #include <products/halcyra/editor/PluginEditor.h>
 #include <products/halcyra/plugin/BrivaneHalcyraVelkAudioProcessor.h>
+#include <products/halcyra/plugin/FactoryPresets.h>
 
 namespace brivane::snapshots
 {
@@ -22,7 +23,7 @@ namespace
     const Registration sizesAndModes { { "halcyra-velk", { "Small", "Medium", "Large" }, { "Halcyra", "Hall Long", "Spring 1" },
         [] (const Shot& shot)
         {
-            return editorOf (std::make_unique<::BrivaneHalcyraVelkAudioProcessor>(), [&shot] (juce::AudioProcessor& p)
+            return editorOf (installed<::BrivaneHalcyraVelkAudioProcessor> (halcyra::writeFactoryPresets), [&shot] (juce::AudioProcessor& p)
             {
                 setPlain (p, "GlobalUISize", (float) shot.sizeIndex);
                 setPlain (p, "HalcyraMode", (float) shot.modeIndex);
@@ -33,7 +34,7 @@ namespace
     const Registration details { { "halcyra-velk", { "Large" }, { "splash", "low-eq-frequency" },
         [] (const Shot& shot)
         {
-            auto subject = editorOf (std::make_unique<::BrivaneHalcyraVelkAudioProcessor>(), [] (juce::AudioProcessor& p)
+            auto subject = editorOf (installed<::BrivaneHalcyraVelkAudioProcessor> (halcyra::writeFactoryPresets), [] (juce::AudioProcessor& p)
             {
                 setPlain (p, "GlobalUISize", 2.0f);
             });

@@ -3,6 +3,7 @@
 #include "SnapshotRegistry.h"
 
 #include <products/fennrow/BrivaneFennrowAudioProcessor.h>
+#include <products/fennrow/FactoryPresets.h>
 
 namespace brivane::snapshots
 {
@@ -11,7 +12,7 @@ namespace
     // At each size: as it opens, and with the knobs turned and the switches and keys on.
     const Registration fennrow { { "fennrow", { "Small", "Medium", "Large" }, { "default", "engaged" },
                                    [] (const Shot& shot) {
-                                       return editorOf (std::make_unique<::BrivaneFennrowAudioProcessor>(), [shot] (juce::AudioProcessor& p) {
+                                       return editorOf (installed<::BrivaneFennrowAudioProcessor> (fennrow::writeFactoryPresets), [shot] (juce::AudioProcessor& p) {
                                            auto& tree = dynamic_cast<::BrivaneFennrowAudioProcessor&> (p).getPluginCore().getParameterTree();
                                            const auto set = [&tree] (const char* id, float value) { tree.getParameter (id)->setValueNotifyingHost (value); };
                                            set ("GlobalUISize", (float) shot.sizeIndex / 2.0f);

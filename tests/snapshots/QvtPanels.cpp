@@ -8,13 +8,18 @@
 #include <framework/qvt/editor/QVTAudioProcessorEditorBase.h>
 #include <framework/qvt/editor/QVTPluginSettings.h>
 #include <products/revalo/BrivaneRevaloAudioProcessor.h>
+#include <products/revalo/editor/BrivaneRevaloAudioProcessorEditor.h>
 #include <support/GuiTestKit.h>
+
+#include <limits>
 
 namespace brivane::snapshots
 {
 namespace
 {
     using Stage = std::function<void (QVTAudioProcessorEditorBase&, QVTAudioProcessorBase&)>;
+    // After the late stage: why the picture would not show what the shot says, or nothing.
+    using Check = std::function<juce::String (QVTAudioProcessorEditorBase&)>;
 
     // An editor staged twice: when it is made (what may settle while the program lets the
     // editor's timers run) and just before it is photographed (what those timers would
@@ -22,8 +27,8 @@ namespace
     class StagedEditor : public Subject
     {
     public:
-        StagedEditor (std::unique_ptr<Subject> editorSubject, Stage early, Stage late)
-            : inner (std::move (editorSubject)), lateStage (std::move (late))
+        StagedEditor (std::unique_ptr<Subject> editorSubject, Stage early, Stage late, Check checkShot)
+            : inner (std::move (editorSubject)), lateStage (std::move (late)), check (std::move (checkShot))
         {
             if (early)
                 early (editor(), processor());
@@ -36,15 +41,18 @@ namespace
             return editor();
         }
 
+        juce::String problem() override { return check ? check (editor()) : juce::String(); }
+
     private:
         QVTAudioProcessorEditorBase& editor() { return dynamic_cast<QVTAudioProcessorEditorBase&> (inner->component()); }
         QVTAudioProcessorBase& processor() { return dynamic_cast<QVTAudioProcessorBase&> (*editor().getAudioProcessor()); }
 
         std::unique_ptr<Subject> inner;
         Stage lateStage;
+        Check check;
     };
 
-    std::unique_ptr<Subject> revaloAtMedium (Stage early, Stage late)
+    std::unique_ptr<Subject> revaloAtMedium (Stage early, Stage late, Check check = {})
     {
         auto subject = editorOf (std::make_unique<::BrivaneRevaloAudioProcessor>(), [] (juce::AudioProcessor&)
         {
@@ -54,7 +62,7 @@ namespace
         });
         if (subject == nullptr)
             return nullptr;
-        return std::make_unique<StagedEditor> (std::move (subject), std::move (early), std::move (late));
+        return std::make_unique<StagedEditor> (std::move (subject), std::move (early), std::move (late), std::move (check));
     }
 
     void armLearn (QVTAudioProcessorEditorBase& editor, QVTAudioProcessorBase& processor)
@@ -98,15 +106,36 @@ namespace
                 showOverContainer (editor, editor.inputCalibrationComponent);
             }, {});
 
-        // A help bubble beside the first slider of the view (Smooth), as a control that carries a
-        // hint shows it when the mouse moves over it.
+        // A help bubble beside the view's "SMOOTH" knob with that knob's own description, as
+        // a control that carries a hint shows it when the mouse moves over it. The shot
+        // fails unless the bubble lies nearer that knob than any other.
         return revaloAtMedium ({}, [] (QVTAudioProcessorEditorBase& editor, QVTAudioProcessorBase&)
         {
-            juce::Component* target = test::findChild<juce::Slider> (editor.mainContainer.viewContainer);
-            if (target == nullptr)
-                target = &editor.mainContainer.viewContainer;
-            editor.showHelpBubble (target, "Smooth: how gently the playback speed glides into each new step, "
-                                           "from 0 % (instant jumps) to 100 % (the softest glide).");
+            if (auto* revalo = dynamic_cast<BrivaneRevaloAudioProcessorEditor*> (&editor))
+                editor.showHelpBubble (&revalo->mainView.smoothKnob, revalo->mainView.smoothKnob.getDescription());
+        },
+        [] (QVTAudioProcessorEditorBase& editor) -> juce::String
+        {
+            auto* revalo = dynamic_cast<BrivaneRevaloAudioProcessorEditor*> (&editor);
+            if (revalo == nullptr || ! editor.helpBubble.isVisible())
+                return "no help bubble on Revalo's editor";
+
+            auto& view = revalo->mainView;
+            const auto bubble = editor.getLocalArea (editor.helpBubble.getParentComponent(), editor.helpBubble.getBounds()).toFloat();
+            const std::pair<const char*, juce::Component*> knobs[] { { "FADE IN", &view.fadeInKnob }, { "FADE OUT", &view.fadeOutKnob },
+                                                                     { "SMOOTH", &view.smoothKnob }, { "MIX", &view.mixKnob } };
+            const char* nearest = nullptr;
+            auto shortest = std::numeric_limits<float>::max();
+            for (const auto& [caption, knob] : knobs)
+            {
+                const auto centre = editor.getLocalArea (knob->getParentComponent(), knob->getBounds()).toFloat().getCentre();
+                if (const auto distance = bubble.getCentre().getDistanceFrom (centre); distance < shortest)
+                {
+                    shortest = distance;
+                    nearest = caption;
+                }
+            }
+            return juce::String (nearest) == "SMOOTH" ? juce::String() : "the help bubble points at " + juce::String (nearest) + ", not SMOOTH";
         });
     }
 

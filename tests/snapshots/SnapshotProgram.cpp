@@ -126,6 +126,8 @@ int main (int argc, char** argv)
                               + ", not " + juce::String (expected.getWidth()) + " x " + juce::String (expected.getHeight());
                 else if (! test::writePng (image, file))
                     problem = "could not write the file";
+                else if (const auto wrong = subject->problem(); wrong.isNotEmpty())
+                    problem = "it does not show what it says: " + wrong;
 
                 subject.reset();
                 test::dispatchPendingMessages();

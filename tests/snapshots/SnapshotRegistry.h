@@ -31,6 +31,10 @@ namespace brivane::snapshots
     public:
         virtual ~Subject() = default;
         virtual juce::Component& component() = 0;
+
+        // Asked after component(): why the picture would not show what the shot says it
+        // shows; empty when it does. A reason fails the shot.
+        virtual juce::String problem() { return {}; }
     };
 
     struct Sheet
@@ -54,6 +58,20 @@ namespace brivane::snapshots
     // `prepare` runs on the processor first (to set the interface size, say).
     std::unique_ptr<Subject> editorOf (std::unique_ptr<juce::AudioProcessor>,
                                        const std::function<void (juce::AudioProcessor&)>& prepare = {});
+
+    // A product's processor as an install leaves it: its factory presets written first (once
+    // per run), so that its editor opens on the default preset, loaded.
+    template <typename Processor>
+    std::unique_ptr<Processor> installed (bool (*writeFactoryPresets) (juce::String& error))
+    {
+        static const bool written = [writeFactoryPresets]
+        {
+            juce::String error;
+            return writeFactoryPresets (error);
+        }();
+        juce::ignoreUnused (written);
+        return std::make_unique<Processor>();
+    }
 
     // Any component, with an owner of whatever it refers to.
     template <typename Owner>

@@ -1,5 +1,7 @@
 #include "QVTImageLoader.h"
 
+#include <platform/SafeFile.h>
+
 namespace juce
 {
 namespace
@@ -51,6 +53,18 @@ Image QVTImageLoader::getImage (const String& name, const String& folderPath)
     const File folder (folderPath);
     if (! folder.isDirectory())
         return {};
-    return ImageCache::getFromFile (folder.getChildFile (name));
+    // Cached under the path, as ImageCache::getFromFile does; the bytes come through the
+    // safe reader, as every file from outside does.
+    const auto file = folder.getChildFile (name);
+    const auto hash = file.hashCode64();
+    auto image = ImageCache::getFromHashCode (hash);
+    if (image.isNull())
+    {
+        if (const auto bytes = brivane::platform::readOutsideFile (file, brivane::platform::OutsideFile::image))
+            image = ImageFileFormat::loadFrom (bytes->getData(), bytes->getSize());
+        if (image.isValid())
+            ImageCache::addImageToCache (image, hash);
+    }
+    return image;
 }
 }

@@ -5,12 +5,9 @@ namespace juce
 MultiValueAttachedControlBase::MultiValueAttachedControlBase (AudioProcessorValueTreeState& s, const StringArray& ids)
     : state (s),
       paramIDs (ids),
-      lastValues (new std::atomic<float>[(size_t) ids.size()]),
       messageThread (Thread::getCurrentThreadId()),
-      hop ([this] (float) { handleAsyncUpdate(); })
+      hop ([this] { handleAsyncUpdate(); })
 {
-    for (int i = 0; i < paramIDs.size(); ++i)
-        lastValues[(size_t) i].store (0.0f);
 }
 
 MultiValueAttachedControlBase::~MultiValueAttachedControlBase()
@@ -25,6 +22,8 @@ void MultiValueAttachedControlBase::startListening()
     for (const auto& id : paramIDs)
     {
         state.addParameterListener (id, this);
+        // A change from now on raises the hop's flag, and the value is read on delivery:
+        // one that lands between this read and its delivery comes again at the next tick.
         parameterChanged (id, state.getRawParameterValue (id)->load());
     }
 }
@@ -38,23 +37,27 @@ void MultiValueAttachedControlBase::stopListening()
         state.removeParameterListener (id, this);
 }
 
-void MultiValueAttachedControlBase::parameterChanged (const String& parameterID, float newValue)
+float MultiValueAttachedControlBase::currentValue (const String& parameterID) const
 {
-    const auto index = paramIDs.indexOf (parameterID);
-    if (index < 0)
+    auto* parameter = state.getParameter (parameterID);
+    return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
+}
+
+void MultiValueAttachedControlBase::parameterChanged (const String& parameterID, float)
+{
+    if (! paramIDs.contains (parameterID))
         return;
 
-    lastValues[(size_t) index].store (newValue, std::memory_order_relaxed);
     if (Thread::getCurrentThreadId() == messageThread)
-        setValue (parameterID, newValue);
+        setValue (parameterID, currentValue (parameterID));
     else
-        hop.push (newValue); // raises the flag; the tick hands every value on
+        hop.push(); // raises the flag; the tick hands every value on
 }
 
 void MultiValueAttachedControlBase::handleAsyncUpdate()
 {
-    for (int i = 0; i < paramIDs.size(); ++i)
-        setValue (paramIDs[i], lastValues[(size_t) i].load (std::memory_order_relaxed));
+    for (const auto& id : paramIDs)
+        setValue (id, currentValue (id));
 }
 
 //==============================================================================

@@ -12,22 +12,24 @@ namespace juce
 {
     // Listens to several parameters of the parameter state and hands their values to
     // setValue on the message thread. A change made on the message thread is handed on at
-    // once; one made on any other thread (host automation on the audio thread) only stores
-    // the value in an atomic and raises the platform hop's flag, and at the hop's next tick
-    // every parameter is handed on from its last value, in attachment order. Nothing is
-    // posted, locked or allocated on the changing thread. Build and destroy on the message
-    // thread; a derived class starts listening last thing in its constructor (a change on the
-    // audio thread must not meet a half-built object) and stops first thing in its destructor.
+    // once; one made on any other thread (host automation on the audio thread) only raises
+    // the platform hop's flag, and at the hop's next tick every parameter is handed on, in
+    // attachment order. What is handed on is the parameter's value when it is handed on (see
+    // ParameterHop.h): the newest value wins whichever thread gave it. Nothing is posted,
+    // locked or allocated on the changing thread. Build and destroy on the message thread; a
+    // derived class starts listening last thing in its constructor (a change on the audio
+    // thread must not meet a half-built object) and stops first thing in its destructor.
     class MultiValueAttachedControlBase : public AudioProcessorValueTreeState::Listener
     {
     public:
         MultiValueAttachedControlBase (AudioProcessorValueTreeState& state, const StringArray& parameterIDs);
         ~MultiValueAttachedControlBase() override;
 
-        // Any thread.
+        // Any thread. The value given is not used: the parameter's own is read on the
+        // message thread.
         void parameterChanged (const String& parameterID, float newValue) override;
 
-        // Message thread: setValue for every id from its last value.
+        // Message thread: setValue for every id with its parameter's current value.
         virtual void handleAsyncUpdate();
 
         virtual void setValue (const String& parameterID, float newValue) = 0;
@@ -36,14 +38,16 @@ namespace juce
         void deliverPending() { hop.deliverPending(); }
 
     protected:
-        // Hands on every parameter's current value, then listens.
+        // Listens, and hands on every parameter's current value.
         void startListening();
         // Once this returns no parameter reaches the object any more.
         void stopListening();
 
+        // The plain value of the parameter of that id, as it is now.
+        float currentValue (const String& parameterID) const;
+
         AudioProcessorValueTreeState& state;
         const StringArray paramIDs;
-        std::unique_ptr<std::atomic<float>[]> lastValues;
 
     private:
         const Thread::ThreadID messageThread;

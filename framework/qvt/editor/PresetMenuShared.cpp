@@ -29,7 +29,7 @@ namespace
             return getPresetFolderOrderNumber (file.getFileName());
         if (! file.hasFileExtension ("qvtpreset"))
             return 0;
-        const auto xml = brivane::xml::parse (file);
+        const auto xml = brivane::xml::parse (file, brivane::platform::OutsideFile::preset);
         return xml != nullptr ? xml->getIntAttribute ("order", 0) : 0;
     }
 
@@ -121,7 +121,7 @@ bool isFactoryPreset (const PresetManagerModel& model, const String& path)
     if (! file.existsAsFile() || ! file.hasFileExtension (model.extension))
         return false;
 
-    const auto xml = brivane::xml::parse (file);
+    const auto xml = brivane::xml::parse (file, brivane::platform::OutsideFile::preset);
     return xml != nullptr && xml->getNumAttributes() > 0 && xml->getAttributeValue (0) == "factory";
 }
 

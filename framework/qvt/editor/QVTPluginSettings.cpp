@@ -38,7 +38,7 @@ void QVTPluginSettings::readFromFile()
     if (! file.existsAsFile())
         return;
 
-    if (auto xml = brivane::xml::parse (file))
+    if (auto xml = brivane::xml::parse (file, brivane::platform::OutsideFile::settings))
     {
         removeTextElements (*xml);
         if (auto tree = juce::ValueTree::fromXml (*xml); tree.isValid())

@@ -22,6 +22,13 @@ BrivaneRevaloPresetMenuComponent::BrivaneRevaloPresetMenuComponent (juce::Preset
 {
     for (const auto& place : buttonPlaces)
         addAndMakeVisible (*(this->*place.button));
+
+    // The editor places the bar beside its window, where nothing of it is seen: the Tab key
+    // must not take the focus there (the framework's components, buttons and an editable
+    // label want it by default).
+    setWantsKeyboardFocus (false);
+    for (auto* child : getChildren())
+        child->setWantsKeyboardFocus (false);
 }
 
 void BrivaneRevaloPresetMenuComponent::resized()

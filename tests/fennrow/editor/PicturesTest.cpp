@@ -81,7 +81,13 @@ namespace
 
         auto& presetMenu = view().presetToolbar.presetMenu;
         EXPECT_EQ (&presetMenu.getLookAndFeel(), &view().comboLookAndFeel);
-        // Its text and nothing else: no outline or arrow at the box's edges.
+        // Its text (the current preset's name) and nothing else: no outline or arrow at the
+        // box's edges.
+        auto& core = rig.processor.getPluginCore();
+        core.getPresetManager().savePreset (core.getPresetManager().getUserPresetDirectory().getChildFile (
+            "Warm." + core.getProductInfo().shortCode));
+        rig.settleMessages();
+        ASSERT_EQ (presetMenu.getText(), "Warm");
         const auto picture = snapshot (presetMenu);
         EXPECT_GT (visiblePixels (picture), 0);
         EXPECT_EQ (visiblePixels (picture.getClippedImage ({ 0, 0, 145, 5 })), 0);
