@@ -43,14 +43,11 @@ namespace
 
 TEST (BuiltBinaries, Lv2CopiesTheUserInstalledDoNotShadowTheBuiltOnes)
 {
-    for (const auto& binary : allBuiltBinaries())
+    for (const auto& binary : builtLv2Binaries())
     {
-        if (binary.format != Format::lv2)
-            continue;
         SCOPED_TRACE (binary.target);
-        const juce::File bundle (binary.lv2Bundle);
-        const auto library = bundle.findChildFiles (juce::File::findFiles, false, "*.so");
-        ASSERT_EQ (library.size(), 1);
+        const juce::File bundle (binary.lv2Bundle), library = lv2Library (binary);
+        ASSERT_TRUE (library.existsAsFile());
 
         juce::String builtName;
         {
@@ -59,9 +56,8 @@ TEST (BuiltBinaries, Lv2CopiesTheUserInstalledDoNotShadowTheBuiltOnes)
         }
         ASSERT_TRUE (builtName.isNotEmpty());
 
-        const juce::TemporaryFile user;
-        const struct Removed { juce::File folder; ~Removed() { folder.deleteRecursively(); } } removed { user.getFile() };
-        const auto home = user.getFile().getChildFile ("home"), lv2Path = user.getFile().getChildFile ("lv2");
+        const TemporaryFolder user;
+        const auto home = user.get().getChildFile ("home"), lv2Path = user.get().getChildFile ("lv2");
         ASSERT_TRUE (home.getChildFile (".lv2").createDirectory() && lv2Path.createDirectory());
         ASSERT_TRUE (plantRenamedCopy (bundle, home.getChildFile (".lv2"), builtName, "Stale " + builtName));
         ASSERT_TRUE (plantRenamedCopy (bundle, lv2Path, builtName, "Stale " + builtName));
@@ -89,6 +85,6 @@ TEST (BuiltBinaries, Lv2CopiesTheUserInstalledDoNotShadowTheBuiltOnes)
         auto instance = format->createInstanceFromDescription (*found[0], 44100.0, 512, error);
         ASSERT_NE (instance, nullptr) << error;
         EXPECT_EQ (instance->getName(), builtName);
-        EXPECT_EQ (loadedCopiesOf (library[0].getFileName()), juce::StringArray (library[0].getFullPathName()));
+        EXPECT_EQ (loadedCopiesOf (library.getFileName()), juce::StringArray (library.getFullPathName()));
     }
 }

@@ -105,16 +105,5 @@ TEST_P (Lv2EditorSizeHints, TheEditorWindowSaysItsSizeAsBaseAndMinimum)
     instance->releaseResources();
 }
 
-namespace
-{
-    std::vector<PluginBinary> builtLv2Binaries()
-    {
-        auto binaries = allBuiltBinaries();
-        binaries.erase (std::remove_if (binaries.begin(), binaries.end(), [] (const PluginBinary& b) { return b.format != Format::lv2; }),
-                        binaries.end());
-        return binaries;
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P (Built, Lv2EditorSizeHints, ::testing::ValuesIn (builtLv2Binaries()), binaryTestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (Lv2EditorSizeHints);

@@ -68,21 +68,16 @@ namespace
 TEST (Lv2TwoCopies, AnEditorIsMadeOnlyForAnInstanceOfItsOwnCopy)
 {
     BRIVANE_REQUIRE_DISPLAY();
-    for (const auto& binary : allBuiltBinaries())
+    for (const auto& binary : builtLv2Binaries())
     {
-        if (binary.format != Format::lv2)
-            continue;
         SCOPED_TRACE (binary.target);
-        const juce::File bundle (binary.lv2Bundle);
-        const auto library = bundle.findChildFiles (juce::File::findFiles, false, "*.so");
-        ASSERT_EQ (library.size(), 1);
+        const juce::File bundle (binary.lv2Bundle), library = lv2Library (binary);
+        ASSERT_TRUE (library.existsAsFile());
 
         // The other copy: the same binary from another bundle folder.
-        const juce::TemporaryFile otherBundle;
-        const struct Removed { juce::File folder; ~Removed() { folder.deleteRecursively(); } } removed { otherBundle.getFile() };
-        ASSERT_TRUE (otherBundle.getFile().createDirectory());
-        const auto otherFile = otherBundle.getFile().getChildFile (library[0].getFileName());
-        ASSERT_TRUE (library[0].copyFileTo (otherFile));
+        const TemporaryFolder otherBundle;
+        const auto otherFile = otherBundle.get().getChildFile (library.getFileName());
+        ASSERT_TRUE (library.copyFileTo (otherFile));
 
         Urids urids;
         int32_t maxBlock = 256;
@@ -95,7 +90,7 @@ TEST (Lv2TwoCopies, AnEditorIsMadeOnlyForAnInstanceOfItsOwnCopy)
                           optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
         const LV2_Feature* pluginFeatures[] { &mapFeature, &bounded, &optionsFeature, nullptr };
 
-        const Library own (library[0]), other (otherFile);
+        const Library own (library), other (otherFile);
         ASSERT_NE (own.plugin(), nullptr);
         ASSERT_NE (other.editor(), nullptr);
         const auto bundlePath = bundle.getFullPathName() + "/";

@@ -82,6 +82,31 @@ std::unique_ptr<juce::LV2PluginFormat> makeLv2FormatForBuiltBundles()
     return format;
 }
 
+std::vector<PluginBinary> builtLv2Binaries()
+{
+    std::vector<PluginBinary> result;
+    for (const auto& b : allBuilt)
+        if (b.format == Format::lv2)
+            result.push_back (b);
+    return result;
+}
+
+juce::File lv2Library (const PluginBinary& binary)
+{
+    const auto libraries = juce::File (binary.lv2Bundle).findChildFiles (juce::File::findFiles, false, "*.so");
+    return libraries.size() == 1 ? libraries[0] : juce::File();
+}
+
+TemporaryFolder::TemporaryFolder() : folder (juce::File::createTempFile ("folder"))
+{
+    folder.createDirectory();
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    folder.deleteRecursively();
+}
+
 ScopedEnvironmentVariable::ScopedEnvironmentVariable (const char* n, const juce::String& value) : name (n)
 {
     if (const auto* old = std::getenv (name))
@@ -176,13 +201,15 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance (const PluginBinary& b
 
     // An LV2 host finds a plug-in by its URI: the binary in memory must be the build's.
     if (instance != nullptr && binary.format == Format::lv2)
-        for (const auto& library : juce::File (binary.lv2Bundle).findChildFiles (juce::File::findFiles, false, "*.so"))
-            for (const auto& loaded : loadedCopiesOf (library.getFileName()))
-                if (juce::File (loaded) != library)
-                {
-                    message = "the host loaded " + loaded + ", not the built " + library.getFullPathName();
-                    instance.reset();
-                }
+    {
+        const auto library = lv2Library (binary);
+        for (const auto& loaded : loadedCopiesOf (library.getFileName()))
+            if (juce::File (loaded) != library)
+            {
+                message = "the host loaded " + loaded + ", not the built " + library.getFullPathName();
+                instance.reset();
+            }
+    }
 
     if (error != nullptr)
         *error = message;

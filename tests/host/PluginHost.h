@@ -38,6 +38,26 @@ namespace brivane::test
     // Paths of the files of that name mapped into this process (each loaded copy of a library).
     juce::StringArray loadedCopiesOf (const juce::String& fileName);
 
+    // Every LV2 binary the build made, and the library in its bundle.
+    std::vector<PluginBinary> builtLv2Binaries();
+    juce::File lv2Library (const PluginBinary&);
+
+    // A new empty folder, removed with all it holds when this goes.
+    class TemporaryFolder
+    {
+    public:
+        TemporaryFolder();
+        ~TemporaryFolder();
+
+        TemporaryFolder (const TemporaryFolder&) = delete;
+        TemporaryFolder& operator= (const TemporaryFolder&) = delete;
+
+        const juce::File& get() const noexcept { return folder; }
+
+    private:
+        juce::File folder;
+    };
+
     // Sets an environment variable for its lifetime (main thread, no other thread reading).
     class ScopedEnvironmentVariable
     {
