@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <new>
 
-CaptureLineGrower::CaptureLineGrower() : juce::Thread ("Capture line grower") {}
+CaptureLineGrower::CaptureLineGrower() : juce::Thread ("Capture line grower")
+{
+    addListener (&wake);
+}
 
 CaptureLineGrower::~CaptureLineGrower()
 {
     // Waits out a line being built: a thread killed by force may die inside the allocator.
     stopThread (-1);
+    removeListener (&wake);
 }
 
 void CaptureLineGrower::configure (int numChannels, int installed)
@@ -27,11 +31,14 @@ void CaptureLineGrower::configure (int numChannels, int installed)
 
     if (! isThreadRunning())
         startThread();
+    else
+        wakeWorker();
 }
 
 void CaptureLineGrower::request (int maxDelay) noexcept
 {
-    wantedMaxDelay.store (maxDelay);
+    if (wantedMaxDelay.exchange (maxDelay) != maxDelay)
+        wakeWorker();
 }
 
 int CaptureLineGrower::installedSmallest() const noexcept
@@ -53,7 +60,10 @@ int CaptureLineGrower::takeLarger (Line& a, Line& b, int needed) noexcept
     if (current == claimed)
     {
         if (spareMaxDelay.load() < needed)
+        {
             state.store (taken, std::memory_order_release);
+            wakeWorker();
+        }
         return 0;
     }
 
@@ -71,6 +81,7 @@ int CaptureLineGrower::takeLarger (Line& a, Line& b, int needed) noexcept
     for (auto& installed : installedMaxDelay)
         installed = size;
     state.store (taken, std::memory_order_release);
+    wakeWorker();
     return size;
 }
 
@@ -101,7 +112,10 @@ bool CaptureLineGrower::takeSmaller (int which, Line& line, int needed) noexcept
     spareTaken[(size_t) which] = true;
 
     if (spareTaken[0] && spareTaken[1])
+    {
         state.store (taken, std::memory_order_release);
+        wakeWorker();
+    }
     return true;
 }
 
@@ -110,7 +124,7 @@ void CaptureLineGrower::run()
     while (! threadShouldExit())
     {
         buildOrRelease();
-        wait (20);
+        wake.wait();
     }
 }
 
