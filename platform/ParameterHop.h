@@ -14,17 +14,21 @@
 // stored value. Several changes between two ticks arrive as one call.
 namespace brivane::platform
 {
-    // The timer's period: well inside one frame of a 30 Hz editor refresh.
+    // The timer's period while values arrive: well inside one frame of a 30 Hz editor
+    // refresh. While none arrives it slows down by this much at each tick, to at most
+    // idleHopIntervalMs, and the first value back restores it.
     constexpr int hopIntervalMs = 30;
+    constexpr int idleHopIntervalMs = 120;
 
-    // One value and its delivery callback. Construct and destroy on the message thread:
-    // the timer starts with the hop and runs while it exists (starting a JUCE timer from
-    // another thread would lock and allocate there).
-    class ValueHop : private juce::Timer
+    // One value and its delivery callback. Construct and destroy on the message thread.
+    // The hops of a plug-in share one timer, which runs while any hop exists (starting a
+    // JUCE timer from another thread would lock and allocate there): an editor's controls
+    // cost one tick per period together, not one each.
+    class ValueHop
     {
     public:
         explicit ValueHop (std::function<void (float)> deliver);
-        ~ValueHop() override;
+        ~ValueHop();
 
         // Any thread, never blocks or allocates. On the message thread `deliver` runs
         // before this returns (and a value still waiting from another thread is dropped
@@ -36,8 +40,12 @@ namespace brivane::platform
 
         bool hasPending() const noexcept { return pending.load (std::memory_order_acquire); }
 
+        // The shared timer's period now; 0 while no hop exists.
+        static int tickIntervalMs();
+
     private:
-        void timerCallback() override { deliverPending(); }
+        class Clock;
+        juce::SharedResourcePointer<Clock> clock;
 
         // JUCE's own check for the message thread takes a mutex: the hop remembers the
         // thread it was made on, which is the message thread.
