@@ -175,7 +175,11 @@ void IIRFilter::run()
                 calculateImpulseResponse();
             }
             busy.store (false, std::memory_order_release);
-            continue; // the settings may have moved on meanwhile
+
+            // Settings that move on meanwhile (automation) are designed a wait later, as
+            // before: at most one design per wait, whatever the block rate.
+            wait (waitTimeMs);
+            continue;
         }
 
         wake.wait();

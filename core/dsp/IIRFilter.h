@@ -137,7 +137,8 @@ namespace brivane
         std::atomic<float> appliedPassband { -3.0f };
         std::atomic<float> appliedStopband { -60.0f };
 
-        // While the audio thread holds busy for a hand-over, the worker tries again this much later.
+        // After a design, or while the audio thread holds busy for a hand-over, the worker
+        // looks again this much later.
         const int waitTimeMs = 10;
         std::atomic<bool> busy { false };
         std::atomic<bool> ready { false };

@@ -145,7 +145,11 @@ namespace brivane
                 flagTakenPasses.fetch_add (1, std::memory_order_relaxed);
                 applyPendingChanges();
                 release();
-                continue; // more may have been asked for meanwhile
+
+                // The audio thread convolves again before more changes (automation) are
+                // applied: at most one pass per wait, as before.
+                wait (kWaitMs);
+                continue;
             }
             wake.wait();
         }

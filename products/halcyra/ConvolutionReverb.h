@@ -155,8 +155,8 @@ namespace brivane
         // Gain in dB the module applies to a block before convolution.
         const float inputGainDb = -6.0f;
 
-        // While changes wait and the audio thread holds the busy flag, the worker tries
-        // again this much later.
+        // After a pass that applied changes, or while changes wait and the audio thread
+        // holds the busy flag, the worker looks again this much later.
         static constexpr int kWaitMs = 50;
 
     private:

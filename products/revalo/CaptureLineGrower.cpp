@@ -123,19 +123,25 @@ void CaptureLineGrower::run()
 {
     while (! threadShouldExit())
     {
-        buildOrRelease();
-        wake.wait();
+        // After work, the next look comes a wait later, as before: a loop length automated
+        // at every block does not keep the thread building lines back to back.
+        if (buildOrRelease())
+            wait (workIntervalMs);
+        else
+            wake.wait();
     }
 }
 
-void CaptureLineGrower::buildOrRelease()
+bool CaptureLineGrower::buildOrRelease()
 {
     const std::lock_guard<std::mutex> lock (mutex);
+    bool worked = false;
 
     if (state.load (std::memory_order_acquire) == taken)
     {
         spares = {};
         state = idle;
+        worked = true;
     }
 
     const auto wanted = wantedMaxDelay.load();
@@ -151,11 +157,14 @@ void CaptureLineGrower::buildOrRelease()
     {
         auto expected = (int) ready;
         if (state.compare_exchange_strong (expected, idle, std::memory_order_acq_rel))
+        {
             spares = {};
+            worked = true;
+        }
     }
 
     if (state.load() != idle || target == 0)
-        return;
+        return worked;
 
     try
     {
@@ -173,4 +182,5 @@ void CaptureLineGrower::buildOrRelease()
         spares = {};
         wantedMaxDelay.compare_exchange_strong (target, 0);
     }
+    return true;
 }

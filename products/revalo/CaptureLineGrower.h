@@ -23,6 +23,9 @@ public:
     // Lines are rebuilt smaller once they hold this many times what the interval needs.
     static constexpr int shrinkRatio = 4;
 
+    // After building or freeing lines the worker looks again this much later.
+    static constexpr int workIntervalMs = 20;
+
     CaptureLineGrower();
     ~CaptureLineGrower() override;
 
@@ -50,7 +53,8 @@ private:
     void run() override;
     // Any thread: the worker has something to look at.
     void wakeWorker() noexcept { wake.post(); }
-    void buildOrRelease();
+    // True when it built, offered back or freed lines.
+    bool buildOrRelease();
     int installedSmallest() const noexcept;
     int installedLargest() const noexcept;
 
