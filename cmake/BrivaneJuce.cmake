@@ -351,3 +351,25 @@ function(brivane_add_plugin target)
         target_include_directories(${target}_VST PRIVATE "${BRIVANE_VST2_SDK_DIR}")
     endif()
 endfunction()
+
+# brivane_write_built_plugins(<file>)
+# Writes, for the programs that load the built binaries (the host tests, the benchmarks), one
+# initialiser per binary of every plug-in target: { "<target>", Format::vst3 | vst2 | lv2,
+# "<VST3: the binary's folder in the bundle; VST2: the library; LV2: the URI>",
+# "<LV2: the bundle folder>" or {} }.
+function(brivane_write_built_plugins file)
+    get_property(_plugins GLOBAL PROPERTY BRIVANE_PLUGIN_TARGETS)
+    set(_entries "")
+    foreach(plugin IN LISTS _plugins)
+        if(TARGET ${plugin}_VST3)
+            string(APPEND _entries "    { \"${plugin}\", Format::vst3, \"$<TARGET_FILE_DIR:${plugin}_VST3>\", {} },\n")
+        endif()
+        if(TARGET ${plugin}_VST)
+            string(APPEND _entries "    { \"${plugin}\", Format::vst2, \"$<TARGET_FILE:${plugin}_VST>\", {} },\n")
+        endif()
+        if(TARGET ${plugin}_LV2)
+            string(APPEND _entries "    { \"${plugin}\", Format::lv2, \"$<TARGET_PROPERTY:${plugin},BRIVANE_LV2_URI>\", \"$<TARGET_FILE_DIR:${plugin}_LV2>\" },\n")
+        endif()
+    endforeach()
+    file(GENERATE OUTPUT "${file}" CONTENT "${_entries}")
+endfunction()

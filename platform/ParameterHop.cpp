@@ -2,16 +2,67 @@
 
 namespace brivane::platform
 {
+// Ticks while any hop exists and delivers what waits in each; message thread only.
+class ValueHop::Clock : private juce::Timer
+{
+public:
+    ~Clock() override { stopTimer(); }
+
+    void add (ValueHop& hop)
+    {
+        hops.add (&hop);
+        if (! isTimerRunning())
+            startTimer (hopIntervalMs);
+    }
+
+    void remove (ValueHop& hop)
+    {
+        hops.removeFirstMatchingValue (&hop);
+        if (hops.isEmpty())
+            stopTimer();
+    }
+
+    int interval() const { return getTimerInterval(); }
+
+private:
+    void timerCallback() override
+    {
+        // A delivery may add or remove hops (a control built or taken down): each index is
+        // looked up again, so a removed hop is never reached.
+        bool delivered = false;
+        for (int i = hops.size(); --i >= 0;)
+        {
+            if (i < hops.size() && hops.getUnchecked (i)->hasPending())
+            {
+                delivered = true;
+                hops.getUnchecked (i)->deliverPending();
+            }
+        }
+
+        // Nothing watched changes: tick less often (as JUCE's parameter state does).
+        const int next = delivered ? hopIntervalMs : juce::jmin (idleHopIntervalMs, getTimerInterval() + hopIntervalMs);
+        if (isTimerRunning() && next != getTimerInterval())
+            startTimer (next);
+    }
+
+    juce::Array<ValueHop*> hops;
+};
+
+int ValueHop::tickIntervalMs()
+{
+    return juce::SharedResourcePointer<Clock>()->interval();
+}
+
 ValueHop::ValueHop (std::function<void()> deliverFunction)
     : messageThread (juce::Thread::getCurrentThreadId()), deliver (std::move (deliverFunction))
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
-    startTimer (hopIntervalMs);
+    clock->add (*this);
 }
 
 ValueHop::~ValueHop()
 {
-    stopTimer();
+    clock->remove (*this);
 }
 
 void ValueHop::push() noexcept

@@ -20,18 +20,22 @@
 // newest value always wins, and a change after the read raises the flag again.
 namespace brivane::platform
 {
-    // The timer's period: well inside one frame of a 30 Hz editor refresh.
+    // The timer's period while values arrive: well inside one frame of a 30 Hz editor
+    // refresh. While none arrives it slows down by this much at each tick, to at most
+    // idleHopIntervalMs, and the first value back restores it.
     constexpr int hopIntervalMs = 30;
+    constexpr int idleHopIntervalMs = 120;
 
     // One value's changes and their delivery. `deliver` reads the value where it lives and
-    // hands it on. Construct and destroy on the message thread: the timer starts with the
-    // hop and runs while it exists (starting a JUCE timer from another thread would lock
-    // and allocate there).
-    class ValueHop : private juce::Timer
+    // hands it on. Construct and destroy on the message thread. The hops of a plug-in share
+    // one timer, which runs while any hop exists (starting a JUCE timer from another thread
+    // would lock and allocate there): an editor's controls cost one tick per period
+    // together, not one each.
+    class ValueHop
     {
     public:
         explicit ValueHop (std::function<void()> deliver);
-        ~ValueHop() override;
+        ~ValueHop();
 
         // The value changed. Any thread, never blocks or allocates. On the message thread
         // `deliver` runs before this returns (and a change still waiting from another
@@ -43,8 +47,12 @@ namespace brivane::platform
 
         bool hasPending() const noexcept { return pending.load (std::memory_order_acquire); }
 
+        // The shared timer's period now; 0 while no hop exists.
+        static int tickIntervalMs();
+
     private:
-        void timerCallback() override { deliverPending(); }
+        class Clock;
+        juce::SharedResourcePointer<Clock> clock;
 
         // JUCE's own check for the message thread takes a mutex: the hop remembers the
         // thread it was made on, which is the message thread.

@@ -36,6 +36,8 @@ namespace
 
 IIRFilter::IIRFilter() : juce::Thread ("IIRFilter")
 {
+    addListener (&wake);
+
     // Every section starts as a pass-through.
     const Coefficients::Ptr passThrough = new Coefficients (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
     for (int j = 0; j < sectionCapacity; ++j)
@@ -49,6 +51,7 @@ IIRFilter::IIRFilter() : juce::Thread ("IIRFilter")
 IIRFilter::~IIRFilter()
 {
     stopThread (-1);
+    removeListener (&wake);
 }
 
 void IIRFilter::prepare (RenderSpec& spec)
@@ -153,22 +156,33 @@ void IIRFilter::design()
 
 void IIRFilter::run()
 {
+    // Looks once as it starts, then sleeps until a setting changes (or it is asked to exit).
     while (! threadShouldExit())
     {
         // The flag is taken only when there is something to design, so an idle worker
         // never makes the audio thread put off a hand-over.
-        bool expected = false;
-        if (! settingsApplied() && busy.compare_exchange_strong (expected, true, std::memory_order_acquire))
+        if (! settingsApplied())
         {
+            bool expected = false;
+            if (! busy.compare_exchange_strong (expected, true, std::memory_order_acquire))
+            {
+                wait (waitTimeMs); // the audio thread is handing a design over
+                continue;
+            }
             if (! settingsApplied())
             {
                 applySettings();
                 calculateImpulseResponse();
             }
             busy.store (false, std::memory_order_release);
+
+            // Settings that move on meanwhile (automation) are designed a wait later, as
+            // before: at most one design per wait, whatever the block rate.
+            wait (waitTimeMs);
+            continue;
         }
 
-        wait (waitTimeMs);
+        wake.wait();
     }
 }
 

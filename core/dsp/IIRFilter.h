@@ -3,6 +3,7 @@
 #include <core/LinearRamp.h>
 #include <core/ModuleInterfaces.h>
 #include <core/dsp/StereoLanes.h>
+#include <platform/WorkerWake.h>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -24,10 +25,37 @@ namespace brivane
     // lanes of one register, each lane computing exactly what the framework's
     // second-order section (transposed direct form II) computes for its channel.
     //
-    // Owners store the settings at any time (they are atomics).
+    // Owners store the settings at any time, from any thread (they are atomics); the worker
+    // sleeps until one of them changes.
     class IIRFilter : public juce::Thread
     {
+        // Declared first: the settings wake the worker through it.
+        platform::WorkerWake wake;
+
     public:
+        // A design setting. Storing a different value wakes the worker; storing is lock- and
+        // allocation-free, so the audio thread may do it every block.
+        template <typename T>
+        class Setting
+        {
+        public:
+            Setting (platform::WorkerWake& w, T initial) noexcept : wake (w), value (initial) {}
+
+            Setting& operator= (T v) noexcept
+            {
+                if (! (value.exchange (v) == v)) // a NaN never equals itself: it wakes too
+                    wake.post();
+                return *this;
+            }
+
+            T load() const noexcept { return value.load(); }
+            operator T() const noexcept { return value.load(); }
+
+        private:
+            platform::WorkerWake& wake;
+            std::atomic<T> value;
+        };
+
         enum DesignType : std::int32_t
         {
             elliptic = 0,
@@ -53,11 +81,11 @@ namespace brivane
         // One design from the current settings; raises ready only for a usable design.
         void calculateImpulseResponse();
 
-        std::atomic<std::int32_t> type { elliptic };
-        std::atomic<float> frequency { 1000.0f };       // Hz
-        std::atomic<float> transitionWidth { 1.0f };    // relative to the normalised frequency
-        std::atomic<float> passbandAmplitude { -3.0f }; // dB
-        std::atomic<float> stopbandAmplitude { -60.0f };
+        Setting<std::int32_t> type { wake, elliptic };
+        Setting<float> frequency { wake, 1000.0f };       // Hz
+        Setting<float> transitionWidth { wake, 1.0f };    // relative to the normalised frequency
+        Setting<float> passbandAmplitude { wake, -3.0f }; // dB
+        Setting<float> stopbandAmplitude { wake, -60.0f };
 
         // Audio-thread view: the bank the crossfade heads for and its section count.
         std::int32_t getActiveBank() const noexcept { return activeBank; }
@@ -109,6 +137,8 @@ namespace brivane
         std::atomic<float> appliedPassband { -3.0f };
         std::atomic<float> appliedStopband { -60.0f };
 
+        // After a design, or while the audio thread holds busy for a hand-over, the worker
+        // looks again this much later.
         const int waitTimeMs = 10;
         std::atomic<bool> busy { false };
         std::atomic<bool> ready { false };

@@ -32,11 +32,15 @@ namespace brivane
         stepsLeft = std::max (n, 0);
     }
 
-    ConvolutionReverb::ConvolutionReverb() : juce::Thread ("ConvolutionReverb") {}
+    ConvolutionReverb::ConvolutionReverb() : juce::Thread ("ConvolutionReverb")
+    {
+        addListener (&wake);
+    }
 
     ConvolutionReverb::~ConvolutionReverb()
     {
         stopThread (-1);
+        removeListener (&wake);
         setEngine (nullptr);
     }
 
@@ -77,6 +81,7 @@ namespace brivane
         if (index < 0 || index >= static_cast<int> (builtInImpulses.size()) || getEngine() == nullptr)
             return;
         pendingIndex.store (index, std::memory_order_release);
+        wake.post();
     }
 
     void ConvolutionReverb::setPendingImpulse (std::unique_ptr<juce::InputStream> stream)
@@ -88,6 +93,7 @@ namespace brivane
             // The newest request wins over a built-in one asked for before.
             pendingIndex.store (-1, std::memory_order_release);
         }
+        wake.post();
     }
 
     std::unique_ptr<juce::InputStream> ConvolutionReverb::takePendingStream()
@@ -124,19 +130,28 @@ namespace brivane
 
     void ConvolutionReverb::run()
     {
+        // Looks once as it starts, then sleeps until something is asked of it.
         while (! threadShouldExit())
         {
             // The busy flag makes the audio thread skip its convolution: take it only
             // when there is something to apply.
-            if (hasPendingChanges() && tryAcquire())
+            if (hasPendingChanges())
             {
+                if (! tryAcquire())
+                {
+                    wait (kWaitMs); // the audio thread is convolving
+                    continue;
+                }
                 flagTakenPasses.fetch_add (1, std::memory_order_relaxed);
                 applyPendingChanges();
                 release();
+
+                // The audio thread convolves again before more changes (automation) are
+                // applied: at most one pass per wait, as before.
+                wait (kWaitMs);
+                continue;
             }
-            if (threadShouldExit())
-                return;
-            wait (kWaitMs);
+            wake.wait();
         }
     }
 

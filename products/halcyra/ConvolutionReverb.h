@@ -1,5 +1,6 @@
 #pragma once
 
+#include <platform/WorkerWake.h>
 #include <products/halcyra/engine/ehalcyraIf.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -33,26 +34,37 @@ namespace brivane
 
     // Wanted settings, written field by field from any thread (the audio thread among
     // them) without a lock. A non-finite value is a malformed host value: it is ignored.
+    // A changed value wakes the worker.
     class WantedConvolutionSettings
     {
     public:
+        explicit WantedConvolutionSettings (platform::WorkerWake& onChange) : wake (onChange) {}
+
         void setDecay (float v) { storeFinite (decay, v); }
         void setStretch (float v) { storeFinite (stretch, v); }
-        void setPredelayMs (int32_t v) { predelayMs.store (v, std::memory_order_relaxed); }
+        void setPredelayMs (int32_t v) { store (predelayMs, v); }
         void setLowPassHz (float v) { storeFinite (lowPassHz, v); }
         void setHighPassHz (float v) { storeFinite (highPassHz, v); }
         void setPitch (float v) { storeFinite (pitch, v); }
-        void setReverse (bool v) { reverse.store (v, std::memory_order_relaxed); }
+        void setReverse (bool v) { store (reverse, v); }
 
         // One field at a time: a copy may mix two writers' values; the next comparison repairs it.
         ConvolutionSettings load() const;
 
     private:
-        static void storeFinite (std::atomic<float>& field, float v)
+        template <typename T>
+        void store (std::atomic<T>& field, T v)
+        {
+            if (field.exchange (v, std::memory_order_relaxed) != v)
+                wake.post();
+        }
+        void storeFinite (std::atomic<float>& field, float v)
         {
             if (std::isfinite (v))
-                field.store (v, std::memory_order_relaxed);
+                store (field, v);
         }
+
+        platform::WorkerWake& wake;
 
         std::atomic<float> decay { 1.0f }, stretch { 1.0f };
         std::atomic<int32_t> predelayMs { 0 };
@@ -85,9 +97,13 @@ namespace brivane
 
     // Owns the reverb's convolution engine and keeps it in line with the wanted settings
     // from a thread of its own, so that decoding and preparing impulse responses stay
-    // off the audio thread. Whoever holds the busy flag may use the engine.
+    // off the audio thread. Whoever holds the busy flag may use the engine. The thread
+    // sleeps until a setting changes or a response is asked for.
     class ConvolutionReverb : public juce::Thread
     {
+        // Declared first: the wanted settings wake the worker through it.
+        platform::WorkerWake wake;
+
     public:
         ConvolutionReverb();
         ~ConvolutionReverb() override;
@@ -134,11 +150,13 @@ namespace brivane
         // How many of the worker's passes took the busy flag (for tests).
         int getFlagTakenPasses() const { return flagTakenPasses.load (std::memory_order_relaxed); }
 
-        WantedConvolutionSettings wantedSettings;
+        WantedConvolutionSettings wantedSettings { wake };
         const ConvolutionSettings& getAppliedSettings() const { return appliedSettings; }
         // Gain in dB the module applies to a block before convolution.
         const float inputGainDb = -6.0f;
 
+        // After a pass that applied changes, or while changes wait and the audio thread
+        // holds the busy flag, the worker looks again this much later.
         static constexpr int kWaitMs = 50;
 
     private:

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <new>
 
-CaptureLineGrower::CaptureLineGrower() : juce::Thread ("Capture line grower") {}
+CaptureLineGrower::CaptureLineGrower() : juce::Thread ("Capture line grower")
+{
+    addListener (&wake);
+}
 
 CaptureLineGrower::~CaptureLineGrower()
 {
     // Waits out a line being built: a thread killed by force may die inside the allocator.
     stopThread (-1);
+    removeListener (&wake);
 }
 
 void CaptureLineGrower::configure (int numChannels, int installed)
@@ -27,11 +31,14 @@ void CaptureLineGrower::configure (int numChannels, int installed)
 
     if (! isThreadRunning())
         startThread();
+    else
+        wakeWorker();
 }
 
 void CaptureLineGrower::request (int maxDelay) noexcept
 {
-    wantedMaxDelay.store (maxDelay);
+    if (wantedMaxDelay.exchange (maxDelay) != maxDelay)
+        wakeWorker();
 }
 
 int CaptureLineGrower::installedSmallest() const noexcept
@@ -53,7 +60,10 @@ int CaptureLineGrower::takeLarger (Line& a, Line& b, int needed) noexcept
     if (current == claimed)
     {
         if (spareMaxDelay.load() < needed)
+        {
             state.store (taken, std::memory_order_release);
+            wakeWorker();
+        }
         return 0;
     }
 
@@ -71,6 +81,7 @@ int CaptureLineGrower::takeLarger (Line& a, Line& b, int needed) noexcept
     for (auto& installed : installedMaxDelay)
         installed = size;
     state.store (taken, std::memory_order_release);
+    wakeWorker();
     return size;
 }
 
@@ -101,7 +112,10 @@ bool CaptureLineGrower::takeSmaller (int which, Line& line, int needed) noexcept
     spareTaken[(size_t) which] = true;
 
     if (spareTaken[0] && spareTaken[1])
+    {
         state.store (taken, std::memory_order_release);
+        wakeWorker();
+    }
     return true;
 }
 
@@ -109,19 +123,25 @@ void CaptureLineGrower::run()
 {
     while (! threadShouldExit())
     {
-        buildOrRelease();
-        wait (20);
+        // After work, the next look comes a wait later, as before: a loop length automated
+        // at every block does not keep the thread building lines back to back.
+        if (buildOrRelease())
+            wait (workIntervalMs);
+        else
+            wake.wait();
     }
 }
 
-void CaptureLineGrower::buildOrRelease()
+bool CaptureLineGrower::buildOrRelease()
 {
     const std::lock_guard<std::mutex> lock (mutex);
+    bool worked = false;
 
     if (state.load (std::memory_order_acquire) == taken)
     {
         spares = {};
         state = idle;
+        worked = true;
     }
 
     const auto wanted = wantedMaxDelay.load();
@@ -137,11 +157,14 @@ void CaptureLineGrower::buildOrRelease()
     {
         auto expected = (int) ready;
         if (state.compare_exchange_strong (expected, idle, std::memory_order_acq_rel))
+        {
             spares = {};
+            worked = true;
+        }
     }
 
     if (state.load() != idle || target == 0)
-        return;
+        return worked;
 
     try
     {
@@ -159,4 +182,5 @@ void CaptureLineGrower::buildOrRelease()
         spares = {};
         wantedMaxDelay.compare_exchange_strong (target, 0);
     }
+    return true;
 }

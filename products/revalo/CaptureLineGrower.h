@@ -1,5 +1,6 @@
 #pragma once
 
+#include <platform/WorkerWake.h>
 #include <products/revalo/CaptureLine.h>
 
 #include <juce_core/juce_core.h>
@@ -12,7 +13,8 @@
 // interval outgrows the lines in use, smaller ones when it falls well below them. The
 // audio thread takes larger lines at a block boundary (both at once) and smaller ones each
 // at its own reset, when nothing it holds is still to be read; the lines it gives back are
-// freed here. Nothing the audio thread calls allocates, frees or locks.
+// freed here. Nothing the audio thread calls allocates, frees or locks. The thread sleeps
+// until a new size is asked for or the audio thread gives lines back.
 class CaptureLineGrower : private juce::Thread
 {
 public:
@@ -20,6 +22,9 @@ public:
 
     // Lines are rebuilt smaller once they hold this many times what the interval needs.
     static constexpr int shrinkRatio = 4;
+
+    // After building or freeing lines the worker looks again this much later.
+    static constexpr int workIntervalMs = 20;
 
     CaptureLineGrower();
     ~CaptureLineGrower() override;
@@ -46,10 +51,14 @@ private:
     enum State { idle, ready, claimed, taken };
 
     void run() override;
-    void buildOrRelease();
+    // Any thread: the worker has something to look at.
+    void wakeWorker() noexcept { wake.post(); }
+    // True when it built, offered back or freed lines.
+    bool buildOrRelease();
     int installedSmallest() const noexcept;
     int installedLargest() const noexcept;
 
+    brivane::platform::WorkerWake wake;
     std::mutex mutex; // the worker and configure only
     std::atomic<int> state { idle };
     std::atomic<int> wantedMaxDelay { 0 };

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <support/RealtimeCheck.h>
 #include <support/Signals.h>
+#include <support/ThreadStats.h>
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -394,6 +396,40 @@ TEST (ConvolutionReverb, IdleWorkerLeavesTheFlagAlone)
     r.worker.wantedSettings.setStretch (0.8f);
     EXPECT_TRUE (waitFor ([&r] { return r.engine->applies.load() == 2; }));
     EXPECT_EQ (r.worker.getFlagTakenPasses(), taken + 1);
+    EXPECT_TRUE (r.worker.stopThread (5000));
+}
+
+// Idle, the worker is never put on a CPU; each kind of request wakes it at once. It
+// sleeps without a timeout, so nothing but the request can wake it for the work.
+TEST (ConvolutionReverb, WorkerSleepsUntilSomethingIsAskedOfIt)
+{
+    const std::vector<juce::MemoryBlock> files { wav (constant (1, 4000, 0.1f)) };
+    Recorded r;
+    r.worker.setBuiltInImpulses (filesIn (files));
+    const auto thread = brivane::test::startedThread ([&r] { r.worker.startThread(); });
+    ASSERT_NE (thread, 0);
+
+    struct Request
+    {
+        const char* what;
+        std::function<void()> ask;
+    };
+    const Request requests[] {
+        { "a changed setting", [&r] { r.worker.wantedSettings.setPredelayMs (20); } },
+        { "a built-in response", [&r] { r.worker.requestImpulse (0); } },
+        { "a response file", [&] { r.worker.setPendingImpulse (streamOf (files[0])); } },
+    };
+    int applies = 0;
+    for (const auto& request : requests)
+    {
+        ASSERT_TRUE (brivane::test::waitUntilAsleep (thread)) << "before " << request.what;
+        r.worker.wantedSettings.setStretch (1.0f); // as it is: nothing to do
+        EXPECT_EQ (brivane::test::runsOver (thread, 300), 0u) << "before " << request.what;
+
+        request.ask();
+        EXPECT_TRUE (waitFor ([&] { return r.engine->applies.load() == applies + 1; })) << request.what;
+        applies = r.engine->applies.load();
+    }
     EXPECT_TRUE (r.worker.stopThread (5000));
 }
 

@@ -127,6 +127,46 @@ TEST (ParameterHop, ChangesBetweenTicksArriveAsOneCallWithTheLastValue)
     EXPECT_EQ (delivered.back(), 0.8f);
 }
 
+// An editor makes its controls' hops one after the other: however far apart, they share
+// one timer, so values waiting in all of them arrive in one tick, not one tick per control.
+TEST (ValueHop, HopsMadeAtDifferentTimesDeliverInOneTick)
+{
+    constexpr int count = 8;
+    int delivered = 0;
+    std::vector<std::unique_ptr<platform::ValueHop>> hops;
+    for (int i = 0; i < count; ++i)
+    {
+        hops.push_back (std::make_unique<platform::ValueHop> ([&delivered] { ++delivered; }));
+        test::dispatchMessagesFor (platform::hopIntervalMs / count + 1);
+    }
+    test::dispatchMessagesFor (4 * platform::hopIntervalMs);
+
+    std::thread ([&hops] {
+        for (auto& hop : hops)
+            hop->push();
+    }).join();
+    ASSERT_TRUE (dispatchUntil ([&delivered] { return delivered > 0; }));
+    EXPECT_EQ (delivered, count);
+}
+
+// While nothing arrives the shared timer ticks less often; the first value from another
+// thread brings it back to full rate, and it stops with the last hop.
+TEST (ValueHop, TheTimerSlowsDownWhileNothingArrives)
+{
+    {
+        int delivered = 0;
+        platform::ValueHop hop ([&delivered] { ++delivered; });
+        EXPECT_EQ (platform::ValueHop::tickIntervalMs(), platform::hopIntervalMs);
+        ASSERT_TRUE (dispatchUntil ([] { return platform::ValueHop::tickIntervalMs() == platform::idleHopIntervalMs; }));
+
+        std::thread ([&hop] { hop.push(); }).join();
+        ASSERT_TRUE (dispatchUntil ([&delivered] { return delivered > 0; }));
+        EXPECT_EQ (delivered, 1);
+        EXPECT_EQ (platform::ValueHop::tickIntervalMs(), platform::hopIntervalMs);
+    }
+    EXPECT_EQ (platform::ValueHop::tickIntervalMs(), 0);
+}
+
 TEST (ParameterHop, MessageThreadChangesArriveAtOnceAndReplaceAWaitingValue)
 {
     OneParameter processor;

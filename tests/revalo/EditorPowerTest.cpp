@@ -8,20 +8,10 @@
 
 
 using namespace revalo::test;
+using brivane::test::RepaintCounter;
 
 namespace
 {
-    // Counts the repaints a component asks for (a cached image is told of each one).
-    struct RepaintCounter : juce::CachedComponentImage
-    {
-        explicit RepaintCounter (int& counter) : count (counter) {}
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { ++count; return true; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++count; return true; }
-        void releaseResources() override {}
-        int& count;
-    };
-
     int transparencyByte (const juce::Component& c) { return juce::roundToInt ((1.0f - c.getAlpha()) * 255.0f); }
 
     class PowerDisplay : public EditorFixture

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <support/RealtimeCheck.h>
 #include <support/Signals.h>
+#include <support/ThreadStats.h>
 
 #include <products/revalo/RevaloProcessor.h>
 
@@ -398,6 +399,32 @@ TEST (PlaybackRate, LinesShrinkAtTheirResetsWithoutAChangeInTheOutput)
     EXPECT_EQ (grown.getLineMaxDelay(), 600000);
     EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (frees, 0u);
+}
+
+// Idle, the grower is never put on a CPU. Asked for larger lines it builds them at once, and
+// the lines given back are freed, after which it sleeps again: it has no period to wait out.
+TEST (CaptureLineGrower, SleepsUntilAskedAndBuildsAtOnce)
+{
+    CaptureLineGrower grower;
+    const auto thread = startedThread ([&grower] { grower.configure (2, 1000); });
+    ASSERT_NE (thread, 0);
+    ASSERT_TRUE (waitUntilAsleep (thread));
+    EXPECT_EQ (runsOver (thread, 300), 0u);
+
+    CaptureLine a (1000), b (1000);
+    a.prepare (2);
+    b.prepare (2);
+    grower.request (5000);
+    int grown = 0;
+    for (int i = 0; i < 5000 && grown == 0; ++i)
+    {
+        grown = grower.takeLarger (a, b, 5000);
+        if (grown == 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    EXPECT_EQ (grown, 5000);
+    EXPECT_EQ (b.getMaximumDelayInSamples(), 5000);
+    EXPECT_TRUE (waitUntilAsleep (thread));
 }
 
 TEST (PlaybackRate, ResetAndRateChangesAreRealtimeSafe)

@@ -135,6 +135,45 @@ TEST (AudioVisualiser, PathRunsNewestFirstThenOldestToNewestAndSilenceIsAThinBan
     EXPECT_GT (painted ({ 0, 99, 512, 4 }), 512);
 }
 
+// The timer repaints the waveform only when what arrived changes the picture: silence
+// scrolling over silence does not, and nothing repaints while the waveform is fully
+// transparent (the power off). Steps run in order on one visualiser, two ticks each.
+TEST (AudioVisualiser, TicksRepaintOnlyWhenThePictureChanges)
+{
+    ViewVisualiser v;
+    v.setVisible (true);
+    int repaints = 0;
+    v.setCachedComponentImage (new brivane::test::RepaintCounter (repaints));
+
+    const struct Step
+    {
+        const char* what;
+        int blocks;
+        float low, high, alpha;
+        int expectedRepaints;
+    } steps[] {
+        { "silence, the first look after clear", 4, 0.0f, 0.0f, 1.0f, 1 },
+        { "more silence", 4, 0.0f, 0.0f, 1.0f, 0 },
+        { "nothing", 0, 0.0f, 0.0f, 1.0f, 0 },
+        { "a signal", 4, -0.5f, 0.5f, 1.0f, 1 },
+        { "nothing after it", 0, 0.0f, 0.0f, 1.0f, 0 },
+        { "silence, the signal still in the ring", 4, 0.0f, 0.0f, 1.0f, 1 },
+        { "silence once the signal scrolled out", 520, 0.0f, 0.0f, 1.0f, 1 },
+        { "silence after that", 4, 0.0f, 0.0f, 1.0f, 0 },
+        { "a signal while transparent", 4, -0.5f, 0.5f, 0.0f, 0 },
+    };
+    for (const auto& step : steps)
+    {
+        v.setAlpha (step.alpha);
+        for (int k = 0; k < step.blocks; ++k)
+            v.pushBuffer (block (1, 256, step.low, step.high), 256);
+        repaints = 0;
+        v.timerCallback();
+        v.timerCallback();
+        EXPECT_EQ (repaints, step.expectedRepaints) << step.what;
+    }
+}
+
 TEST (AudioVisualiser, PushingWhilePaintingIsSafe)
 {
     ViewVisualiser v;

@@ -158,6 +158,18 @@ namespace brivane::test
 
     // Where snapshot PNGs go: "<build>/snapshots".
     juce::File snapshotFolder();
+
+    // Counts the repaints a component asks for, window or not: installed as the component's
+    // cached image (setCachedComponentImage, which repaints once), it is told of each one.
+    struct RepaintCounter : juce::CachedComponentImage
+    {
+        explicit RepaintCounter (int& counter) : count (counter) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { ++count; return true; }
+        bool invalidate (const juce::Rectangle<int>&) override { ++count; return true; }
+        void releaseResources() override {}
+        int& count;
+    };
 }
 
 // Starts a test that needs a native window: without a display it fails when CI is set

@@ -23,6 +23,7 @@ void AudioVisualiserComponent::ChannelLevels::clear() noexcept
     current.start.store (0.0f, relaxed);
     current.end.store (0.0f, relaxed);
     countdown.store (0);
+    shownRange.reset();
 }
 
 void AudioVisualiserComponent::ChannelLevels::setSize (int ringSize)
@@ -36,6 +37,7 @@ void AudioVisualiserComponent::ChannelLevels::setSize (int ringSize)
     }
     levels = std::move (resized);
     size = ringSize;
+    shownRange.reset();
 
     if (writePosition.load() >= size)
         writePosition.store (0);
@@ -116,6 +118,45 @@ void AudioVisualiserComponent::pushBuffer (const juce::AudioBuffer<float>& block
 
     for (int c = 0; c < n; ++c)
         channels.getUnchecked (c)->push (block.getReadPointer (c), block.getNumSamples());
+}
+
+bool AudioVisualiserComponent::pictureChanged()
+{
+    bool changed = false;
+    for (auto* channel : channels)
+    {
+        const auto position = channel->writePosition.load();
+        const bool moved = position != channel->shownPosition;
+        if (! moved && ! channel->lookAgain)
+            continue;
+        channel->shownPosition = position;
+
+        std::optional<std::pair<float, float>> range;
+        const auto* ring = channel->levels.get();
+        if (channel->size > 0)
+        {
+            range.emplace (ring[0].start.load (relaxed), ring[0].end.load (relaxed));
+            for (int i = 1; i < channel->size && range; ++i)
+                if (ring[(size_t) i].start.load (relaxed) != range->first || ring[(size_t) i].end.load (relaxed) != range->second)
+                    range.reset();
+        }
+
+        // Scrolled entries that all hold the range shown draw the same band as before. The
+        // newest entry is stored just after its position moves, so a move kept this way is
+        // looked at once more.
+        const bool same = range && channel->shownRange && *range == *channel->shownRange;
+        channel->lookAgain = moved && same;
+        changed = changed || ! same;
+        channel->shownRange = range;
+    }
+    return changed;
+}
+
+void AudioVisualiserComponent::timerCallback()
+{
+    // Fully transparent, the component draws nothing; making it visible again repaints it.
+    if (pictureChanged() && getAlpha() > 0.0f)
+        repaint();
 }
 
 //==============================================================================

@@ -5,13 +5,18 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace brivane
 {
     // A scrolling picture of a signal: for each run of `samplesPerLevel` input samples the
     // lowest and highest value, kept in a ring per channel and drawn as one filled band
     // (upper edge the highest values, lower edge the lowest) in a vertical gradient. The
-    // audio thread pushes blocks; a timer on the message thread repaints from the ring.
+    // audio thread pushes blocks; a timer on the message thread repaints from the ring when
+    // the picture would change: new entries scroll the band, unless every entry holds the
+    // same range (silence does), and nothing is repainted while the component is fully
+    // transparent.
     //
     // The push takes no lock and allocates nothing: ring entries, the running minimum and
     // maximum and `samplesPerLevel` are relaxed atomics, so a repaint may read an entry
@@ -43,6 +48,11 @@ namespace brivane
             Level current;
             std::atomic<int> writePosition { 0 }; // the newest entry
             std::atomic<int> countdown { 0 };     // samples still to collect for the next entry
+
+            // Message thread: what the picture last asked for shows.
+            int shownPosition = -1;
+            std::optional<std::pair<float, float>> shownRange; // the range every entry held, if one did
+            bool lookAgain = false;
         };
 
         AudioVisualiserComponent();
@@ -60,7 +70,11 @@ namespace brivane
         void paint (juce::Graphics&) override;
         virtual void paintChannel (juce::Graphics&, juce::Rectangle<float> strip, const Level* ring, int numLevels,
                                    int newest);
-        void timerCallback() override { repaint(); }
+        void timerCallback() override;
+
+        // Message thread: whether the picture differs from the one last asked for (and takes
+        // the present one as asked for).
+        bool pictureChanged();
 
         // The band of a ring in ring units: x 0 .. n, y -1 (top) .. +1 (bottom), the newest
         // entry at x 0, then oldest to newest from x 1; empty ends are drawn 0.01 off the axis.

@@ -3,6 +3,7 @@
 #include <core/dsp/IIRFilter.h>
 #include <support/RealtimeCheck.h>
 #include <support/Signals.h>
+#include <support/ThreadStats.h>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,26 @@ TEST (IIRFilter, UnchangedSettingsAreNotRedesigned)
     EXPECT_EQ (rig.filter.getDesignCount(), 2);
 }
 
+// A Fennrow instance has two of these workers: idle, they must not run at all. The worker
+// sleeps without a timeout, so only the change itself can wake it for the design.
+TEST (IIRFilter, WorkerSleepsUntilASettingChangesAndThenDesignsAtOnce)
+{
+    FilterRig rig (44100.0);
+    const auto worker = test::startedThread ([&rig] { rig.prepare(); });
+    ASSERT_NE (worker, 0);
+
+    ASSERT_TRUE (test::waitUntilAsleep (worker)) << "the worker keeps running with nothing to design";
+    EXPECT_EQ (test::runsOver (worker, 500), 0u);
+
+    rig.filter.frequency = 1000.0f; // unchanged: nothing to do
+    EXPECT_EQ (test::runsOver (worker, 100), 0u);
+
+    rig.filter.frequency = 1200.0f;
+    EXPECT_TRUE (waitForDesigns (rig.filter, 2));
+    EXPECT_TRUE (test::waitUntilAsleep (worker));
+    EXPECT_EQ (rig.filter.getDesignCount(), 2);
+}
+
 TEST (IIRFilter, HandOverWaitsForTheCrossfadeToEnd)
 {
     FilterRig rig (44100.0);
@@ -246,8 +267,9 @@ TEST (IIRFilter, HandOversThatChangeTheSectionCountNeitherAllocateNorLock)
 
     for (int round = 0; round < 6; ++round)
     {
-        rig.filter.frequency = round % 2 == 0 ? 15840.0f : 2400.0f; // 2 and 4 sections
+        // Counted first: the change wakes the worker, which may design before this thread goes on.
         const int designs = rig.filter.getDesignCount();
+        rig.filter.frequency = round % 2 == 0 ? 15840.0f : 2400.0f; // 2 and 4 sections
         for (int b = 0; b < 14; ++b)
         {
             if (b == 1)

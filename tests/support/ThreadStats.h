@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <sys/types.h>
+
+// What the kernel counts for each thread of this process (/proc/self/task): its name, the
+// CPU time it has used and how many times it has been put on a CPU. A thread that sleeps
+// until it is woken keeps its run count while nothing wakes it; one that looks on a period
+// adds a run every period.
+namespace brivane::test
+{
+    struct ThreadSample
+    {
+        pid_t id = 0;
+        juce::String name;        // as the thread named itself (the kernel keeps 15 bytes)
+        std::uint64_t cpuNs = 0;  // time on a CPU
+        std::uint64_t runs = 0;   // times put on a CPU
+    };
+
+    // Every thread of the process now.
+    std::vector<ThreadSample> sampleThreads();
+
+    // The one thread that `start` started (a thread that names itself with more than 15
+    // characters keeps its creator's name, so threads are told apart by appearing); 0 when
+    // no thread or more than one appeared.
+    pid_t startedThread (const std::function<void()>& start);
+
+    // One thread's figures now; false once it has ended.
+    bool sampleThread (pid_t id, ThreadSample& sample);
+
+    // How many times the thread ran while the caller slept for that long.
+    std::uint64_t runsOver (pid_t id, int milliseconds);
+
+    // Waits until the thread has not run for `quietMs`, at most `timeoutMs`; false when it
+    // kept running (or has ended). A thread that looks for work on a shorter period never
+    // comes to rest.
+    bool waitUntilAsleep (pid_t id, int quietMs = 100, int timeoutMs = 5000);
+}
