@@ -70,8 +70,9 @@ file(CONFIGURE OUTPUT "${BRIVANE_VST3_FIX_DIR}/juce_audio_processors/format_type
 # A format's wrapper compiled from a corrected copy of Debian's source:
 # _brivane_read_wrapper(<source under juce_audio_plugin_client/>) reads the source,
 # _brivane_patch_wrapper(<old> <new> <what>) corrects it (stopping the configure when JUCE's
-# text has changed), and _brivane_use_wrapper_copy(<format>) writes the copy and makes every
-# target of that format compile it in place of the module's source.
+# text has changed), and _brivane_use_wrapper_copy(<format> [<module source>]) writes the copy
+# and makes every target of that format compile it in place of the module's source (by default
+# juce_audio_plugin_client_<format>.cpp).
 set(_brivane_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 
 macro(_brivane_read_wrapper source)
@@ -89,6 +90,10 @@ function(_brivane_patch_wrapper old new what)
 endfunction()
 
 function(_brivane_use_wrapper_copy format)
+    set(_module_source "juce_audio_plugin_client_${format}.cpp")
+    if(ARGC GREATER 1)
+        set(_module_source "${ARGV1}")
+    endif()
     get_filename_component(_name "${_brivane_wrapper_source}" NAME)
     string(TOLOWER "${format}" _lower)
     set(_dir "${BRIVANE_GENERATED_DIR}/${_lower}wrapper")
@@ -96,7 +101,7 @@ function(_brivane_use_wrapper_copy format)
     file(CONFIGURE OUTPUT "${_dir}/juce_audio_plugin_client_${format}.cpp" CONTENT "#include \"${_dir}/${_name}\"\n")
 
     get_target_property(_sources juce_audio_plugin_client_${format} INTERFACE_SOURCES)
-    list(FIND _sources "${_brivane_client_dir}/juce_audio_plugin_client_${format}.cpp" _index)
+    list(FIND _sources "${_brivane_client_dir}/${_module_source}" _index)
     if(_index EQUAL -1)
         message(FATAL_ERROR "juce_audio_plugin_client_${format} no longer lists its wrapper source: review cmake/BrivaneJuce.cmake")
     endif()
@@ -104,6 +109,143 @@ function(_brivane_use_wrapper_copy format)
     list(APPEND _sources "${_dir}/juce_audio_plugin_client_${format}.cpp")
     set_target_properties(juce_audio_plugin_client_${format} PROPERTIES INTERFACE_SOURCES "${_sources}")
 endfunction()
+
+# JUCE's plug-in message thread on Linux, which runs JUCE's messages while no host drives them
+# (no editor open), looked for a message every millisecond: a thousand wake-ups a second in
+# each binary with nothing to do. A corrected copy of its header sleeps until a message, an X
+# event or a stop arrives; every wrapper below includes the copy in place of the module's.
+set(BRIVANE_MESSAGE_THREAD_HEADER "${BRIVANE_GENERATED_DIR}/messagethread/juce_LinuxMessageThread.h")
+_brivane_read_wrapper("utility/juce_LinuxMessageThread.h")
+_brivane_patch_wrapper([=[
+#if JUCE_LINUX || JUCE_BSD
+
+namespace juce
+{
+]=] [=[
+#if JUCE_LINUX || JUCE_BSD
+
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace juce
+{
+]=] "includes")
+_brivane_patch_wrapper([=[
+class MessageThread : public Thread
+{
+public:
+    MessageThread() : Thread ("JUCE Plugin Message Thread")
+    {
+        start();
+    }
+
+    ~MessageThread() override
+    {
+        MessageManager::getInstance()->stopDispatchLoop();
+        stop();
+    }
+]=] [=[
+class MessageThread : public Thread,
+                      private Thread::Listener
+{
+public:
+    MessageThread() : Thread ("JUCE Plugin Message Thread")
+    {
+        // Brivane: a pipe of the thread's own wakes its wait when it is asked to stop.
+        if (pipe2 (wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            wakePipe[0] = wakePipe[1] = -1;
+
+        addListener (this);
+        start();
+    }
+
+    ~MessageThread() override
+    {
+        MessageManager::getInstance()->stopDispatchLoop();
+        stop();
+
+        removeListener (this);
+        for (const auto fd : wakePipe)
+            if (fd >= 0)
+                close (fd);
+    }
+]=] "construction")
+_brivane_patch_wrapper([=[
+            if (! dispatchNextMessageOnSystemQueue (true))
+                Thread::sleep (1);
+]=] [=[
+            if (! dispatchNextMessageOnSystemQueue (true))
+                waitForEvents();
+]=] "message loop")
+_brivane_patch_wrapper([=[
+private:
+    WaitableEvent threadInitialised;
+]=] [=[
+private:
+    // Brivane: sleeps in poll() on what JUCE's run loop watches (its message queue, the X
+    // connection) and on the thread's own wake-up pipe. The run loop's lock is not held
+    // meanwhile: the run loop's own wait holds it, which would keep other threads from
+    // registering a descriptor. The wait is bounded for what no descriptor shows: one
+    // registered while the thread sleeps, X events another thread read into Xlib's queue.
+    void waitForEvents()
+    {
+        if (wakePipe[0] < 0)
+        {
+            Thread::sleep (1);
+            return;
+        }
+
+        if (dispatchQueuedXEvents())
+            return;
+
+        std::vector<pollfd> fds;
+        for (const auto fd : LinuxEventLoopInternal::getRegisteredFds())
+            fds.push_back ({ fd, POLLIN, 0 });
+        fds.push_back ({ wakePipe[0], POLLIN, 0 });
+
+        poll (fds.data(), (nfds_t) fds.size(), maxWaitMs);
+
+        char drained[64];
+        while (read (wakePipe[0], drained, sizeof (drained)) > 0) {}
+    }
+
+    // Xlib reads the events that have come in whenever it reads the connection (for a reply
+    // to a request): events left in its queue no longer make the descriptor readable, and
+    // the run loop runs the connection's callback only when it is. Only the queue is looked
+    // at, without reading or flushing the connection.
+    bool dispatchQueuedXEvents()
+    {
+        auto* windowSystem = XWindowSystem::getInstanceWithoutCreating();
+        if (windowSystem == nullptr || ! windowSystem->isX11Available() || windowSystem->getDisplay() == nullptr)
+            return false;
+
+        auto* display = windowSystem->getDisplay();
+        auto* x11 = X11Symbols::getInstance();
+        {
+            XWindowSystemUtilities::ScopedXLock xLock;
+            if (x11->xEventsQueued (display, QueuedAlready) <= 0)
+                return false;
+        }
+        LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x11->xConnectionNumber (display));
+        return true;
+    }
+
+    void exitSignalSent() override
+    {
+        if (wakePipe[1] >= 0)
+        {
+            const char wake = 0;
+            [[maybe_unused]] const auto written = write (wakePipe[1], &wake, 1);
+        }
+    }
+
+    static constexpr int maxWaitMs = 500;
+    int wakePipe[2] { -1, -1 };
+    WaitableEvent threadInitialised;
+]=] "waiting")
+file(CONFIGURE OUTPUT "${BRIVANE_MESSAGE_THREAD_HEADER}" CONTENT "${_brivane_wrapper_text}")
 
 # The VST3 wrapper:
 # - its private-data trailer (bypass state at the end of a chunk) carries its own size,
@@ -147,6 +289,13 @@ _brivane_patch_wrapper([=[
             toString128 (name, programName.isNotEmpty() ? programName : String ("Default"));
             return kResultTrue;
 ]=] "program name")
+
+_brivane_patch_wrapper([=[#include "../utility/juce_LinuxMessageThread.h"]=]
+                       "#include \"${BRIVANE_MESSAGE_THREAD_HEADER}\"" "message thread")
+# The corrected message thread's header includes the run loop's (which has no include guard).
+_brivane_patch_wrapper([=[
+ #include "juce_events/native/juce_linux_EventLoopInternal.h"
+]=] "\n" "run loop header")
 
 # The copy's own relative includes must still find JUCE's folder.
 string(REPLACE "#include \"../utility/" "#include \"${_brivane_client_dir}/utility/"
@@ -248,7 +397,17 @@ _brivane_patch_wrapper([=[
            #endif
 ]=] "own instances only, check")
 string(REPLACE "#include <fstream>" "#include <fstream>\n#include <dlfcn.h>" _brivane_wrapper_text "${_brivane_wrapper_text}")
+_brivane_patch_wrapper([=[#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>]=]
+                       "#include \"${BRIVANE_MESSAGE_THREAD_HEADER}\"" "message thread")
 _brivane_use_wrapper_copy(LV2)
+
+# The VST2 wrapper: only the message thread changes.
+_brivane_read_wrapper("VST/juce_VST_Wrapper.cpp")
+_brivane_patch_wrapper([=[#include "../utility/juce_LinuxMessageThread.h"]=]
+                       "#include \"${BRIVANE_MESSAGE_THREAD_HEADER}\"" "message thread")
+string(REPLACE "#include \"../utility/" "#include \"${_brivane_client_dir}/utility/"
+       _brivane_wrapper_text "${_brivane_wrapper_text}")
+_brivane_use_wrapper_copy(VST juce_audio_plugin_client_VST2.cpp)
 
 add_library(brivane_juce STATIC)
 target_link_libraries(brivane_juce
