@@ -358,6 +358,21 @@ _brivane_patch_wrapper([=[
        #endif
     }
 ]=] "editor size hints")
+# - the wrapper sets the bypass parameter from the host's enabled port in every block, and so
+#   told the parameter's listeners, the host among them, of a bypass change in every block
+#   though nothing changed: a host writing automation recorded bypass all the time, and the
+#   audio thread took the parameter's listener lock each block, waiting whenever an editor
+#   attached or detached its bypass control. The parameter is now set only when it differs.
+_brivane_patch_wrapper([=[
+                if (auto* param = processor->getBypassParameter())
+                {
+                    param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);
+]=] [=[
+                if (auto* param = processor->getBypassParameter())
+                {
+                    if (const auto bypassed = isEnabled ? 0.0f : 1.0f; param->getValue() != bypassed)
+                        param->setValueNotifyingHost (bypassed);
+]=] "bypass from the enabled port")
 # - a host that finds two bundles of one URI (an older install beside a newer one) may keep
 #   the plug-in of one and load the editor from the other's binary, and hand that copy an
 #   instance made by the other copy. Built on it, the editor mixed two copies of JUCE: it drew

@@ -72,8 +72,8 @@ TEST_P (EditorHost, OpensInAWindowAgainAndAgainWhileAudioRuns)
         // JUCE's LV2 hosting passes the plug-in's output events to its editor through a buffer
         // reserved at 8 KB that the host's audio thread grows (doubling, and keeping the size)
         // when the message thread has not emptied it (Messages::pushMessage in
-        // juce_LV2PluginFormat.cpp); JUCE's LV2 wrapper sends the bypass parameter back in
-        // every block, so a message thread held up for about half a second, as by an opening
+        // juce_LV2PluginFormat.cpp); every parameter change the plug-in reports goes through
+        // it, so a message thread held up for about half a second, as by an opening
         // on a loaded machine, costs the host a growth, a few seconds a few (the first opening,
         // which decodes the editor's artwork, comes before the audio: EditorChecks.cpp). The
         // plug-ins' own code is held to none by the other formats.

@@ -153,5 +153,49 @@ TEST_P (HalcyraHost, AudioAtEveryRateAndBlockSizeUnderAutomationWithoutAllocatio
     }
 }
 
+// While the host changes nothing, the plug-in reports no change to it: hosts take what a
+// plug-in reports as the user's doing, and each report costs a lock on the audio thread.
+TEST_P (HalcyraHost, ReportsNoParameterChangeWhileNothingChanges)
+{
+    const auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    struct Reports : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int index, float) override
+        {
+            if (count++ == 0)
+                first = index;
+        }
+        void parameterGestureChanged (int, bool) override {}
+        std::atomic<int> count { 0 }, first { -1 };
+    } reports;
+
+    RunOptions options;
+    options.numBlocks = 64;
+    const auto result = run (*instance, options, [&reports] (juce::AudioPluginInstance& hosted)
+    {
+        for (auto* parameter : hosted.getParameters())
+            parameter->addListener (&reports);
+    });
+    for (auto* parameter : instance->getParameters())
+        parameter->removeListener (&reports);
+
+    EXPECT_TRUE (result.allFinite);
+    const auto first = reports.first.load();
+    EXPECT_EQ (reports.count.load(), 0) << "in " << options.numBlocks << " blocks, the first for "
+                                        << (first >= 0 ? instance->getParameters()[first]->getName (100) : juce::String ("none"));
+
+    // A change still comes through: the host's bypass (LV2's enabled port) reaches the
+    // plug-in's own, which the host then reads back.
+    auto* hostBypass = instance->getBypassParameter();
+    ASSERT_NE (hostBypass, nullptr);
+    options.numBlocks = 4;
+    run (*instance, options, [] (juce::AudioPluginInstance& hosted) { hosted.getBypassParameter()->setValue (1.0f); });
+    auto* bypass = parameterNamed (*instance, "GlobalBypass");
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getValue(), 1.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P (Built, HalcyraHost, ::testing::ValuesIn (builtBinaries ("BrivaneHalcyraVelk")), formatTestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (HalcyraHost);
