@@ -1,6 +1,7 @@
 #include "ThreadStats.h"
 
 #include <set>
+#include <thread>
 
 namespace brivane::test
 {
@@ -37,6 +38,11 @@ std::vector<ThreadSample> sampleThreads()
 
 pid_t startedThread (const std::function<void()>& start)
 {
+    // The thread sanitizer starts a thread of its own with the process's first new thread:
+    // one started and ended here first keeps that one out of the count.
+    static const bool sanitizerThreadStarted = [] { std::thread ([] {}).join(); return true; }();
+    (void) sanitizerThreadStarted;
+
     std::set<pid_t> before;
     for (const auto& sample : sampleThreads())
         before.insert (sample.id);
