@@ -207,6 +207,11 @@ namespace
                 }
 
                 // The largest size: the picture, its controls, and the rest.
+                if (facts.settle)
+                {
+                    facts.settle (*editor);
+                    runPendingMessages();
+                }
                 const auto name = processor->getName();
                 picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 2.0f);
                 factLines << "picture.width\t" << editor->getWidth() << "\npicture.height\t" << editor->getHeight() << "\n";

@@ -36,6 +36,9 @@ namespace brivane::manual
         std::function<std::vector<NamedControl> (juce::AudioProcessorEditor&)> controls;
         // Version, folders and files, as "name" -> value (paths with the XDG folders as made here).
         std::function<juce::StringPairArray (juce::AudioProcessor&, juce::AudioProcessorEditor&)> values;
+        // Brings the editor to what it shows once its opening has passed, whatever its timers
+        // did meanwhile, so that the picture is the same however fast the machine (optional).
+        std::function<void (juce::AudioProcessorEditor&)> settle;
     };
 
     // What the core library's products share: the size set through "GlobalUISize", and

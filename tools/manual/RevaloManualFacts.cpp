@@ -48,6 +48,15 @@ ProductFacts revaloFacts()
             { "help", { &v.hintLabel } },
         };
     };
+    // The display's overlay fades with each update towards the power level (on, so
+    // unseen); the updates that ran while the editor opened depend on the machine's pace.
+    // Twenty more leave less than one step of its 8-bit opacity, and any further ones
+    // change nothing.
+    facts.settle = [] (juce::AudioProcessorEditor& e)
+    {
+        for (int i = 0; i < 20; ++i)
+            static_cast<BrivaneRevaloAudioProcessorEditor&> (e).updateUI();
+    };
     facts.values = [] (juce::AudioProcessor& p, juce::AudioProcessorEditor& e)
     {
         auto& processor = static_cast<BrivaneRevaloAudioProcessor&> (p);
