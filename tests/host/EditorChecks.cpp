@@ -155,9 +155,9 @@ namespace
         findWindowSystemCode();
         audio.park();
         const auto live = settledCount ([] { return liveAllocations() - liveWindowSystemAllocations(); }, audio.threadId());
-        EXPECT_GE (live, 0) << "the process's threads never came to rest";
+        EXPECT_TRUE (live.has_value()) << "the process's threads never came to rest";
         audio.resume();
-        return live;
+        return live.value_or (0);
     }
 }
 

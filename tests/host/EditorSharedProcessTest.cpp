@@ -17,6 +17,14 @@ namespace
         PluginBinary first, second;
     };
 
+    // How a failure names the pair.
+    [[maybe_unused]] void PrintTo (const FormatPair& pair, std::ostream* out)
+    {
+        PrintTo (pair.first, out);
+        *out << " then ";
+        PrintTo (pair.second, out);
+    }
+
     // Each product's VST3 binary with each of its other binaries.
     std::vector<FormatPair> formatPairs()
     {

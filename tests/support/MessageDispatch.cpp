@@ -60,18 +60,20 @@ bool otherThreadsAsleep (pid_t except)
     return true;
 }
 
-std::int64_t settledCount (const std::function<std::int64_t()>& count, pid_t except, int timeoutMs)
+std::optional<std::int64_t> settledCount (const std::function<std::int64_t()>& count, pid_t except, int timeoutMs)
 {
-    std::int64_t settled = -1;
+    std::int64_t settled = 0;
     const auto quiet = dispatchUntil ([&]
     {
         dispatchPendingMessages();
-        const auto before = otherThreadsAsleep (except) ? count() : -1;
+        const auto before = otherThreadsAsleep (except) ? std::optional<std::int64_t> (count()) : std::nullopt;
         dispatchMessagesFor (60);
         dispatchPendingMessages();
         settled = count();
         return before == settled && otherThreadsAsleep (except);
     }, timeoutMs);
-    return quiet ? settled : -1;
+    if (! quiet)
+        return std::nullopt;
+    return settled;
 }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include <sys/types.h>
 
@@ -30,6 +31,8 @@ namespace brivane::test
     // What `count` gives once the process is at rest: every message run, no other thread
     // (but `except`) running, and the same figure at two looks a worker's pass apart (60 ms,
     // messages running between them), so that nothing a worker holds while it works, nor a
-    // message still on its way, is counted. -1 when that never happens within `timeoutMs`.
-    std::int64_t settledCount (const std::function<std::int64_t()>& count, pid_t except = 0, int timeoutMs = 20000);
+    // message still on its way, is counted. Nothing when that never happens within
+    // `timeoutMs`. (A count may be below zero: a sanitizer's allocation hooks miss aligned
+    // allocations but not their frees.)
+    std::optional<std::int64_t> settledCount (const std::function<std::int64_t()>& count, pid_t except = 0, int timeoutMs = 20000);
 }

@@ -44,8 +44,8 @@ namespace
     {
         EditorRig::settleMessages();
         const auto live = settledCount ([] { return liveAllocations(); });
-        EXPECT_GE (live, 0) << "the process's threads never came to rest";
-        return live;
+        EXPECT_TRUE (live.has_value()) << "the process's threads never came to rest";
+        return live.value_or (0);
     }
 
     // Opening and closing the editor leaves nothing behind, also while the parameters
