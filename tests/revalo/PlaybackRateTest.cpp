@@ -329,17 +329,31 @@ TEST (PlaybackRate, RestartsAndLineHandOversTouchNoNewMemoryOnTheAudioThread)
         }
     };
 
+    const auto handOver = [&] (int length, bool measure)
+    {
+        p.setIntervalLength (length);
+        for (int attempt = 0; attempt < 2000 && p.intervalLength != length; ++attempt)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            block (measure);
+        }
+    };
+
     for (int i = 0; i < 4; ++i)
+        block (false);
+    // A first hand-over, not counted, runs the hand-over's code once: a page of code that
+    // runs for the first time faults in too (the larger code of a sanitizer build showed it
+    // in the grower's hand-over), and what is asked here is the memory the lines use.
+    handOver (22050, false);
+    ASSERT_EQ (p.intervalLength, 22050);
+    handOver (11025, false);
+    ASSERT_EQ (p.intervalLength, 11025);
+    for (int i = 0; i < 100; ++i) // restarts, at which the lines shrink back, likewise
         block (false);
     for (int i = 0; i < 100; ++i)
         block (true);
 
-    p.setIntervalLength (352800);
-    for (int attempt = 0; attempt < 2000 && p.intervalLength != 352800; ++attempt)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        block (true);
-    }
+    handOver (352800, true);
     ASSERT_EQ (p.intervalLength, 352800);
     for (int i = 0; i < 200; ++i)
         block (true);
