@@ -71,15 +71,9 @@ std::unique_ptr<juce::LV2PluginFormat> makeLv2FormatForBuiltBundles()
     // JUCE's LV2 hosting loads ~/.lv2 and the system folders as it starts, whatever
     // LV2_PATH says, and lilv keeps the first bundle it meets for a URI: a copy the user
     // installed would shadow the one just built. Its "~" is the HOME lilv reads then.
-    const juce::TemporaryFile emptyHome;
-    emptyHome.getFile().createDirectory();
-    std::unique_ptr<juce::LV2PluginFormat> format;
-    {
-        const ScopedEnvironmentVariable home ("HOME", emptyHome.getFile().getFullPathName());
-        format = std::make_unique<juce::LV2PluginFormat>();
-    }
-    emptyHome.getFile().deleteRecursively();
-    return format;
+    const TemporaryFolder emptyHome;
+    const ScopedEnvironmentVariable home ("HOME", emptyHome.get().getFullPathName());
+    return std::make_unique<juce::LV2PluginFormat>();
 }
 
 std::vector<PluginBinary> builtLv2Binaries()
@@ -95,31 +89,6 @@ juce::File lv2Library (const PluginBinary& binary)
 {
     const auto libraries = juce::File (binary.lv2Bundle).findChildFiles (juce::File::findFiles, false, "*.so");
     return libraries.size() == 1 ? libraries[0] : juce::File();
-}
-
-TemporaryFolder::TemporaryFolder() : folder (juce::File::createTempFile ("folder"))
-{
-    folder.createDirectory();
-}
-
-TemporaryFolder::~TemporaryFolder()
-{
-    folder.deleteRecursively();
-}
-
-ScopedEnvironmentVariable::ScopedEnvironmentVariable (const char* n, const juce::String& value) : name (n)
-{
-    if (const auto* old = std::getenv (name))
-        previous = old;
-    setenv (name, value.toRawUTF8(), 1);
-}
-
-ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
-{
-    if (previous)
-        setenv (name, previous->c_str(), 1);
-    else
-        unsetenv (name);
 }
 
 bool plantRenamedCopy (const juce::File& bundle, const juce::File& folder, const juce::String& name, const juce::String& newName)

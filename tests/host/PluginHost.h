@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <support/MessageDispatch.h>
+#include <support/TestFolders.h>
 
 #include <functional>
 #include <memory>
@@ -41,37 +42,6 @@ namespace brivane::test
     // Every LV2 binary the build made, and the library in its bundle.
     std::vector<PluginBinary> builtLv2Binaries();
     juce::File lv2Library (const PluginBinary&);
-
-    // A new empty folder, removed with all it holds when this goes.
-    class TemporaryFolder
-    {
-    public:
-        TemporaryFolder();
-        ~TemporaryFolder();
-
-        TemporaryFolder (const TemporaryFolder&) = delete;
-        TemporaryFolder& operator= (const TemporaryFolder&) = delete;
-
-        const juce::File& get() const noexcept { return folder; }
-
-    private:
-        juce::File folder;
-    };
-
-    // Sets an environment variable for its lifetime (main thread, no other thread reading).
-    class ScopedEnvironmentVariable
-    {
-    public:
-        ScopedEnvironmentVariable (const char* name, const juce::String& value);
-        ~ScopedEnvironmentVariable();
-
-        ScopedEnvironmentVariable (const ScopedEnvironmentVariable&) = delete;
-        ScopedEnvironmentVariable& operator= (const ScopedEnvironmentVariable&) = delete;
-
-    private:
-        const char* name;
-        std::optional<std::string> previous;
-    };
 
     // Copies an LV2 bundle into `folder`, its plug-in named `newName` in place of `name`, as
     // an older install of it would differ from the build; false when nothing named it.

@@ -8,11 +8,6 @@ namespace brivane::test
 {
 namespace
 {
-    const char* const variables[] { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS" };
-}
-
-namespace
-{
     // Test processes run side by side: a name checked for existence could be taken by
     // another process before it is created, so the name carries this process's id.
     juce::File freshTemporaryFolder()
@@ -28,33 +23,43 @@ namespace
                 return folder;
         }
     }
+
+    // Makes the folder and gives its path.
+    juce::String made (const juce::File& folder)
+    {
+        folder.createDirectory();
+        return folder.getFullPathName();
+    }
+}
+
+TemporaryFolder::TemporaryFolder() : folder (freshTemporaryFolder()) {}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    folder.deleteRecursively();
+}
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable (const char* n, const juce::String& value) : name (n)
+{
+    if (const auto* old = std::getenv (name))
+        previous = old;
+    setenv (name, value.toRawUTF8(), 1);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable()
+{
+    if (previous)
+        setenv (name, previous->c_str(), 1);
+    else
+        unsetenv (name);
 }
 
 ScopedXdgFolders::ScopedXdgFolders()
-    : rootFolder (freshTemporaryFolder())
+    : dataHome ("XDG_DATA_HOME", made (data())),
+      configHome ("XDG_CONFIG_HOME", made (config())),
+      configDirs ("XDG_CONFIG_DIRS", made (systemConfig()))
 {
-    data().createDirectory();
-    config().createDirectory();
-    systemConfig().createDirectory();
-
-    for (auto* name : variables)
-        if (const char* value = std::getenv (name))
-            previous.set (name, value);
-
-    setenv ("XDG_DATA_HOME", data().getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", config().getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_DIRS", systemConfig().getFullPathName().toRawUTF8(), 1);
 }
 
-ScopedXdgFolders::~ScopedXdgFolders()
-{
-    for (auto* name : variables)
-    {
-        if (previous.containsKey (name))
-            setenv (name, previous[name].toRawUTF8(), 1);
-        else
-            unsetenv (name);
-    }
-    rootFolder.deleteRecursively();
-}
+ScopedXdgFolders::~ScopedXdgFolders() = default;
 }
