@@ -424,6 +424,167 @@ string(REPLACE "#include \"../utility/" "#include \"${_brivane_client_dir}/utili
        _brivane_wrapper_text "${_brivane_wrapper_text}")
 _brivane_use_wrapper_copy(VST juce_audio_plugin_client_VST2.cpp)
 
+# JUCE's windows on Linux ran their vertical-blank timer at the display's rate for as long as
+# they were open, whether or not anything waited to be painted: a hundred wake-ups a second of
+# JUCE's timer thread and of the message thread for an editor nobody touches, in the plug-in
+# and in the host alike. A corrected copy of the module's Linux windowing runs that timer only
+# while it has work: repaints or paints in flight, vertical-blank listeners, or (once a second)
+# a back buffer that idles out after three seconds, as before. The module's unity source is
+# copied to include it.
+set(_brivane_gui_dir "${JUCE_MODULES_DIR}/juce_gui_basics")
+set(_brivane_gui_copy_dir "${BRIVANE_GENERATED_DIR}/guibasics")
+
+macro(_brivane_read_gui_source source)
+    set(_brivane_wrapper_source "juce_gui_basics/${source}")
+    file(READ "${_brivane_gui_dir}/${source}" _brivane_wrapper_text)
+endmacro()
+
+_brivane_read_gui_source("native/juce_linux_Windowing.cpp")
+_brivane_patch_wrapper([=[
+    void repaint (const Rectangle<int>& area) override
+    {
+        if (repainter != nullptr)
+            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));
+    }
+
+    void performAnyPendingRepaintsNow() override
+    {
+        if (repainter != nullptr)
+            repainter->performAnyPendingRepaintsNow();
+    }
+]=] [=[
+    void repaint (const Rectangle<int>& area) override
+    {
+        if (repainter != nullptr)
+        {
+            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));
+            startVBlankTimer();
+        }
+    }
+
+    void performAnyPendingRepaintsNow() override
+    {
+        if (repainter != nullptr)
+        {
+            repainter->performAnyPendingRepaintsNow();
+            // The blit's completion is collected on a later tick.
+            startVBlankTimer();
+        }
+    }
+
+    // Runs the vertical-blank timer at the display's rate until it finds nothing to do.
+    void startVBlankTimer()
+    {
+        if (vBlankManager.getTimerInterval() != vBlankIntervalMs)
+            vBlankManager.startTimer (vBlankIntervalMs);
+    }
+]=] "repaints start the timer")
+_brivane_patch_wrapper([=[
+        void repaint (Rectangle<int> area)
+        {
+            regionsNeedingRepaint.add (area * peer.currentScaleFactor);
+        }
+]=] [=[
+        void repaint (Rectangle<int> area)
+        {
+            regionsNeedingRepaint.add (area * peer.currentScaleFactor);
+        }
+
+        enum class Pending { nothing, imageOnly, work };
+
+        Pending pending() const
+        {
+            if (! regionsNeedingRepaint.isEmpty()
+                || XWindowSystem::getInstance()->getNumPaintsPendingForWindow (peer.windowH) > 0)
+                return Pending::work;
+
+            return image.isNull() ? Pending::nothing : Pending::imageOnly;
+        }
+]=] "what the repaint manager waits for")
+_brivane_patch_wrapper([=[
+        if (repainter != nullptr)
+            repainter->dispatchDeferredRepaints();
+    }
+]=] [=[
+        if (repainter != nullptr)
+            repainter->dispatchDeferredRepaints();
+
+        if (! vBlankListeners.isEmpty())
+            return;
+
+        const auto pending = repainter != nullptr ? repainter->pending() : LinuxRepaintManager::Pending::nothing;
+
+        if (pending == LinuxRepaintManager::Pending::nothing)
+            vBlankManager.stopTimer();
+        else if (pending == LinuxRepaintManager::Pending::imageOnly
+                 && vBlankManager.getTimerInterval() != imageReleaseCheckMs)
+            vBlankManager.startTimer (imageReleaseCheckMs);
+    }
+]=] "an idle timer stops")
+_brivane_patch_wrapper([=[
+            if (vBlankManager.getTimerInterval() != frequencyToUse)
+                vBlankManager.startTimerHz (frequencyToUse);
+]=] [=[
+            vBlankIntervalMs = jmax (1, 1000 / frequencyToUse);
+            startVBlankTimer();
+]=] "the display's rate")
+_brivane_patch_wrapper([=[
+    LinuxVBlankManager vBlankManager { [this]() { onVBlank(); } };
+]=] [=[
+    LinuxVBlankManager vBlankManager { [this]() { onVBlank(); } };
+    int vBlankIntervalMs = 10;
+    static constexpr int imageReleaseCheckMs = 1000;
+]=] "the timer's intervals")
+_brivane_patch_wrapper([=[
+bool LinuxComponentPeer::isActiveApplication = false;
+]=] [=[
+bool LinuxComponentPeer::isActiveApplication = false;
+
+// A vertical-blank listener added through a VBlankAttachment wakes its window's timer.
+void juce_startVBlankTimerForListener (ComponentPeer& peer)
+{
+    if (auto* linuxPeer = dynamic_cast<LinuxComponentPeer*> (&peer))
+        linuxPeer->startVBlankTimer();
+}
+]=] "listeners wake the timer")
+file(CONFIGURE OUTPUT "${_brivane_gui_copy_dir}/juce_linux_Windowing.cpp" CONTENT "${_brivane_wrapper_text}")
+
+_brivane_read_gui_source("windows/juce_VBlankAttachement.cpp")
+_brivane_patch_wrapper([=[
+VBlankAttachment::VBlankAttachment (Component* c, std::function<void()> callbackIn)
+]=] [=[
+void juce_startVBlankTimerForListener (ComponentPeer&);
+
+VBlankAttachment::VBlankAttachment (Component* c, std::function<void()> callbackIn)
+]=] "listeners wake the timer, declaration")
+_brivane_patch_wrapper([=[
+            peer->addVBlankListener (this);
+]=] [=[
+            peer->addVBlankListener (this);
+            juce_startVBlankTimerForListener (*peer);
+]=] "listeners wake the timer, call")
+file(CONFIGURE OUTPUT "${_brivane_gui_copy_dir}/juce_VBlankAttachement.cpp" CONTENT "${_brivane_wrapper_text}")
+
+_brivane_read_gui_source("juce_gui_basics.cpp")
+_brivane_patch_wrapper([=[#include "native/juce_linux_Windowing.cpp"]=]
+                       "#include \"${_brivane_gui_copy_dir}/juce_linux_Windowing.cpp\"" "windowing copy")
+_brivane_patch_wrapper([=[#include "windows/juce_VBlankAttachement.cpp"]=]
+                       "#include \"${_brivane_gui_copy_dir}/juce_VBlankAttachement.cpp\"" "vertical-blank copy")
+# The copy's relative includes must still find the module's folder.
+string(REPLACE "#include \"" "#include \"${_brivane_gui_dir}/" _brivane_wrapper_text "${_brivane_wrapper_text}")
+string(REPLACE "#include \"${_brivane_gui_dir}/${_brivane_gui_copy_dir}/" "#include \"${_brivane_gui_copy_dir}/"
+       _brivane_wrapper_text "${_brivane_wrapper_text}")
+file(CONFIGURE OUTPUT "${_brivane_gui_copy_dir}/juce_gui_basics.cpp" CONTENT "${_brivane_wrapper_text}")
+
+get_target_property(_brivane_gui_sources juce_gui_basics INTERFACE_SOURCES)
+list(FIND _brivane_gui_sources "${_brivane_gui_dir}/juce_gui_basics.cpp" _brivane_gui_index)
+if(_brivane_gui_index EQUAL -1)
+    message(FATAL_ERROR "juce_gui_basics no longer lists its unity source: review cmake/BrivaneJuce.cmake")
+endif()
+list(REMOVE_AT _brivane_gui_sources ${_brivane_gui_index})
+list(APPEND _brivane_gui_sources "${_brivane_gui_copy_dir}/juce_gui_basics.cpp")
+set_target_properties(juce_gui_basics PROPERTIES INTERFACE_SOURCES "${_brivane_gui_sources}")
+
 add_library(brivane_juce STATIC)
 target_link_libraries(brivane_juce
     PRIVATE
