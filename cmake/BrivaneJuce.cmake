@@ -100,14 +100,20 @@ function(_brivane_use_wrapper_copy format)
     file(CONFIGURE OUTPUT "${_dir}/${_name}" CONTENT "${_brivane_wrapper_text}")
     file(CONFIGURE OUTPUT "${_dir}/juce_audio_plugin_client_${format}.cpp" CONTENT "#include \"${_dir}/${_name}\"\n")
 
-    get_target_property(_sources juce_audio_plugin_client_${format} INTERFACE_SOURCES)
-    list(FIND _sources "${_brivane_client_dir}/${_module_source}" _index)
+    _brivane_replace_module_source(juce_audio_plugin_client_${format} "${_brivane_client_dir}/${_module_source}"
+                                   "${_dir}/juce_audio_plugin_client_${format}.cpp")
+endfunction()
+
+# Makes every target that uses a JUCE module compile `copy` in place of the module's `source`.
+function(_brivane_replace_module_source module source copy)
+    get_target_property(_sources ${module} INTERFACE_SOURCES)
+    list(FIND _sources "${source}" _index)
     if(_index EQUAL -1)
-        message(FATAL_ERROR "juce_audio_plugin_client_${format} no longer lists its wrapper source: review cmake/BrivaneJuce.cmake")
+        message(FATAL_ERROR "${module} no longer lists ${source}: review cmake/BrivaneJuce.cmake")
     endif()
     list(REMOVE_AT _sources ${_index})
-    list(APPEND _sources "${_dir}/juce_audio_plugin_client_${format}.cpp")
-    set_target_properties(juce_audio_plugin_client_${format} PROPERTIES INTERFACE_SOURCES "${_sources}")
+    list(APPEND _sources "${copy}")
+    set_target_properties(${module} PROPERTIES INTERFACE_SOURCES "${_sources}")
 endfunction()
 
 # JUCE's plug-in message thread on Linux, which runs JUCE's messages while no host drives them
@@ -576,14 +582,8 @@ string(REPLACE "#include \"${_brivane_gui_dir}/${_brivane_gui_copy_dir}/" "#incl
        _brivane_wrapper_text "${_brivane_wrapper_text}")
 file(CONFIGURE OUTPUT "${_brivane_gui_copy_dir}/juce_gui_basics.cpp" CONTENT "${_brivane_wrapper_text}")
 
-get_target_property(_brivane_gui_sources juce_gui_basics INTERFACE_SOURCES)
-list(FIND _brivane_gui_sources "${_brivane_gui_dir}/juce_gui_basics.cpp" _brivane_gui_index)
-if(_brivane_gui_index EQUAL -1)
-    message(FATAL_ERROR "juce_gui_basics no longer lists its unity source: review cmake/BrivaneJuce.cmake")
-endif()
-list(REMOVE_AT _brivane_gui_sources ${_brivane_gui_index})
-list(APPEND _brivane_gui_sources "${_brivane_gui_copy_dir}/juce_gui_basics.cpp")
-set_target_properties(juce_gui_basics PROPERTIES INTERFACE_SOURCES "${_brivane_gui_sources}")
+_brivane_replace_module_source(juce_gui_basics "${_brivane_gui_dir}/juce_gui_basics.cpp"
+                               "${_brivane_gui_copy_dir}/juce_gui_basics.cpp")
 
 add_library(brivane_juce STATIC)
 target_link_libraries(brivane_juce

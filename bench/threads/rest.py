@@ -9,6 +9,10 @@ one-minute load average over the session.
 
     xvfb-run -a -s "-screen 0 1920x1200x24" python3 bench/threads/rest.py --rounds 3 \\
         --before /path/to/other/build build/bench/threads/brivane_threads_bench
+
+With --before-program, the "before" runs use that program (the other build's benchmark, so its
+host too) instead of this one hosting the other build's binaries: for a change on both sides,
+such as JUCE's windowing, which the benchmark's host window shares with the editors.
 """
 import argparse
 import json
@@ -24,12 +28,14 @@ COUNTERS = [("ours_runs_per_s", "ours runs/s"), ("juce_runs_per_s", "JUCE runs/s
             ("audio_cpu_pct", "audio CPU %"), ("process_cpu_pct", "process CPU %")]
 
 
-def run_case(program, case, before):
+def run_case(program, case, before, before_program=None):
     env = dict(os.environ)
     if before:
         env["BRIVANE_BENCH_PLUGIN_BUILD"] = before
     else:
         env.pop("BRIVANE_BENCH_PLUGIN_BUILD", None)
+    if before and before_program:
+        program = before_program
     out = subprocess.run([program, f"--benchmark_filter=^{case}$", "--benchmark_format=json"],
                          check=True, capture_output=True, text=True, env=env)
     runs = [b for b in json.loads(out.stdout)["benchmarks"] if not b.get("error_occurred")]
@@ -40,6 +46,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
     parser.add_argument("--before", required=True, help="the other build's folder")
+    parser.add_argument("--before-program", help="the benchmark program to run for the other build")
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--filter", default=".")
     args = parser.parse_args()
@@ -56,7 +63,8 @@ def main():
             random.shuffle(builds)
             for build in builds:
                 loads.append(os.getloadavg()[0])
-                result = run_case(args.program, case, args.before if build == "before" else None)
+                result = run_case(args.program, case, args.before if build == "before" else None,
+                                  args.before_program)
                 if result is None:
                     continue
                 for key, value in result.items():
