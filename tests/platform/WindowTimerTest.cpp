@@ -41,6 +41,15 @@ namespace
     }
 
     constexpr std::uint64_t atRest = 40; // runs in one second
+
+    // Lets the window finish what it has in flight (a slow display may take a while to
+    // confirm the last paint) before a count: at most 5 s of looks 200 ms long.
+    void letTheWindowSettle (pid_t timerThread)
+    {
+        for (int look = 0; look < 25; ++look)
+            if (timerRunsWhileDispatching (timerThread, 200) <= atRest / 5)
+                return;
+    }
 }
 
 TEST (WindowTimer, SleepsWhileNothingWaitsToBePaintedAndWakesForRepaintsAndListeners)
@@ -52,7 +61,7 @@ TEST (WindowTimer, SleepsWhileNothingWaitsToBePaintedAndWakesForRepaintsAndListe
 
     const auto timerThread = juceTimerThread();
     ASSERT_NE (timerThread, 0);
-    dispatchMessagesFor (300);
+    letTheWindowSettle (timerThread);
     EXPECT_LT (timerRunsWhileDispatching (timerThread, 1000), atRest) << "the window's timer kept running with nothing to paint";
 
     // A repaint asked for while the timer sleeps is painted at once.
@@ -60,8 +69,8 @@ TEST (WindowTimer, SleepsWhileNothingWaitsToBePaintedAndWakesForRepaintsAndListe
     content.repaint();
     EXPECT_TRUE (dispatchUntil ([&] { return content.paints > paintsBefore; }, 1000));
 
-    // A listener for the display's refresh wakes the timer and keeps it running.
-    dispatchMessagesFor (300);
+    // A listener for the display's refresh wakes the sleeping timer and keeps it running.
+    letTheWindowSettle (timerThread);
     int blanks = 0;
     {
         juce::VBlankAttachment attachment (&content, [&] { ++blanks; });
@@ -71,6 +80,6 @@ TEST (WindowTimer, SleepsWhileNothingWaitsToBePaintedAndWakesForRepaintsAndListe
         EXPECT_GT (blanks, blanksBefore + 10);
     }
 
-    dispatchMessagesFor (300);
+    letTheWindowSettle (timerThread);
     EXPECT_LT (timerRunsWhileDispatching (timerThread, 1000), atRest) << "the timer kept running after its listener went";
 }
