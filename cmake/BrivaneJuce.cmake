@@ -75,9 +75,13 @@ file(CONFIGURE OUTPUT "${BRIVANE_VST3_FIX_DIR}/juce_audio_processors/format_type
 # juce_audio_plugin_client_<format>.cpp).
 set(_brivane_client_dir "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 
+macro(_brivane_read_juce_source module source)
+    set(_brivane_wrapper_source "${module}/${source}")
+    file(READ "${JUCE_MODULES_DIR}/${module}/${source}" _brivane_wrapper_text)
+endmacro()
+
 macro(_brivane_read_wrapper source)
-    set(_brivane_wrapper_source "${source}")
-    file(READ "${_brivane_client_dir}/${source}" _brivane_wrapper_text)
+    _brivane_read_juce_source(juce_audio_plugin_client "${source}")
 endmacro()
 
 function(_brivane_patch_wrapper old new what)
@@ -440,12 +444,7 @@ _brivane_use_wrapper_copy(VST juce_audio_plugin_client_VST2.cpp)
 set(_brivane_gui_dir "${JUCE_MODULES_DIR}/juce_gui_basics")
 set(_brivane_gui_copy_dir "${BRIVANE_GENERATED_DIR}/guibasics")
 
-macro(_brivane_read_gui_source source)
-    set(_brivane_wrapper_source "juce_gui_basics/${source}")
-    file(READ "${_brivane_gui_dir}/${source}" _brivane_wrapper_text)
-endmacro()
-
-_brivane_read_gui_source("native/juce_linux_Windowing.cpp")
+_brivane_read_juce_source(juce_gui_basics "native/juce_linux_Windowing.cpp")
 _brivane_patch_wrapper([=[
     void repaint (const Rectangle<int>& area) override
     {
@@ -555,7 +554,7 @@ void juce_startVBlankTimerForListener (ComponentPeer& peer)
 ]=] "listeners wake the timer")
 file(CONFIGURE OUTPUT "${_brivane_gui_copy_dir}/juce_linux_Windowing.cpp" CONTENT "${_brivane_wrapper_text}")
 
-_brivane_read_gui_source("windows/juce_VBlankAttachement.cpp")
+_brivane_read_juce_source(juce_gui_basics "windows/juce_VBlankAttachement.cpp")
 _brivane_patch_wrapper([=[
 VBlankAttachment::VBlankAttachment (Component* c, std::function<void()> callbackIn)
 ]=] [=[
@@ -571,7 +570,7 @@ _brivane_patch_wrapper([=[
 ]=] "listeners wake the timer, call")
 file(CONFIGURE OUTPUT "${_brivane_gui_copy_dir}/juce_VBlankAttachement.cpp" CONTENT "${_brivane_wrapper_text}")
 
-_brivane_read_gui_source("juce_gui_basics.cpp")
+_brivane_read_juce_source(juce_gui_basics "juce_gui_basics.cpp")
 _brivane_patch_wrapper([=[#include "native/juce_linux_Windowing.cpp"]=]
                        "#include \"${_brivane_gui_copy_dir}/juce_linux_Windowing.cpp\"" "windowing copy")
 _brivane_patch_wrapper([=[#include "windows/juce_VBlankAttachement.cpp"]=]

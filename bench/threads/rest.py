@@ -28,14 +28,12 @@ COUNTERS = [("ours_runs_per_s", "ours runs/s"), ("juce_runs_per_s", "JUCE runs/s
             ("audio_cpu_pct", "audio CPU %"), ("process_cpu_pct", "process CPU %")]
 
 
-def run_case(program, case, before, before_program=None):
+def run_case(program, case, before):
     env = dict(os.environ)
     if before:
         env["BRIVANE_BENCH_PLUGIN_BUILD"] = before
     else:
         env.pop("BRIVANE_BENCH_PLUGIN_BUILD", None)
-    if before and before_program:
-        program = before_program
     out = subprocess.run([program, f"--benchmark_filter=^{case}$", "--benchmark_format=json"],
                          check=True, capture_output=True, text=True, env=env)
     runs = [b for b in json.loads(out.stdout)["benchmarks"] if not b.get("error_occurred")]
@@ -63,8 +61,10 @@ def main():
             random.shuffle(builds)
             for build in builds:
                 loads.append(os.getloadavg()[0])
-                result = run_case(args.program, case, args.before if build == "before" else None,
-                                  args.before_program)
+                if build == "before":
+                    result = run_case(args.before_program or args.program, case, args.before)
+                else:
+                    result = run_case(args.program, case, None)
                 if result is None:
                     continue
                 for key, value in result.items():
