@@ -25,6 +25,8 @@ if [[ "$sanitizers" == *thread* ]]; then
     # paint into addresses whose old writes (a finished thread's stack) it still remembers.
     xvfb_server_args+=" -extension MIT-SHM"
 fi
+# The snapshot program starts a server of its own with the same arguments.
+export BRIVANE_XVFB_ARGS="$xvfb_server_args"
 ctest_command=(ctest --output-on-failure --parallel "$BRIVANE_JOBS" --timeout 900)
 status=0
 if [ -z "${DISPLAY:-}" ]; then

@@ -208,6 +208,11 @@ EditorCheckResult checkEditorOpenings (juce::AudioPluginInstance& instance, cons
     // the plug-in's output of every block to the message thread: a cost of the test's host.
     // That opening comes before the audio, so the checks meet what a host meets afterwards.
     ScreenWatcher screen;
+    // An editor's first mouse event and the controls the pointer rests on fill caches of
+    // its own (3 to 41 blocks in Fennrow's, by where it rests): with the pointer where an
+    // earlier test left it, the counted openings could get the mouse where the warm-up
+    // did not. No window of the check gets any.
+    screen.parkPointer();
     {
         screen.blacken();
         std::unique_ptr<juce::AudioProcessorEditor> first (instance.createEditorIfNeeded());

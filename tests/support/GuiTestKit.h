@@ -54,6 +54,11 @@ namespace brivane::test
         // black until something draws into it: TestWindow's own background is black too.
         void blacken();
 
+        // Moves the pointer of the shared display to its bottom-right corner, away from
+        // every test window, so that windows opened next get no mouse events from where an
+        // earlier test left it.
+        void parkPointer();
+
         // Runs the message loop until some pixel of the area is not black, then until the
         // drawing has settled; false when nothing was drawn in time.
         bool waitUntilDrawn (juce::Rectangle<int> screenArea, int timeoutMs = 10000);
