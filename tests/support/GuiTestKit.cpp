@@ -11,8 +11,8 @@ namespace brivane::test::xpointer
     void close (void* connection);
     // Moves the X pointer; false when it was there already.
     bool moveTo (void* connection, int x, int y);
-    // Moves it to the screen's bottom-right pixel; false when it was there already.
-    bool moveToFarCorner (void* connection);
+    // Moves it to the screen's bottom-right pixel.
+    void moveToFarCorner (void* connection);
     // Paints the root window black, where no window covers it.
     void blackenScreen (void* connection);
     // Reads an area of the screen: how many pixels of a grid over it are not black (-1

@@ -47,11 +47,11 @@ bool moveTo (void* connection, int x, int y)
     return true;
 }
 
-bool moveToFarCorner (void* connection)
+void moveToFarCorner (void* connection)
 {
     auto* display = static_cast<Display*> (connection);
     const auto screen = DefaultScreen (display);
-    return moveTo (connection, DisplayWidth (display, screen) - 1, DisplayHeight (display, screen) - 1);
+    moveTo (connection, DisplayWidth (display, screen) - 1, DisplayHeight (display, screen) - 1);
 }
 
 void blackenScreen (void* connection)
