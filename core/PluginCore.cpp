@@ -4,6 +4,22 @@
 
 namespace brivane
 {
+namespace
+{
+    // Sets an entry of a parameter state as the tree writes it, adding it where missing.
+    void keepValue (juce::ValueTree& state, const juce::String& parameterId, float plain)
+    {
+        auto entry = state.getChildWithProperty ("id", parameterId);
+        if (! entry.isValid())
+        {
+            entry = juce::ValueTree ("PARAM");
+            entry.setProperty ("id", parameterId, nullptr);
+            state.appendChild (entry, nullptr);
+        }
+        entry.setProperty ("value", plain, nullptr);
+    }
+}
+
 PluginCore::OwnedChain::~OwnedChain()
 {
     while (! modules.empty())
@@ -258,12 +274,6 @@ void PluginCore::handlePresetSave (juce::XmlElement* element, bool isHostState)
         element->setAttribute (kPresetLocation, presetManager.getPresetPath());
 }
 
-void PluginCore::setPlainValueNotifyingHost (const juce::String& parameterId, float plain)
-{
-    if (auto* parameter = parameterTree.getParameter (parameterId))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-}
-
 void PluginCore::handlePresetLoad (juce::XmlElement* element, bool isHostState)
 {
     if (element == nullptr)
@@ -284,27 +294,31 @@ void PluginCore::handlePresetLoad (juce::XmlElement* element, bool isHostState)
     const float mix = plainValue (mixValue);
     const float mixLock = plainValue (parameterTree.getRawParameterValue (kParameter_GlobalMixLock));
 
-    // "nan" and "inf" parse as numbers; such an entry counts as missing (its default).
     if (parameters != nullptr)
-        parameterTree.replaceState (xml::withoutNonFiniteValues (juce::ValueTree::fromXml (*parameters)));
-
-    if (! isHostState)
     {
-        if (parameters == nullptr)
-            return;
+        // "nan" and "inf" parse as numbers; such an entry counts as missing (its default).
+        auto state = xml::withoutNonFiniteValues (juce::ValueTree::fromXml (*parameters));
 
         // A preset carries sound settings only: bypass, interface size and (reverb) the
-        // mix lock stay, and the mix stays while the lock is on.
-        setPlainValueNotifyingHost (kParameter_GlobalBypass, bypass);
-        if (isReverbRevision())
+        // mix lock stay, and the mix stays while the lock is on. They go into the new state
+        // before it is applied: set back afterwards, they would move for any block that
+        // started in between, and the host would hear of two changes.
+        if (! isHostState)
         {
-            if (mixLock != 0.0f)
-                setPlainValueNotifyingHost (kParameter_GlobalMix, mix);
-            setPlainValueNotifyingHost (kParameter_GlobalMixLock, mixLock);
+            keepValue (state, kParameter_GlobalBypass, bypass);
+            if (isReverbRevision())
+            {
+                if (mixLock != 0.0f)
+                    keepValue (state, kParameter_GlobalMix, mix);
+                keepValue (state, kParameter_GlobalMixLock, mixLock);
+            }
+            keepValue (state, kParameter_GlobalUISize, uiSize);
         }
-        setPlainValueNotifyingHost (kParameter_GlobalUISize, uiSize);
-        return;
+        parameterTree.replaceState (state);
     }
+
+    if (! isHostState)
+        return;
 
     const auto location = element->getStringAttribute (kPresetLocation);
     if (location.isNotEmpty())

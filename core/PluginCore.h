@@ -69,7 +69,6 @@ namespace brivane
         {
             return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
         }
-        void setPlainValueNotifyingHost (const juce::String& parameterId, float plain);
 
         bool isReverbRevision() const noexcept { return productInfo.revision == CoreRevision::reverb; }
 

@@ -25,6 +25,40 @@ namespace
         return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
     }
 
+    // Every value the named parameters take, as the host hears of them.
+    class ValueRecorder : private juce::AudioProcessorParameter::Listener
+    {
+    public:
+        ValueRecorder (TestProcessor& p, std::initializer_list<const char*> ids)
+        {
+            for (auto* id : ids)
+            {
+                auto* parameter = p.core.getParameterTree().getParameter (id);
+                parameter->addListener (this);
+                parameters.push_back (parameter);
+            }
+        }
+
+        ~ValueRecorder() override
+        {
+            for (auto* parameter : parameters)
+                parameter->removeListener (this);
+        }
+
+        std::vector<juce::String> changes;
+
+    private:
+        void parameterValueChanged (int index, float) override
+        {
+            for (auto* parameter : parameters)
+                if (parameter->getParameterIndex() == index)
+                    changes.push_back (parameter->getParameterID());
+        }
+        void parameterGestureChanged (int, bool) override {}
+
+        std::vector<juce::RangedAudioParameter*> parameters;
+    };
+
     class CoreStateTest : public ::testing::Test
     {
     protected:
@@ -167,7 +201,12 @@ namespace
         p.setPlain ("GlobalBypass", 0.0f);
         p.setPlain ("GlobalUISize", 1.0f);
         p.setPlain ("AlphaLevel", 1.0f);
-        p.core.getPresetManager().loadPreset (file);
+        {
+            // They never move on the way, or a block could start while they had the preset's values.
+            ValueRecorder recorder (p, { "GlobalBypass", "GlobalUISize" });
+            p.core.getPresetManager().loadPreset (file);
+            EXPECT_TRUE (recorder.changes.empty()) << recorder.changes.front();
+        }
 
         EXPECT_EQ (p.plain ("AlphaLevel"), 9.0f);
         EXPECT_EQ (p.plain ("GlobalBypass"), 0.0f);
@@ -241,7 +280,11 @@ namespace
         p.setPlain ("GlobalMix", 0.8f);
         p.setPlain ("GlobalMixLock", 1.0f);
         p.setPlain ("GlobalBypass", 0.5f);
-        presets.loadPreset (file);
+        {
+            ValueRecorder recorder (p, { "GlobalMix", "GlobalMixLock", "GlobalBypass" });
+            presets.loadPreset (file);
+            EXPECT_TRUE (recorder.changes.empty()) << recorder.changes.front();
+        }
         EXPECT_FLOAT_EQ (p.plain ("GlobalMix"), 0.8f);
         EXPECT_EQ (p.plain ("GlobalMixLock"), 1.0f);
         EXPECT_FLOAT_EQ (p.plain ("GlobalBypass"), 0.5f);
