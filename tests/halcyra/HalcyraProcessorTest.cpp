@@ -9,6 +9,7 @@
 #include <xmmintrin.h>
 
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <thread>
 
@@ -195,6 +196,28 @@ TEST (HalcyraProcessor, MonoStaysBoundedAndDecaysToSilence)
     EXPECT_GT (rms (out.data() + (size_t) rate, (size_t) rate), 1.0e-3);
     const size_t tail = (size_t) (7.0 * rate);
     EXPECT_LT (rmsDb (out.data() + tail, out.size() - tail), -100.0);
+}
+
+TEST (HalcyraProcessor, NonFiniteInputLeavesNoTrace)
+{
+    // Fully wet, and fully dry: at Mix 0 the wet path still runs and is mixed in at 0.
+    for (const float mix : { 1.0f, 0.0f })
+    {
+        ProcessorRig rig;
+        rig.prepare (rate, block);
+        rig.set ("GlobalMix", mix);
+        auto in = noise ((size_t) (2.0 * rate), 3, 0.3f);
+        in[20 * block + 7] = std::numeric_limits<float>::quiet_NaN();
+        in[30 * block + 100] = std::numeric_limits<float>::infinity();
+        rig.run (stereo (in, in));
+
+        const auto out = rig.run (stereo (noise ((size_t) rate, 4, 0.3f), noise ((size_t) rate, 5, 0.3f)));
+        for (const auto& channel : out)
+        {
+            EXPECT_TRUE (allFinite (channel.data(), channel.size())) << "mix " << mix;
+            EXPECT_GT (rmsDb (channel.data(), channel.size()), -40.0) << "mix " << mix;
+        }
+    }
 }
 
 TEST (HalcyraProcessor, FloatingPointControlModeIsTheSameAfterABlock)

@@ -5,6 +5,8 @@
 
 #include <core/HostState.h>
 
+#include <cmath>
+
 BrivaneHalcyraVelkAudioProcessor::BrivaneHalcyraVelkAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -71,6 +73,17 @@ void BrivaneHalcyraVelkAudioProcessor::processBlock (juce::AudioBuffer<float>& b
     const int n = buffer.getNumSamples();
     if (preparedBlockSize == 0)
         return;
+
+    // A non-finite sample from upstream would stay in the filters' and the delays' state
+    // for good, and reach the output even at Mix 0: it becomes silence here.
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        auto* x = buffer.getWritePointer (c);
+        for (int i = 0; i < n; ++i)
+            if (! std::isfinite (x[i]))
+                x[i] = 0.0f;
+    }
+
     if (n == 0)
     {
         renderPiece (buffer, 0, 0);
