@@ -194,8 +194,13 @@ std::unique_ptr<juce::RangedAudioParameter> createContinuousParameter (juce::Str
                                                                         CoreRevision revision)
 {
     const auto functions = mappingFunctionsFor (mapping, revision);
-    juce::NormalisableRange<float> normalisable (range.getStart(), range.getEnd(),
-                                                 functions.fromNormalised, functions.toNormalised);
+    // A host may send a NaN, which no mapping and no limit stops: it reads as the range's
+    // start, or it would stay in the modules' filters and ramps for good.
+    juce::NormalisableRange<float> normalisable (
+        range.getStart(), range.getEnd(),
+        [fromNormalised = functions.fromNormalised] (float start, float end, float normalised)
+        { return fromNormalised (start, end, std::isnan (normalised) ? 0.0f : normalised); },
+        functions.toNormalised);
 
     const auto toText = textFunctionFor (unit, revision);
     auto attributes = juce::AudioParameterFloatAttributes()

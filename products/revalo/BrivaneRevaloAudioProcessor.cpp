@@ -234,6 +234,10 @@ void BrivaneRevaloAudioProcessor::resetEnableRamp() noexcept
 
 void BrivaneRevaloAudioProcessor::applyParameter (int index, float value) noexcept
 {
+    // A host may send a NaN: the sound keeps the setting it had.
+    if (! std::isfinite (value))
+        return;
+
     auto& chain = revaloProcessor;
     auto& stage = chain.playbackRateStage;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace brivane
@@ -144,6 +145,21 @@ namespace
         auto odd = createContinuousParameter ("Odd", "Odd", { 0.0f, 1.0f }, 3.0f, ParameterMapping::linear,
                                               ParameterUnit::plain);
         EXPECT_EQ (dynamic_cast<juce::AudioParameterFloat&> (*odd).get(), 3.0f);
+    }
+
+    TEST (ParameterFactory, ANaNFromTheHostReadsAsTheRangeStartOnEveryCurve)
+    {
+        for (const auto mapping : { ParameterMapping::linear, ParameterMapping::quadratic, ParameterMapping::cubic,
+                                    ParameterMapping::synthFilter, ParameterMapping::log, ParameterMapping::resamplerFilter })
+        {
+            auto parameter = createContinuousParameter ("P", "P", { 20.0f, 20000.0f }, 1000.0f, mapping, ParameterUnit::plain);
+            auto& p = dynamic_cast<juce::AudioParameterFloat&> (*parameter);
+            p.setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+            EXPECT_EQ (p.get(), p.convertFrom0to1 (0.0f)) << (int) mapping;
+            p.setValueNotifyingHost (1.0f);
+            EXPECT_EQ (p.get(), p.convertFrom0to1 (1.0f)) << (int) mapping;
+            EXPECT_GT (p.get(), 1000.0f) << (int) mapping;
+        }
     }
 
     // Every value a text can show, on the ranges and curves the products use each unit with:

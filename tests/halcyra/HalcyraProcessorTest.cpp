@@ -220,6 +220,25 @@ TEST (HalcyraProcessor, NonFiniteInputLeavesNoTrace)
     }
 }
 
+TEST (HalcyraProcessor, NonFiniteValuesFromTheHostLeaveNoTrace)
+{
+    // Each parameter in turn gets a NaN from the host, half a second of audio, and its value back.
+    ProcessorRig rig;
+    rig.prepare (rate, block);
+    const auto in = noise ((size_t) rate / 2, 3, 0.3f);
+    for (auto* parameter : rig.processor.getParameters())
+    {
+        const auto normalised = parameter->getValue();
+        parameter->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        const auto during = rig.run (stereo (in, in));
+        parameter->setValueNotifyingHost (normalised);
+        const auto after = rig.run (stereo (in, in));
+        for (const auto* out : { &during, &after })
+            for (const auto& channel : *out)
+                ASSERT_TRUE (allFinite (channel.data(), channel.size())) << parameter->getName (30);
+    }
+}
+
 TEST (HalcyraProcessor, FloatingPointControlModeIsTheSameAfterABlock)
 {
     ProcessorRig rig;

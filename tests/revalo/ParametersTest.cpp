@@ -206,6 +206,26 @@ TEST_F (ProcessorFixture, NonFiniteValuesInStateAndPresetsReadAsDefaults)
     }
 }
 
+TEST_F (ProcessorFixture, NonFiniteValuesFromTheHostLeaveTheSoundAsItWas)
+{
+    prepare (44100.0, 512);
+    const auto input = noiseBuffer (2, 8192, 6);
+
+    for (const float value : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        for (auto* parameter : processor->getParameters())
+        {
+            const auto normalised = parameter->getValue();
+            parameter->setValueNotifyingHost (value);
+            const auto output = run (*processor, input, 512);
+            parameter->setValueNotifyingHost (normalised);
+
+            for (int c = 0; c < 2; ++c)
+                ASSERT_TRUE (brivane::test::allFinite (output.getReadPointer (c), 8192)) << value << " " << parameter->getName (20);
+        }
+    }
+}
+
 TEST (RevaloFrequencyRange, NoConversionLetsANaNThrough)
 {
     const auto range = BrivaneRevaloAudioProcessor::getFrequencyRange (20.0f, 20000.0f, 0.1f);
