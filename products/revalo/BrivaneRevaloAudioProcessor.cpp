@@ -315,8 +315,6 @@ void BrivaneRevaloAudioProcessor::processBlock (AudioBuffer<float>& buffer, Midi
     const auto blockStartMs = millisecondClock();
     const ScopedNoDenormals noDenormals;
 
-    applyPendingParameters();
-
     const auto numSamples = buffer.getNumSamples();
     const auto inputs = jmin (getTotalNumInputChannels(), buffer.getNumChannels());
     const auto outputs = jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
@@ -333,7 +331,9 @@ void BrivaneRevaloAudioProcessor::processBlock (AudioBuffer<float>& buffer, Midi
                 data[i] = 0.0f;
     }
 
+    // The host's position first: a change of loop, mode or power realigns the loop to it.
     followHost();
+    applyPendingParameters();
 
     if (blockStartMs - lastBlockEndMs > pauseThresholdMs)
         reset();
@@ -366,14 +366,21 @@ void BrivaneRevaloAudioProcessor::followHost() noexcept
         if (const auto hostTempo = position->getBpm(); hostTempo.hasValue() && std::isfinite (*hostTempo))
             tempo = *hostTempo;
 
-    if (tempo != lastHostTempo)
+    // After the position: a new tempo realigns the loop to where this block starts.
+    const auto followTempo = [this, tempo]
     {
-        lastHostTempo = tempo;
-        revaloProcessor.setBpm (tempo);
-    }
+        if (tempo != lastHostTempo)
+        {
+            lastHostTempo = tempo;
+            revaloProcessor.setBpm (tempo);
+        }
+    };
 
     if (playHead == nullptr)
+    {
+        followTempo();
         return;
+    }
 
     auto& stage = revaloProcessor.playbackRateStage;
     Optional<int64> time;
@@ -397,6 +404,8 @@ void BrivaneRevaloAudioProcessor::followHost() noexcept
     if (playing != wasPlaying)
         revaloProcessor.reset();
     wasPlaying = playing;
+
+    followTempo();
 }
 
 void BrivaneRevaloAudioProcessor::processChunk (AudioBuffer<float>& buffer, int start, int numSamples,

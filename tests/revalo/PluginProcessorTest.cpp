@@ -99,6 +99,41 @@ TEST_F (TransportTest, BackwardJumpRestartsAlignedAndForwardJumpDoesNot)
     EXPECT_EQ (countdown(), interval - 1024);
 }
 
+TEST_F (TransportTest, ChangesWhilePlayingRealignToTheBlockTheyArriveIn)
+{
+    // Each change lands in the block that starts at 10240: the next restart falls on the
+    // host's grid of the new interval, not one block after it.
+    struct Change
+    {
+        const char* what;
+        double tempo;
+        const juce::String* id;
+        float plain;
+        int newInterval;
+    };
+    const Change changes[] {
+        { "tempo 100", 100.0, nullptr, 0.0f, 26460 },
+        { "loop 1/2", 120.0, &kParamLoop, 4.0f, 44100 },
+    };
+    for (const auto& change : changes)
+    {
+        processor = makeProcessor();
+        prepare (44100.0, 512);
+        setPlain (kParamLoop, 3.0f); // "1/4"
+        juce::int64 time = 0;
+        for (; time < 10240; time += 512)
+        {
+            head.set (120.0, time, true);
+            block (&head);
+        }
+        if (change.id != nullptr)
+            setPlain (*change.id, change.plain);
+        head.set (change.tempo, time, true);
+        block (&head);
+        EXPECT_EQ (countdown(), change.newInterval - (int) (time % change.newInterval) - 512) << change.what;
+    }
+}
+
 TEST_F (TransportTest, NegativeTimeInTheFirstBlockCountsAsAJump)
 {
     // Within a second of the clock's start, so the first block has no pause restart.
