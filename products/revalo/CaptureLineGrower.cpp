@@ -67,13 +67,21 @@ int CaptureLineGrower::takeLarger (Line& a, Line& b, int needed) noexcept
         return 0;
     }
 
-    const auto size = spareMaxDelay.load();
-    if (current != ready || size <= installedSmallest())
+    if (current != ready || spareMaxDelay.load() <= installedSmallest())
         return 0;
 
     auto expected = (int) ready;
     if (! state.compare_exchange_strong (expected, claimed, std::memory_order_acq_rel))
         return 0;
+
+    // Between the looks above and the claim the worker may have taken that offer back and
+    // made another: the size is read again now that the claim holds it still.
+    const auto size = spareMaxDelay.load();
+    if (size <= installedSmallest())
+    {
+        state.store (ready, std::memory_order_release);
+        return 0;
+    }
 
     // Moves only: the old buffers end up in the spares without being freed here.
     std::swap (a, spares[0]);
@@ -97,6 +105,13 @@ bool CaptureLineGrower::takeSmaller (int which, Line& line, int needed) noexcept
         auto expected = (int) ready;
         if (! state.compare_exchange_strong (expected, claimed, std::memory_order_acq_rel))
             return false;
+
+        // As in takeLarger: the offer claimed may be another than the one looked at.
+        if (spareMaxDelay.load() != size)
+        {
+            state.store (ready, std::memory_order_release);
+            return false;
+        }
 
         // A line already no larger than these has nothing to give up.
         for (size_t i = 0; i < spareTaken.size(); ++i)
