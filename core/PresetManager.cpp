@@ -146,8 +146,10 @@ void PresetManager::stepToNextPreset (StepDirection direction)
         return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
     });
 
+    // The file itself first: on a file system that keeps letter case apart, two names that
+    // differ only in case are two presets, and the step must leave the one it is on.
     const auto currentPath = currentPreset.getFullPathName();
-    int index = -1;
+    int index = presets.indexOf (currentPreset);
     for (int i = 0; i < presets.size() && index < 0; ++i)
         if (presets.getReference (i).getFullPathName().equalsIgnoreCase (currentPath))
             index = i;

@@ -312,6 +312,12 @@ namespace
         EXPECT_EQ (step ("BETA.brv", StepDirection::next), "GAMMA");
         writePreset (user (".Hidden.brv"));
         EXPECT_EQ (step ("Alpha.brv", StepDirection::previous), ".Hidden");
+
+        // Names that differ only in case are two presets here: a step always leaves the one it is on.
+        writePreset (user ("BETA.brv"));
+        for (const juce::String from : { "beta.brv", "BETA.brv" })
+            for (const auto direction : { StepDirection::next, StepDirection::previous })
+                EXPECT_NE (step (from, direction) + ".brv", from) << (direction == StepDirection::next ? "next from " : "previous from ") << from;
     }
 
     TEST_F (PresetStepping, DoesNothingFromAPresetOutsideTheListing)
