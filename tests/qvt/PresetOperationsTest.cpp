@@ -166,6 +166,33 @@ TEST_F (PresetOperations, NoToOverwritingAnExistingPresetLeavesItInBothBars)
     EXPECT_EQ (model().getCurrentPresetPath(), existing.getFullPathName());
 }
 
+TEST_F (PresetOperations, SavingAsNewOverTheCurrentPresetClearsItsChangedMark)
+{
+    const auto keep = preset ("User/Bank 1/Keep.brivane");
+    auto bar = commandBar();
+    auto maker = makeMakerBar();
+
+    for (const bool fromMaker : { false, true })
+    {
+        model().loadPreset (keep.getFullPathName(), true);
+        processor->setNormalised ("paramMix", fromMaker ? 0.3f : 0.9f);
+        ASSERT_TRUE (model().changed);
+
+        if (fromMaker)
+            chooseInSaveMenu (*maker, "Save as new preset...");
+        else
+            choose (*bar, "Save as new preset...");
+        dialogs.submit (fromMaker ? "SAVE" : "Save", { { "preset_name", "Keep" } });
+        const auto expected = newPresetText();
+        dialogs.press (fromMaker ? "YES" : "Yes");
+
+        // The file now holds the state: nothing differs from it any more.
+        EXPECT_EQ (readText (keep), expected) << fromMaker;
+        EXPECT_FALSE (model().changed) << fromMaker;
+        EXPECT_EQ (model().getCurrentPresetPath(), keep.getFullPathName()) << fromMaker;
+    }
+}
+
 TEST_F (PresetOperations, OverwriteWritesTheStateUnchangedAndOnlyAFailureKeepsTheChanges)
 {
     const auto current = preset ("User/Bank 1/Mine.brivane");

@@ -218,7 +218,9 @@ void BrivanePresetMenuComponent::writeNewPreset (const File& file)
         return;
     }
 
-    presetModel.loadPreset (file.getFullPathName(), false);
+    // Forced: saved over the current preset, the file now matches the state, and an
+    // unforced load of the current path would leave it marked as changed.
+    presetModel.loadPreset (file.getFullPathName(), true);
     refreshPresetMenus();
 }
 

@@ -412,7 +412,9 @@ void PresetMenuComponent::writePresetFile (const File& file)
     }
 
     rebuildPopupMenu();
-    presetModel.loadPreset (file.getFullPathName(), false);
+    // Forced: saved over the current preset, the file now matches the state, and an
+    // unforced load of the current path would leave it marked as changed.
+    presetModel.loadPreset (file.getFullPathName(), true);
 }
 
 void PresetMenuComponent::openPresetFolder()
