@@ -19,8 +19,11 @@ void FennrowOutputProtection::process (juce::AudioBuffer<float>& buffer, int num
 
 void FennrowOutputProtection::replaceNonFinite (float* samples, int numSamples) noexcept
 {
+    // No signal goes beyond 10^30 (+600 dBFS), only a fault upstream; near the float limit
+    // the oversampler's doubling would overflow, and the result stay in the chain for good.
+    constexpr float ceiling = 1.0e30f;
     for (int i = 0; i < numSamples; ++i)
-        if (! std::isfinite (samples[i]))
+        if (! (std::abs (samples[i]) <= ceiling))
             samples[i] = 0.0f;
 }
 }

@@ -12,7 +12,8 @@ namespace fennrow
         // Non-finite samples become 0, the rest is limited to ±limit.
         static void process (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
-        // Non-finite samples become 0 (the input side: they would latch in recursive state).
+        // Non-finite samples, and finite ones far beyond any signal, become 0 (the input side:
+        // they would latch in recursive state).
         static void replaceNonFinite (float* samples, int numSamples) noexcept;
     };
 }

@@ -419,6 +419,8 @@ TEST (FennrowProcessor, NonFiniteInputDoesNotSilenceTheTubeStage)
     auto poisoned = sig::sine (440.0, 44100.0, 1024, 0.3f);
     poisoned[10] = std::numeric_limits<float>::quiet_NaN();
     poisoned[300] = std::numeric_limits<float>::infinity();
+    poisoned[600] = 3.0e38f; // finite, but the oversampler's doubling overflows
+    poisoned[601] = -3.0e38f;
     rig.runStereo (poisoned);
 
     const auto out = rig.runStereo (sig::sine (440.0, 44100.0, 22050, 0.3f));
