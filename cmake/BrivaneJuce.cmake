@@ -372,7 +372,9 @@ _brivane_patch_wrapper([=[
 #   told the parameter's listeners, the host among them, of a bypass change in every block
 #   though nothing changed: a host writing automation recorded bypass all the time, and the
 #   audio thread took the parameter's listener lock each block, waiting whenever an editor
-#   attached or detached its bypass control. The parameter is now set only when it differs.
+#   attached or detached its bypass control. It also undid, at the next block, the plug-in's
+#   own bypass wherever else it came from (its editor, the host's parameter, a restored
+#   state). The parameter now follows the port only when the port changes.
 _brivane_patch_wrapper([=[
                 if (auto* param = processor->getBypassParameter())
                 {
@@ -380,9 +382,19 @@ _brivane_patch_wrapper([=[
 ]=] [=[
                 if (auto* param = processor->getBypassParameter())
                 {
-                    if (const auto bypassed = isEnabled ? 0.0f : 1.0f; param->getValue() != bypassed)
-                        param->setValueNotifyingHost (bypassed);
+                    if (isEnabled != brivaneWasEnabled)
+                    {
+                        brivaneWasEnabled = isEnabled;
+                        if (const auto bypassed = isEnabled ? 0.0f : 1.0f; param->getValue() != bypassed)
+                            param->setValueNotifyingHost (bypassed);
+                    }
 ]=] "bypass from the enabled port")
+_brivane_patch_wrapper([=[
+    std::atomic<bool> shouldSendStateChange { false };
+]=] [=[
+    std::atomic<bool> shouldSendStateChange { false };
+    bool brivaneWasEnabled = true; // Brivane: the enabled port at the last block (its default is on)
+]=] "enabled port at the last block")
 # - a host that finds two bundles of one URI (an older install beside a newer one) may keep
 #   the plug-in of one and load the editor from the other's binary, and hand that copy an
 #   instance made by the other copy. Built on it, the editor mixed two copies of JUCE: it drew
@@ -421,6 +433,27 @@ _brivane_patch_wrapper([=[
             SharedResourcePointer<HostDrivenEventLoop> messageThread;
            #endif
 ]=] "own instances only, check")
+# - a state string in JUCE's base64 form starts with its byte count, which sized the block
+#   before a character was read: a damaged count (negative, beyond an int) threw out of the
+#   allocation through the host's C code and ended the host; a large one asked for gigabytes.
+#   A count the characters after it cannot hold is refused.
+_brivane_patch_wrapper([=[
+        String text (static_cast<const char*> (data), (size_t) size);
+        MemoryBlock block;
+        block.fromBase64Encoding (text);
+]=] [=[
+        String text (static_cast<const char*> (data), (size_t) size);
+
+        // Brivane: four characters carry three bytes.
+        const auto dot = text.indexOfChar ('.');
+        const auto count = text.substring (0, dot);
+        if (dot <= 0 || dot > 10 || ! count.containsOnly ("0123456789")
+            || count.getLargeIntValue() > (int64) (text.length() - dot - 1) * 3 / 4 + 3)
+            return LV2_STATE_ERR_UNKNOWN;
+
+        MemoryBlock block;
+        block.fromBase64Encoding (text);
+]=] "state string's byte count")
 string(REPLACE "#include <fstream>" "#include <fstream>\n#include <dlfcn.h>" _brivane_wrapper_text "${_brivane_wrapper_text}")
 _brivane_patch_wrapper([=[#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>]=]
                        "#include \"${BRIVANE_MESSAGE_THREAD_HEADER}\"" "message thread")

@@ -89,11 +89,21 @@ TEST_P (HalcyraHost, StateRoundTrip)
     const std::vector<std::pair<juce::String, float>> values {
         { "Mode", 1.0f },       { "Decay", 0.25f },   { "Predelay", 0.5f },  { "Damping", 0.75f }, { "FX Mode", 1.0f },
         { "FXPreReverb", 1.0f }, { "Distortion", 0.5f }, { "Gain2", 0.75f }, { "Amount", 0.25f },  { "GlobalMix", 0.5f },
-        { "GlobalMixLock", 1.0f },
+        { "GlobalMixLock", 1.0f }, { "GlobalBypass", 1.0f },
     };
     const auto restored = stateRoundTrip (*source, *target, values);
     for (size_t i = 0; i < values.size(); ++i)
         EXPECT_NEAR (restored[i], values[i].second, 1.0e-5f) << values[i].first;
+
+    // The plug-in's own bypass stays as the state and the host set it while blocks run: the
+    // host's bypass (LV2's enabled port) did not change, so it does not take it over.
+    RunOptions options;
+    options.numBlocks = 4;
+    for (auto* instance : { source.get(), target.get() })
+    {
+        run (*instance, options);
+        EXPECT_EQ (parameterNamed (*instance, "GlobalBypass")->getValue(), 1.0f) << (instance == source.get() ? "source" : "target");
+    }
 }
 
 TEST_P (HalcyraHost, AudioAtEveryRateAndBlockSizeUnderAutomationWithoutAllocationOrLockWaits)

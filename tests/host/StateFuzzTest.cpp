@@ -74,20 +74,31 @@ namespace
                     break;
                 }
                 case Format::lv2:
-                {
-                    const auto text = host.toString();
-                    const auto state = lv2StateText();
-                    const auto start = text.indexOf ("\"" + state + "\"") + 1;
-                    const auto wrapped = text.substring (0, start) + chunk.toBase64Encoding() + text.substring (start + state.length());
-                    block.append (wrapped.toRawUTF8(), wrapped.getNumBytesAsUTF8());
+                    block = wrapLv2StateText (chunk.toBase64Encoding());
                     break;
-                }
             }
             return block;
         }
 
+        // LV2 only: the chunk's state string with its byte count replaced.
+        juce::MemoryBlock wrapWithByteCount (const juce::MemoryBlock& chunk, const juce::String& count) const
+        {
+            return wrapLv2StateText (count + chunk.toBase64Encoding().fromFirstOccurrenceOf (".", true, false));
+        }
+
     private:
         static constexpr size_t vst2Header = 160;
+
+        juce::MemoryBlock wrapLv2StateText (const juce::String& replacement) const
+        {
+            const auto text = host.toString();
+            const auto state = lv2StateText();
+            const auto start = text.indexOf ("\"" + state + "\"") + 1;
+            const auto wrapped = text.substring (0, start) + replacement + text.substring (start + state.length());
+            juce::MemoryBlock block;
+            block.append (wrapped.toRawUTF8(), wrapped.getNumBytesAsUTF8());
+            return block;
+        }
 
         juce::String lv2StateText() const
         {
@@ -251,6 +262,20 @@ TEST_P (StateFuzz, DamagedChunksNeitherCrashNorSilenceAndAValidStateRestoresExac
         instance->setStateInformation (state.getData(), (int) state.getSize());
         process (*instance);
         ASSERT_TRUE (outputFinite()) << what << " " << i;
+    }
+
+    // LV2's state string carries its byte count before its characters: damaged counts.
+    if (GetParam().format == Format::lv2)
+    {
+        const juce::String counts[] { "-1", "-4000", "99999999999", "4294967296", "2147483647", "2000000000", "12x", "",
+                                      juce::String (chunk.getSize() * 2), juce::String (chunk.getSize() / 2) };
+        for (const auto& count : counts)
+        {
+            const auto state = envelope.wrapWithByteCount (chunk, count);
+            instance->setStateInformation (state.getData(), (int) state.getSize());
+            process (*instance);
+            ASSERT_TRUE (outputFinite()) << "byte count " << count;
+        }
     }
 
     // The valid state afterwards: the plug-in gives back exactly the chunk it saved, and sound.
