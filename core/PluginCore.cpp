@@ -172,7 +172,7 @@ std::int32_t PluginCore::getLatencyInSamples()
 
 void PluginCore::render (juce::AudioBuffer<float>& buffer, RenderInfo& info)
 {
-    const float bypass = plainValue (bypassValue);
+    const float bypass = hostBypassed ? 1.0f : plainValue (bypassValue);
     const bool reverb = isReverbRevision();
 
     bypassRamp.setTarget (reverb ? plainValue (mixValue) * (1.0f - bypass) : 1.0f - bypass);

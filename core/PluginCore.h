@@ -42,6 +42,10 @@ namespace brivane
         void handlePresetLoad (juce::XmlElement* element, bool isHostState) override;
         void handlePresetSave (juce::XmlElement* element, bool isHostState) override;
 
+        // Audio thread: a host's own bypass switch, for a product that names no bypass
+        // parameter. While it is on, the block glides to the dry path as bypass would.
+        void setHostBypassed (bool bypassed) noexcept { hostBypassed = bypassed; }
+
         // The dry path's delay in samples (the chain latency limited to 0..maxDryDelay).
         std::int32_t getDryDelayInSamples() const noexcept { return dryDelay; }
 
@@ -90,6 +94,7 @@ namespace brivane
 
         std::atomic<float>* bypassValue = nullptr;
         std::atomic<float>* mixValue = nullptr;
+        bool hostBypassed = false;
 
         JUCE_DECLARE_NON_COPYABLE (PluginCore)
     };

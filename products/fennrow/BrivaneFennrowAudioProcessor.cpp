@@ -139,7 +139,19 @@ void BrivaneFennrowAudioProcessor::processChunk (juce::AudioBuffer<float>& buffe
         buffer.copyFrom (c, start, workBuffer, c, 0, n);
 }
 
-void BrivaneFennrowAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void BrivaneFennrowAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    core.setHostBypassed (true);
+    render (buffer, midi);
+}
+
+void BrivaneFennrowAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    core.setHostBypassed (false);
+    render (buffer, midi);
+}
+
+void BrivaneFennrowAudioProcessor::render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 

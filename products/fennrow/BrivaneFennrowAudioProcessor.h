@@ -23,7 +23,12 @@ public:
     void releaseResources() override {}
     void reset() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    // A host's bypass switch: the chain glides to its dry path, which is delayed by the
+    // latency the plug-in reports, as "GlobalBypass" does (the input passed on at once
+    // would jump ahead of everything the host delays to match).
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
@@ -53,6 +58,7 @@ public:
     static constexpr double oversamplingLimit = 48000.0;
 
 private:
+    void render (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     void readInput (const juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     void readPosition() noexcept;

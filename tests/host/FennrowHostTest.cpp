@@ -83,31 +83,37 @@ TEST_P (FennrowHost, Layouts)
 
 TEST_P (FennrowHost, BypassIsTheInputDelayedByTheReportedLatency)
 {
-    const auto instance = load (96000.0, 512);
-    ASSERT_NE (instance, nullptr);
-
-    RunOptions options;
-    options.sampleRate = 96000.0;
-    options.numBlocks = 8;
-    options.input = [] (juce::AudioBuffer<float>& buffer, int block)
+    // Both switches: the plug-in's "GlobalBypass" and the host's own (the format's bypass
+    // parameter, LV2's enabled port), which the plug-in does not name as its bypass.
+    for (const bool hostSwitch : { false, true })
     {
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (c, i, (float) std::sin (0.01 * (block * buffer.getNumSamples() + i) * (c + 1)));
-    };
-    const auto result = run (*instance, options, [] (juce::AudioPluginInstance& p)
-                             {
-                                 if (auto* bypass = parameterNamed (p, "GlobalBypass"))
-                                     bypass->setValue (1.0f);
-                             });
+        const auto instance = load (96000.0, 512);
+        ASSERT_NE (instance, nullptr);
+        ASSERT_TRUE (! hostSwitch || instance->getBypassParameter() != nullptr);
 
-    // A VST3 plug-in tells its host of a new latency through a posted restart request.
-    dispatchUntil ([&] { return instance->getLatencySamples() > 0; }, 2000);
-    const int latency = instance->getLatencySamples();
-    ASSERT_GT (latency, 0);
-    const auto* out = result.output.getReadPointer (1);
-    for (int i = 512; i < result.output.getNumSamples(); ++i)
-        ASSERT_NEAR (out[i], (float) std::sin (0.01 * (i - latency) * 2), 1.0e-6f) << i;
+        RunOptions options;
+        options.sampleRate = 96000.0;
+        options.numBlocks = 8;
+        options.input = [] (juce::AudioBuffer<float>& buffer, int block)
+        {
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (c, i, (float) std::sin (0.01 * (block * buffer.getNumSamples() + i) * (c + 1)));
+        };
+        const auto result = run (*instance, options, [hostSwitch] (juce::AudioPluginInstance& p)
+                                 {
+                                     if (auto* bypass = hostSwitch ? p.getBypassParameter() : parameterNamed (p, "GlobalBypass"))
+                                         bypass->setValue (1.0f);
+                                 });
+
+        // A VST3 plug-in tells its host of a new latency through a posted restart request.
+        dispatchUntil ([&] { return instance->getLatencySamples() > 0; }, 2000);
+        const int latency = instance->getLatencySamples();
+        ASSERT_GT (latency, 0);
+        const auto* out = result.output.getReadPointer (1);
+        for (int i = 512; i < result.output.getNumSamples(); ++i)
+            ASSERT_NEAR (out[i], (float) std::sin (0.01 * (i - latency) * 2), 1.0e-6f) << i << (hostSwitch ? " host's switch" : "");
+    }
 }
 
 TEST_P (FennrowHost, StateRoundTrip)
