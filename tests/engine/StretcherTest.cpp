@@ -14,10 +14,10 @@ namespace
     // Feeds a whole signal the way the engine's preparation does: the frames asked
     // for while they last, the rest zero-padded, then flush calls until the end.
     std::vector<float> stretchWhole (const std::vector<float>& input, float stretch, float pitch, int* calls = nullptr,
-                                     int mode = CElastiqueMCIf::kModeStandard)
+                                     int mode = CElastiqueMCIf::kModeStandard, float rate = kRate)
     {
         CElastiqueMCIf* stretcher = nullptr;
-        EXPECT_EQ (CElastiqueMCIf::CreateInstance (stretcher, 256, 1, kRate, mode), 0);
+        EXPECT_EQ (CElastiqueMCIf::CreateInstance (stretcher, 256, 1, rate, mode), 0);
         EXPECT_EQ (stretcher->SetStretchQPitchFactor (stretch, pitch, false), 0);
 
         const int capacity = static_cast<int> (input.size() * 1.5) + 16384;
@@ -124,6 +124,27 @@ TEST (Stretcher, StretchedToneKeepsTimingAndTakesThePitch)
         const size_t count = static_cast<size_t> (0.6 * c.stretch * kRate);
         EXPECT_NEAR (brivane::test::zeroCrossingFrequency (out.data() + from, count, kRate), 1000.0 * c.pitch, 5.0);
         EXPECT_NEAR (brivane::test::rmsDb (out.data() + from, count), brivane::test::toDb (0.5 / std::sqrt (2.0)), 1.5);
+    }
+}
+
+// The stretcher's own delay grows with the rate: the input kept ahead must too, or the
+// first blocks come out short and everything after them late (30 to 45 ms at 96 kHz).
+// Above 48 kHz the stretcher smears an abrupt onset up to about 10 ms ahead.
+TEST (Stretcher, TimingHoldsAtEveryRate)
+{
+    for (const float rate : { 44100.0f, 88200.0f, 96000.0f, 192000.0f })
+    {
+        for (const float stretch : { 1.0001f, 1.5f, 0.7f })
+        {
+            SCOPED_TRACE (testing::Message() << "rate " << rate << " stretch " << stretch);
+            const int quarter = static_cast<int> (rate / 4);
+            std::vector<float> input (static_cast<size_t> (3 * quarter), 0.0f);
+            const auto tone = brivane::test::sine (1000.0, rate, static_cast<size_t> (quarter), 0.5f);
+            std::copy (tone.begin(), tone.end(), input.begin() + quarter);
+
+            const auto out = stretchWhole (input, stretch, 1.0f, nullptr, CElastiqueMCIf::kModeStandard, rate);
+            EXPECT_NEAR (static_cast<double> (firstAbove (out, 0.1f)) / rate, 0.25 * stretch, 0.012);
+        }
     }
 }
 

@@ -11,7 +11,8 @@
 namespace
 {
     constexpr int kMaxProcess = 1024;
-    // Input kept ahead of the output so that each call finds a full block waiting.
+    // Input kept ahead of the output so that each call finds a full block waiting: at least
+    // this, and twice the stretcher's own start delay, which grows with the rate.
     constexpr int kLeadFrames = 4096;
     // Enough silence for any delay the stretcher holds at a stretch of up to 4.
     constexpr int kMaxFlushRounds = 64;
@@ -55,9 +56,9 @@ namespace
                 return 0;
             if (held() >= block)
                 return 0;
-            // The stretcher holds about kLeadFrames of input and of output: compressing
+            // The stretcher holds about leadFrames of input and of output: compressing
             // needs more input ahead, or the first blocks come out short and late.
-            const double lead = kLeadFrames * std::max (1.0, 1.0 / stretch);
+            const double lead = static_cast<double> (leadFrames) * std::max (1.0, 1.0 / stretch);
             const auto wanted = static_cast<long long> (std::ceil (static_cast<double> (written + block) / stretch + lead)) - consumed;
             return static_cast<int> (std::max<long long> (wanted, 1));
         }
@@ -105,6 +106,7 @@ namespace
                 pad -= n;
             }
             toDiscard = static_cast<long long> (stretcher->getStartDelay());
+            leadFrames = std::max<long long> (kLeadFrames, 2 * toDiscard);
             collect();
             return 0;
         }
@@ -185,7 +187,7 @@ namespace
         std::vector<float*> scratchPointers;
         std::vector<const float*> inputPointers;
         double stretch = 1.0, pitch = 1.0;
-        long long consumed = 0, written = 0, toDiscard = 0;
+        long long consumed = 0, written = 0, toDiscard = 0, leadFrames = kLeadFrames;
         bool flushing = false;
     };
 }
