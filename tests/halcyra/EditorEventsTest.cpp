@@ -76,6 +76,36 @@ namespace
         EXPECT_EQ (editor.getHeight(), 790);
     }
 
+    // After a click a combo box would keep the keyboard focus, and JUCE steps a focused
+    // combo box through all its items on the arrow keys: they revealed the manual and
+    // showed the about box.
+    TEST (HalcyraEditorEvents, ArrowKeysAfterAClickOnTheSizeMenuRunNothing)
+    {
+        BRIVANE_REQUIRE_DISPLAY();
+        EditorRig rig;
+        auto& view = rig.open().mainView;
+        rig.showInWindow();
+        auto& menu = view.sizeMenu;
+        const auto selected = menu.getSelectedId();
+
+        rig.mouse.click (menu);
+        ASSERT_TRUE (dispatchUntil ([&] { return rig.dialogs.hasPending(); }));
+        rig.dialogs.dismiss();
+        EditorRig::settle();
+
+        for (const int key : { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::downKey,
+                               juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::upKey })
+        {
+            rig.mouse.pressKey (menu, juce::KeyPress (key));
+            EditorRig::settle();
+        }
+
+        EXPECT_TRUE (rig.launcher.calls.empty());
+        EXPECT_FALSE (view.aboutSplash.isVisible());
+        EXPECT_EQ (menu.getSelectedId(), selected);
+        rig.mouse.leave();
+    }
+
     TEST (HalcyraEditorEvents, TheManualIsRevealedAndTheMenuReturnsToTheSize)
     {
         EditorRig rig;

@@ -99,6 +99,9 @@ FennrowEditor::FennrowEditor (brivane::IPluginCore& c) : core (c)
     // Delivered later, so the first settings pass runs once the view is in its window.
     settingsCombo.setSelectedItemIndex (editorInfo.currentIndex, juce::sendNotificationAsync);
     settingsCombo.addListener (this);
+    // A focused combo box steps through its items on the arrow keys, commands included: this
+    // menu of sizes and commands takes no keyboard focus from the click that opens it.
+    settingsCombo.setWantsKeyboardFocus (false);
     addAndMakeVisible (settingsCombo);
 
     placeToolbarControls();

@@ -181,6 +181,9 @@ Halcyra_Editor::Halcyra_Editor (brivane::IPluginCore& c)
     sizeMenu.addItem ("v" + core.getProductInfo().version, versionId);
     sizeMenu.setSelectedId (editorInfo.currentIndex + 1, juce::sendNotificationAsync);
     sizeMenu.addListener (this);
+    // A focused combo box steps through its items on the arrow keys, commands included: this
+    // menu of sizes and commands takes no keyboard focus from the click that opens it.
+    sizeMenu.setWantsKeyboardFocus (false);
     Halcyra_SetPopupMenuColours (&imageComboLook);
     sizeMenu.setLookAndFeel (&imageComboLook);
     addAndMakeVisible (sizeMenu);

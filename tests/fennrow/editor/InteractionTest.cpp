@@ -1,5 +1,7 @@
 #include "EditorRig.h"
 
+#include <support/BuiltManuals.h>
+
 namespace fennrow::test
 {
 namespace
@@ -33,6 +35,33 @@ namespace
         EditorRig rig;
         GuiDriver input;
     };
+
+    // After a click a combo box would keep the keyboard focus, and JUCE steps a focused
+    // combo box through all its items on the arrow keys: from "Large", one Down ran
+    // "Open Manual" (and held down, again and again).
+    TEST_F (Interaction, ArrowKeysAfterAClickOnTheSettingsMenuRunNothing)
+    {
+        brivane::test::installBuiltManual ("Brivane Fennrow");
+        rig.launcher.calls.clear();
+        auto& menu = view().settingsCombo;
+        const auto selected = menu.getSelectedId();
+        const auto size = rig.parameter ("GlobalUISize").getValue();
+        input.click (menu);
+        ASSERT_TRUE (dispatchUntil ([&] { return rig.dialogs->hasPending(); }));
+        rig.dialogs->dismiss();
+        EditorRig::settleMessages();
+
+        for (const int key : { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::downKey,
+                               juce::KeyPress::downKey, juce::KeyPress::upKey })
+        {
+            input.pressKey (menu, juce::KeyPress (key));
+            EditorRig::settleMessages();
+        }
+
+        EXPECT_TRUE (rig.launcher.calls.empty());
+        EXPECT_EQ (menu.getSelectedId(), selected);
+        EXPECT_EQ (rig.parameter ("GlobalUISize").getValue(), size);
+    }
 
     TEST_F (Interaction, PointingAtAKnobShowsItsTooltipAndValueAndLeavingClearsThem)
     {
