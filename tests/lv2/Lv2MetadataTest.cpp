@@ -267,10 +267,13 @@ TEST (Lv2Metadata, EditorDeclaresFeaturesAndExtensionDataAsWhatTheyAre)
                "ui:resize ui:noUserResize opts:options");
 }
 
-TEST (Lv2Metadata, PresetsAreNamedAndTheirStatePropertyDefined)
+TEST (Lv2Metadata, NamedPresetsStayWithTheirStatePropertyDefined)
 {
+    // The unnamed program (a plug-in without programs reports one) is no preset: choosing
+    // it changed nothing.
     const auto cleaned = cleanManifest (manifest);
-    EXPECT_NE (statement (cleaned, "<https://x.example/p:preset1>").find ("\trdfs:label \"Default\" ;"), std::string::npos);
+    EXPECT_EQ (cleaned.find ("<https://x.example/p:preset1>"), std::string::npos);
+    EXPECT_EQ (cleaned.find ("rdfs:label \"\""), std::string::npos);
     EXPECT_NE (statement (cleaned, "<https://x.example/p:preset2>").find ("\trdfs:label \"Warm\" ;"), std::string::npos);
     // The state keeps the key the plug-in restores.
     EXPECT_NE (cleaned.find ("state:state [ <https://x.example/p:Program> \"1\"^^xsd:int ; ] ."), std::string::npos);

@@ -317,11 +317,13 @@ std::string cleanManifest (const std::string& text)
         }
         else if (statement.has ("\ta pset:Preset ;"))
         {
+            // An unnamed program is the one a plug-in without programs must still report:
+            // choosing it changes nothing, so hosts are not offered it (removed below).
+            if (statement.has ("\trdfs:label \"\" ;"))
+                continue;
+
             for (auto& line : statement.lines)
             {
-                if (line == "\trdfs:label \"\" ;")
-                    line = "\trdfs:label \"Default\" ;";
-
                 std::smatch match;
                 if (std::regex_search (line, match, stateProperty)
                     && std::find_if (properties.begin(), properties.end(), [&] (const auto& p) { return p.first == match[1]; }) == properties.end())
@@ -332,6 +334,10 @@ std::string cleanManifest (const std::string& text)
 
     if (! foundPlugin)
         throw MetadataError ("manifest.ttl: no plug-in");
+
+    statements.erase (std::remove_if (statements.begin(), statements.end(), [] (const Statement& s)
+                                      { return s.has ("\ta pset:Preset ;") && s.has ("\trdfs:label \"\" ;"); }),
+                      statements.end());
 
     const auto isDefined = [&] (const std::string& uri)
     {
