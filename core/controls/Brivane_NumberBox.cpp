@@ -64,9 +64,8 @@ void Brivane_NumberBox::mouseDown (const juce::MouseEvent& e)
 {
     lastMousePosition = e.getPosition();
 
-    if (commitOnRelease)
-        if (auto* p = parameter())
-            pendingValue = p->getValue();
+    if (auto* p = parameter())
+        dragValue = pendingValue = p->getValue();
 
     callListeners ([this] (Listener& l) { l.numberBoxDragStarted (this); });
 }
@@ -77,7 +76,10 @@ void Brivane_NumberBox::mouseDrag (const juce::MouseEvent& e)
     if (p == nullptr)
         return;
 
-    const float start = commitOnRelease ? pendingValue : p->getValue();
+    // Each move adds to where the drag has got to, which for a choice lies between the
+    // steps the parameter rounds to; the parameter's own value would lose moves smaller
+    // than half a step and round larger ones up.
+    const float start = dragValue;
     auto delta = (float) (lastMousePosition.y - e.getPosition().y) / dragSensitivity;
     lastMousePosition = e.getPosition();
 
@@ -85,6 +87,7 @@ void Brivane_NumberBox::mouseDrag (const juce::MouseEvent& e)
         delta = (float) ((double) delta * 0.05);
 
     const auto newValue = juce::jlimit (0.0f, 1.0f, start + delta);
+    dragValue = newValue;
 
     if (commitOnRelease)
     {

@@ -61,6 +61,8 @@ namespace brivane
         juce::ListenerList<Listener> listeners;
         bool commitOnRelease = false;
         float pendingValue = 0.0f;
+        // The drag's own value, not snapped: a choice rounds every write to a whole step.
+        float dragValue = 0.0f;
         juce::String text;
         float dragSensitivity = 192.0f;
         juce::Point<int> lastMousePosition;

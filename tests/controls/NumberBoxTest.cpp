@@ -55,6 +55,19 @@ namespace
         mouse.release (box, { 50, 15 - 299 });
     }
 
+    // A choice takes whole steps only: each small move, added to the value it rounded to,
+    // was lost (a slow drag never moved) or rounded up (a fast one overshot).
+    TEST_F (NumberBoxInWindow, DraggingAChoiceGoesAsFarAsTheDistanceWhateverTheSpeed)
+    {
+        box.setParameterId ("ControlsSource"); // 13 choices
+        for (const int steps : { 1, 8, 96 })
+        {
+            hostSets (core, "ControlsSource", 0.0f);
+            mouse.drag (box, { 50, 15 }, { 50, 15 - 96 }, {}, steps);
+            EXPECT_EQ (core.parameter ("ControlsSource").convertFrom0to1 (normalised (core, "ControlsSource")), 6.0f) << steps << " moves";
+        }
+    }
+
     TEST_F (NumberBoxInWindow, CommitOnReleaseShowsEveryStepAndWritesOnceAtMouseUp)
     {
         box.commitOnRelease = true;
