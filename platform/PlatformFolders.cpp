@@ -3,12 +3,22 @@
 #include <climits>
 #include <cstdlib>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace brivane::platform
 {
 namespace
 {
+    // HOME only when it is an absolute path: an empty one put the folders at the root of the
+    // file system, a relative one wherever the host was started. Else the account's own.
     juce::File home()
     {
+        const auto value = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+        if (value.startsWithChar ('/'))
+            return juce::File (value);
+        if (const auto* entry = ::getpwuid (::getuid()); entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/')
+            return juce::File (juce::String::fromUTF8 (entry->pw_dir));
         return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     }
 

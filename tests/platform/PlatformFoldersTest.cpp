@@ -2,6 +2,9 @@
 #include <platform/PlatformFolders.h>
 #include <support/TestFolders.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 using namespace brivane;
 
 TEST (PlatformFolders, FollowTheXdgVariables)
@@ -30,4 +33,17 @@ TEST (PlatformFolders, FallBackWhenUnsetOrRelative)
 
     unsetenv ("XDG_CONFIG_DIRS");
     EXPECT_EQ (platform::systemConfigFolder(), juce::File ("/etc/xdg"));
+
+    // HOME empty or relative: the account's own home, not the root or the host's folder.
+    const auto* entry = getpwuid (getuid());
+    ASSERT_NE (entry, nullptr);
+    const juce::File account (juce::String::fromUTF8 (entry->pw_dir));
+    unsetenv ("XDG_CONFIG_HOME");
+    for (const char* value : { "", "relative/home", "." })
+    {
+        const test::ScopedEnvironmentVariable variable ("HOME", value);
+        EXPECT_EQ (platform::userDataFolder(), account.getChildFile (".local/share")) << "HOME=" << value;
+        EXPECT_EQ (platform::userConfigFolder(), account.getChildFile (".config")) << "HOME=" << value;
+        EXPECT_EQ (platform::userLv2Folder(), account.getChildFile (".lv2")) << "HOME=" << value;
+    }
 }
