@@ -322,12 +322,14 @@ void BrivaneRevaloAudioProcessor::processBlock (AudioBuffer<float>& buffer, Midi
     for (int c = inputs; c < outputs; ++c)
         buffer.clear (c, 0, numSamples);
 
-    // A non-finite sample would latch in the chain's recursive filters, which a reset keeps.
+    // A non-finite sample would latch in the chain's recursive filters, which a reset keeps;
+    // so would one near the float limit, which overflows in them. No signal goes beyond
+    // 10^30 (+600 dBFS), only a fault upstream.
     for (int c = 0; c < inputs; ++c)
     {
         auto* data = buffer.getWritePointer (c);
         for (int i = 0; i < numSamples; ++i)
-            if (! std::isfinite (data[i]))
+            if (! (std::abs (data[i]) <= 1.0e30f))
                 data[i] = 0.0f;
     }
 

@@ -321,6 +321,8 @@ TEST_F (ProcessorFixture, NonFiniteInputBecomesSilenceAndDoesNotLatch)
     auto input = noiseBuffer (2, 4096);
     input.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
     input.setSample (1, 200, std::numeric_limits<float>::infinity());
+    input.setSample (0, 300, 1.0e38f); // finite, but it overflows in the chain's filters
+    input.setSample (1, 400, -1.0e38f);
 
     const auto output = run (*processor, input, 512);
     for (int c = 0; c < 2; ++c)
