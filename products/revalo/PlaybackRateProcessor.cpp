@@ -101,6 +101,10 @@ void PlaybackRateProcessor::reset()
     for (auto& stretcher : stretchers)
         resetStretcher (stretcher);
 
+    // The filters after the lines too: their state is the audio of before the restart.
+    filterState.fill (0.0);
+    captureBFilter.reset();
+
     resetLine (captureLineA, 0);
     resetLine (captureLineB, 1);
     restartLoop();

@@ -43,9 +43,10 @@ void RevaloProcessor::setBpm (double newBpm)
 
 void RevaloProcessor::setEnabled (bool on)
 {
-    // A freshly enabled effect starts on the host's interval grid.
+    // A freshly enabled effect starts on the host's interval grid, from fresh audio: the
+    // stage rested while off, and its lines still hold what came before the switch-off.
     if (on && ! enableGain.isSmoothing())
-        playbackRateStage.alignToTransport();
+        playbackRateStage.reset();
 
     QVTProcessorBase::setEnabled (on);
 }

@@ -255,6 +255,31 @@ TEST_F (ProcessorFixture, PowerOffWithInstantFadeOutGivesTheInputBitForBitOnceTh
     EXPECT_NEAR (gain.getCurrentValue(), 65.0 / 44100.0, 1.0e-9);
 }
 
+TEST_F (ProcessorFixture, PowerOnAfterAFinishedFadeOutPlaysNothingCapturedBeforeIt)
+{
+    // The chain rests while off: switched on, its lines still held the audio of before the
+    // switch-off, which it played until it reached the fresh audio, with a jump there.
+    prepare (44100.0, 512);
+    setPlain (kParamFadeIn, 0.0f); // "Inst"
+    setPlain (kParamFadeOut, 0.0f);
+    juce::AudioBuffer<float> tone (2, 44100);
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto sine = brivane::test::sine (220.0, 44100.0, 44100, 0.5f);
+        tone.copyFrom (c, 0, sine.data(), 44100);
+    }
+    run (*processor, tone, 512);
+    setPlain (kParamPower, 0.0f);
+    run (*processor, tone, 512);
+
+    setPlain (kParamPower, 1.0f);
+    juce::AudioBuffer<float> silence (2, 44100);
+    silence.clear();
+    const auto output = run (*processor, silence, 512);
+    for (int c = 0; c < 2; ++c)
+        EXPECT_LT (brivane::test::peak (output.getReadPointer (c), 44100), 1.0e-6) << c;
+}
+
 TEST_F (ProcessorFixture, BlockOfNoSamplesStepsARunningFadeAndReachesTheView)
 {
     prepare (44100.0, 64);
