@@ -294,6 +294,7 @@ void IIRFilter::handOver() noexcept
         const int lane = 2 * target;
 
         const int count = designedSections.size();
+        const bool countChanged = count != inUse;
 
         for (int j = 0; j < count; ++j)
         {
@@ -313,11 +314,11 @@ void IIRFilter::handOver() noexcept
                 c.b2[k] = raw[2];
                 c.a1[k] = raw[3];
                 c.a2[k] = raw[4];
-                // The bank starts from rest under its fade-in: the state it built under other
-                // coefficients, however many sections, does not fit these, and far from them
-                // (a low cut-off jumped to from a high one) rang at many times the signal.
-                state1[(size_t) j][k] = 0.0f;
-                state2[(size_t) j][k] = 0.0f;
+                if (countChanged)
+                {
+                    state1[(size_t) j][k] = 0.0f;
+                    state2[(size_t) j][k] = 0.0f;
+                }
             }
         }
 
