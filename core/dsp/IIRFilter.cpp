@@ -64,6 +64,7 @@ void IIRFilter::prepare (RenderSpec& spec)
     laneBuffer.assign ((size_t) std::max (0, spec.maximumBlockSize), Lanes {});
     crossfade.prepare (sampleRate);
     zeroAllSections();
+    bankFrequency = {};
 
     calculateImpulseResponse();
     startThread();
@@ -151,6 +152,7 @@ void IIRFilter::design()
     }
 
     designedSections = std::move (sections);
+    designedFrequency = freq;
     ready.store (true, std::memory_order_release);
 }
 
@@ -294,7 +296,13 @@ void IIRFilter::handOver() noexcept
         const int lane = 2 * target;
 
         const int count = designedSections.size();
-        const bool countChanged = count != inUse;
+        // The bank's state was built under its last design. Near the new one it fits, and the
+        // fade-in stays seamless; an octave or more away (a low cut-off jumped to from a high
+        // one) it rang at many times the signal, so there the bank starts from rest.
+        auto& previousFrequency = bankFrequency[(size_t) target];
+        const bool near = designedFrequency < 2.0f * previousFrequency && previousFrequency < 2.0f * designedFrequency;
+        const bool fromRest = count != inUse || ! near;
+        previousFrequency = designedFrequency;
 
         for (int j = 0; j < count; ++j)
         {
@@ -314,7 +322,7 @@ void IIRFilter::handOver() noexcept
                 c.b2[k] = raw[2];
                 c.a1[k] = raw[3];
                 c.a2[k] = raw[4];
-                if (countChanged)
+                if (fromRest)
                 {
                     state1[(size_t) j][k] = 0.0f;
                     state2[(size_t) j][k] = 0.0f;

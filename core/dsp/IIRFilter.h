@@ -128,6 +128,9 @@ namespace brivane
 
         // Read and written only by the holder of busy.
         juce::ReferenceCountedArray<Coefficients> designedSections;
+        float designedFrequency = 0.0f; // Hz, of designedSections
+        // Audio thread: the frequency of the design each bank runs (0 before its first).
+        std::array<float, 2> bankFrequency {};
         // Coefficients a hand-over replaced; released by the next design, off the audio thread.
         Design retiredSections;
 

@@ -174,6 +174,41 @@ TEST (IIRFilter, HandOverWaitsForTheCrossfadeToEnd)
     EXPECT_EQ (flippedAt, 9);
 }
 
+TEST (IIRFilter, AJumpDownTheSpectrumHandsOverWithoutABurst)
+{
+    // A 60 Hz tone at -6 dB through the resampler's low-pass at 88.2 kHz (a 44.1 kHz host,
+    // oversampled) while its frequency jumps from 10 kHz to 100 Hz, the same number of
+    // sections: the tone passes at its own level throughout. The bank taking the new design
+    // kept the state it had built under coefficients far from these, and rang at 5.7.
+    FilterRig rig (88200.0);
+    useResamplerSettings (rig.filter, 10000.0f);
+    rig.prepare();
+    const auto tone = test::sine (60.0, 88200.0, 200 * blockSize, 0.5f);
+    size_t at = 0;
+    const auto play = [&] (int blocks)
+    {
+        double loudest = 0.0;
+        for (int b = 0; b < blocks; ++b, at += blockSize)
+        {
+            rig.block (tone.data() + at);
+            loudest = std::max (loudest, test::peak (rig.buffer.getReadPointer (0), blockSize));
+        }
+        return loudest;
+    };
+
+    // Both banks warm on designs near 10 kHz.
+    play (30);
+    rig.filter.frequency = 9000.0f;
+    ASSERT_TRUE (waitForDesigns (rig.filter, rig.filter.getDesignCount() + 1));
+    play (30);
+    ASSERT_EQ (rig.filter.getSectionsInUse(), 4);
+
+    rig.filter.frequency = 100.0f;
+    ASSERT_TRUE (waitForDesigns (rig.filter, rig.filter.getDesignCount() + 1));
+    EXPECT_LT (test::toDb (play (40)), -5.0);
+    EXPECT_EQ (rig.filter.getSectionsInUse(), 4);
+}
+
 TEST (IIRFilter, LaterPrepareKeepsBankAUntilTheNextHandOver)
 {
     FilterRig rig (44100.0);
