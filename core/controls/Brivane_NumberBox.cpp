@@ -65,7 +65,7 @@ void Brivane_NumberBox::mouseDown (const juce::MouseEvent& e)
     lastMousePosition = e.getPosition();
 
     if (auto* p = parameter())
-        dragValue = pendingValue = p->getValue();
+        dragValue = p->getValue();
 
     callListeners ([this] (Listener& l) { l.numberBoxDragStarted (this); });
 }
@@ -76,22 +76,20 @@ void Brivane_NumberBox::mouseDrag (const juce::MouseEvent& e)
     if (p == nullptr)
         return;
 
-    // Each move adds to where the drag has got to, which for a choice lies between the
-    // steps the parameter rounds to; the parameter's own value would lose moves smaller
-    // than half a step and round larger ones up.
-    const float start = dragValue;
     auto delta = (float) (lastMousePosition.y - e.getPosition().y) / dragSensitivity;
     lastMousePosition = e.getPosition();
 
     if (e.mods.isShiftDown())
         delta = (float) ((double) delta * 0.05);
 
-    const auto newValue = juce::jlimit (0.0f, 1.0f, start + delta);
+    // Each move adds to where the drag has got to, which for a choice lies between the
+    // steps the parameter rounds to; the parameter's own value would lose moves smaller
+    // than half a step and round larger ones up.
+    const auto newValue = juce::jlimit (0.0f, 1.0f, dragValue + delta);
     dragValue = newValue;
 
     if (commitOnRelease)
     {
-        pendingValue = newValue;
         text = p->getText (newValue, 100);
         repaint();
     }
@@ -111,7 +109,7 @@ void Brivane_NumberBox::mouseUp (const juce::MouseEvent& e)
 
     if (commitOnRelease)
         if (auto* p = parameter())
-            p->setValueNotifyingHost (pendingValue);
+            p->setValueNotifyingHost (dragValue);
 
     if (e.mods.isAltDown())
         returnToDefault();

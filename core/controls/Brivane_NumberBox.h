@@ -60,8 +60,8 @@ namespace brivane
         Brivane_ParameterAttachment parameterAttachment;
         juce::ListenerList<Listener> listeners;
         bool commitOnRelease = false;
-        float pendingValue = 0.0f;
-        // The drag's own value, not snapped: a choice rounds every write to a whole step.
+        // The drag's own value, not snapped (a choice rounds every write to a whole step);
+        // with commitOnRelease, what the release writes.
         float dragValue = 0.0f;
         juce::String text;
         float dragSensitivity = 192.0f;

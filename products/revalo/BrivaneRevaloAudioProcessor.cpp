@@ -368,46 +368,38 @@ void BrivaneRevaloAudioProcessor::followHost() noexcept
         if (const auto hostTempo = position->getBpm(); hostTempo.hasValue() && std::isfinite (*hostTempo))
             tempo = *hostTempo;
 
-    // After the position: a new tempo realigns the loop to where this block starts.
-    const auto followTempo = [this, tempo]
+    if (playHead != nullptr)
     {
-        if (tempo != lastHostTempo)
+        auto& stage = revaloProcessor.playbackRateStage;
+        Optional<int64> time;
+        if (position.hasValue())
+            if (const auto hostTime = position->getTimeInSamples(); hostTime.hasValue())
+                time = (int64) *hostTime;
+
+        // Backwards or lost: restart aligned to where the host is now. Forward jumps are not restarts.
+        if (lastTimeInSamples.hasValue() && (! time.hasValue() || *time < *lastTimeInSamples))
         {
-            lastHostTempo = tempo;
-            revaloProcessor.setBpm (tempo);
+            stage.transportPosition = time.orFallback (0);
+            revaloProcessor.reset();
         }
-    };
 
-    if (playHead == nullptr)
-    {
-        followTempo();
-        return;
+        lastTimeInSamples = time;
+        if (time.hasValue())
+            lastKnownTime = *time;
+        stage.transportPosition = lastKnownTime;
+
+        const auto playing = position.hasValue() && position->getIsPlaying();
+        if (playing != wasPlaying)
+            revaloProcessor.reset();
+        wasPlaying = playing;
     }
 
-    auto& stage = revaloProcessor.playbackRateStage;
-    Optional<int64> time;
-    if (position.hasValue())
-        if (const auto hostTime = position->getTimeInSamples(); hostTime.hasValue())
-            time = (int64) *hostTime;
-
-    // Backwards or lost: restart aligned to where the host is now. Forward jumps are not restarts.
-    if (lastTimeInSamples.hasValue() && (! time.hasValue() || *time < *lastTimeInSamples))
+    // After the position: a new tempo realigns the loop to where this block starts.
+    if (tempo != lastHostTempo)
     {
-        stage.transportPosition = time.orFallback (0);
-        revaloProcessor.reset();
+        lastHostTempo = tempo;
+        revaloProcessor.setBpm (tempo);
     }
-
-    lastTimeInSamples = time;
-    if (time.hasValue())
-        lastKnownTime = *time;
-    stage.transportPosition = lastKnownTime;
-
-    const auto playing = position.hasValue() && position->getIsPlaying();
-    if (playing != wasPlaying)
-        revaloProcessor.reset();
-    wasPlaying = playing;
-
-    followTempo();
 }
 
 void BrivaneRevaloAudioProcessor::processChunk (AudioBuffer<float>& buffer, int start, int numSamples,
