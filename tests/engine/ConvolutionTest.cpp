@@ -48,12 +48,31 @@ namespace
         return worst / peak;
     }
 
+    // Noise in bursts between silences of 1 to 30000 samples, so that whole input spectra,
+    // and whole runs of them at every level, are zeros while others are not.
+    std::vector<float> burstsOfNoise (size_t length, unsigned seed)
+    {
+        auto x = brivane::test::noise (length, seed);
+        std::mt19937 random (seed);
+        std::uniform_real_distribution<double> logLength (0.0, std::log (30000.0));
+        bool silent = (seed % 2) == 0;
+        for (size_t i = 0; i < length; silent = ! silent)
+        {
+            const auto run = static_cast<size_t> (std::exp (logLength (random)));
+            for (size_t end = std::min (length, i + run); i < end; ++i)
+                if (silent)
+                    x[i] = 0.0f;
+        }
+        return x;
+    }
+
     // Loads ir into an engine of the given block size with normalisation off and
     // checks that noise comes out convolved and delayed by exactly the block size.
-    void expectDirectConvolution (int blockSize, const Signal& ir, const std::vector<int>& calls, int processedLimit = 0)
+    void expectDirectConvolution (int blockSize, const Signal& ir, const std::vector<int>& calls, int processedLimit = 0,
+                                  bool bursts = false)
     {
         SCOPED_TRACE (testing::Message() << "block " << blockSize << ", response " << ir[0].size() << " x " << ir.size()
-                                         << ", first call " << calls[0] << ", limit " << processedLimit);
+                                         << ", first call " << calls[0] << ", limit " << processedLimit << (bursts ? ", bursts" : ""));
         Engine e (kRate, 2, blockSize);
         e.engine->SetParameter (104, 0.0f);
         ASSERT_EQ (e.load (ir, kRate), 0);
@@ -62,8 +81,9 @@ namespace
         ASSERT_EQ (e.engine->GetParameter (108), static_cast<float> (blockSize));
 
         const size_t used = processedLimit > 0 ? std::min (ir[0].size(), static_cast<size_t> (processedLimit)) : ir[0].size();
-        const size_t length = used + static_cast<size_t> (blockSize) + 3000;
-        const Signal input { brivane::test::noise (length, 11), brivane::test::noise (length, 12) };
+        const size_t length = (bursts ? 2 * used + 40000 : used) + static_cast<size_t> (blockSize) + 3000;
+        const Signal input = bursts ? Signal { burstsOfNoise (length, 11), burstsOfNoise (length, 12) }
+                                    : Signal { brivane::test::noise (length, 11), brivane::test::noise (length, 12) };
         const auto output = e.run (input, calls);
         for (size_t c = 0; c < 2; ++c)
         {
@@ -119,6 +139,21 @@ TEST (Convolution, EqualsDirectConvolutionWithFewerLevelsThanAllocated)
     const Signal ir { decayingNoise (2000, 6) };
     for (int limit : { 100, 300, 700 })
         expectDirectConvolution (64, ir, { 64, 33, 150 }, limit);
+}
+
+// Silent stretches leave products out: what the bursts and the silences between them
+// come out as must not change.
+TEST (Convolution, EqualsDirectConvolutionForBurstsBetweenSilences)
+{
+    const struct { int block; Signal ir; std::vector<int> calls; int limit; } cases[] = {
+        { 32, { decayingNoise (12000, 8) }, { 32, 77, 500 }, 0 },
+        { 64, { decayingNoise (15000, 9), decayingNoise (15000, 10) }, { 64, 1000, 5 }, 0 },
+        { 256, { decayingNoise (9000, 3) }, { 100, 256, 700 }, 0 },
+        { 64, { decayingNoise (2000, 6) }, { 64, 33, 150 }, 300 },
+        { 1024, { decayingNoise (16000, 12) }, { 512, 1024 }, 0 },
+    };
+    for (const auto& c : cases)
+        expectDirectConvolution (c.block, c.ir, c.calls, c.limit, true);
 }
 
 TEST (Convolution, ImpulseReproducesTheProcessedResponse)

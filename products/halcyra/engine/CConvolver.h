@@ -63,6 +63,11 @@ private:
         float** Hp = nullptr;
         float* X = nullptr;           // input spectra
         float** Xp = nullptr;         // rotated so that Xp[p] pairs with Hp[p]
+        // Xp[p] is known to be all zeros (rotated with Xp): its products are left out,
+        // so silence, and the silent end of a sound, cost no multiplications.
+        uint8_t* Xzero = nullptr;
+        // Top slots that may hold something other than zeros, one bit per slot.
+        uint32_t liveSlots = 0;
         // Top-level accumulators, one slot per top period of two batches (see
         // convProcessCore), each slotSize floats.
         float* topSlots = nullptr;
@@ -123,9 +128,10 @@ private:
     // Floats left free after a partition's spectrum of size floats (see pointSpectra).
     static int spectrumGap (int size);
     void pointSpectra (Channel& ch);
+    int slotIndex (int period) const { return period % (2 * batchPeriods); }
     float* topSlot (Channel& ch, int period) const
     {
-        return ch.topSlots + static_cast<size_t> (period % (2 * batchPeriods)) * static_cast<size_t> (slotSize);
+        return ch.topSlots + static_cast<size_t> (slotIndex (period)) * static_cast<size_t> (slotSize);
     }
     void rotateSpectra (Channel& ch, int dueLevel);
     void readWet (Channel& ch, float* wet, int frames);

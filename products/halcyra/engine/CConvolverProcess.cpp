@@ -90,7 +90,9 @@ void CConvolver::FreeIRBlockBuffers()
         freeFloats (ch.X);
         freeTable (ch.Hp);
         freeTable (ch.Xp);
+        freeTable (ch.Xzero);
         freeFloats (ch.topSlots);
+        ch.liveSlots = 0;
     }
     for (auto*& fft : ffts)
         if (fft != nullptr)
@@ -112,6 +114,8 @@ int CConvolver::spectrumGap (int size) { return size >= 1024 ? 16 : 0; }
 
 void CConvolver::pointSpectra (Channel& ch)
 {
+    // Nothing is known of the spectra until Reset clears them.
+    std::memset (ch.Xzero, 0, static_cast<size_t> (partitionCount));
     int offset = 0;
     for (int p = 0; p < partitionCount; ++p)
     {
@@ -165,6 +169,7 @@ int CConvolver::AllocIRBlockBuffers (int length)
         for (auto& ch : channelData)
         {
             zplfSetZero (ch.topSlots, 2 * batchPeriods * slotSize);
+            ch.liveSlots = 0;
             pointSpectra (ch);
         }
         return kNoError;
@@ -190,8 +195,10 @@ int CConvolver::AllocIRBlockBuffers (int length)
             ch.X = zplfCalloc (spectrumStorage);
             ch.Hp = static_cast<float**> (zplAllocator::malloc (sizeof (float*) * static_cast<size_t> (partitionCount), 8));
             ch.Xp = static_cast<float**> (zplAllocator::malloc (sizeof (float*) * static_cast<size_t> (partitionCount), 8));
+            ch.Xzero = static_cast<uint8_t*> (zplAllocator::malloc (static_cast<size_t> (partitionCount), 8));
             ch.topSlots = zplfCalloc (2 * batchPeriods * slotSize);
-            if (ch.H == nullptr || ch.X == nullptr || ch.Hp == nullptr || ch.Xp == nullptr || ch.topSlots == nullptr)
+            ch.liveSlots = 0;
+            if (ch.H == nullptr || ch.X == nullptr || ch.Hp == nullptr || ch.Xp == nullptr || ch.Xzero == nullptr || ch.topSlots == nullptr)
                 throw std::bad_alloc();
             pointSpectra (ch);
         }
@@ -247,9 +254,13 @@ int CConvolver::Reset()
         }
         ch.leftover = 0;
         if (ch.X != nullptr)
+        {
             zplfSetZero (ch.X, spectrumStorage);
+            std::memset (ch.Xzero, 1, static_cast<size_t> (partitionCount));
+        }
         if (ch.topSlots != nullptr)
             zplfSetZero (ch.topSlots, 2 * batchPeriods * slotSize);
+        ch.liveSlots = 0;
     }
     setOutputLead (resampling);
     blockCounter = 1;
@@ -464,14 +475,21 @@ void CConvolver::convProcessCore (Channel& ch, int dueLevel)
     const int position = (blockCounter - 1) & (period - 1);
     float** X = ch.Xp;
     float** H = ch.Hp;
+    const uint8_t* zero = ch.Xzero;
     const int bins = partitionSizes[static_cast<size_t> (first)] / 2;
     const int K = batchPeriods;
     const int t = topPeriod;
     float* current = topSlot (ch, t);
+    const uint32_t currentBit = 1u << slotIndex (t);
 
+    // A product with an input spectrum of zeros adds zeros: it is left out.
     const int nearCount = std::min (topCount, 2 * K) - 1;
     for (int i = 1 + position * nearCount / period, end = 1 + (position + 1) * nearCount / period; i < end; ++i)
-        zplfCompMac_I (current, X[first + i], H[first + i], bins);
+        if (zero[first + i] == 0)
+        {
+            zplfCompMac_I (current, X[first + i], H[first + i], bins);
+            ch.liveSlots |= currentBit;
+        }
 
     const int farCount = topCount - 2 * K;
     if (farCount > 0)
@@ -479,12 +497,27 @@ void CConvolver::convProcessCore (Channel& ch, int dueLevel)
         const int phase = t % K;
         const int blocks = K * period, b = phase * period + position;
         // Period t0 + K + k takes In_{t0 + K + k - i}, which X[f + i - (K + k - phase)] holds now.
-        float* slots[kMaxBatchPeriods];
-        for (int k = 0; k < K; ++k)
-            slots[k] = topSlot (ch, t - phase + K + k);
         const int from = 2 * K + b * farCount / blocks, to = 2 * K + (b + 1) * farCount / blocks;
-        if (to > from)
-            zplfCompMacBlock_I (slots, K, X + (first + from - K + phase - (K - 1)), H + first + from, to - from, bins);
+        // Row r of the block reads spectra r .. r + K - 1 from x0 on: only the rows that
+        // meet a spectrum other than zeros are multiplied.
+        const int x0 = first + from - K + phase - (K - 1);
+        int lo = to - from, hi = -1;
+        for (int q = 0; q < to - from + K - 1; ++q)
+            if (zero[x0 + q] == 0)
+            {
+                lo = std::min (lo, std::max (0, q - (K - 1)));
+                hi = std::min (to - from - 1, q);
+            }
+        if (hi >= lo)
+        {
+            float* slots[kMaxBatchPeriods];
+            for (int k = 0; k < K; ++k)
+            {
+                slots[k] = topSlot (ch, t - phase + K + k);
+                ch.liveSlots |= 1u << slotIndex (t - phase + K + k);
+            }
+            zplfCompMacBlock_I (slots, K, X + x0 + lo, H + first + from + lo, hi - lo + 1, bins);
+        }
     }
 
     const int newest = B << dueLevel;
@@ -493,22 +526,49 @@ void CConvolver::convProcessCore (Channel& ch, int dueLevel)
     {
         const int s = B << j;
         const int n = 2 * s;
-        zplfFFT (ffts[static_cast<size_t> (j)], X[2 * j], scratchA + newest - s);
+        const float* segment = scratchA + newest - s;
+        if (std::any_of (segment, segment + s, [] (float v) { return v != 0.0f; }))
+        {
+            zplfFFT (ffts[static_cast<size_t> (j)], X[2 * j], segment);
+            ch.Xzero[2 * j] = 0;
+        }
+        else if (ch.Xzero[2 * j] == 0)
+        {
+            zplfSetZero (X[2 * j], n);
+            ch.Xzero[2 * j] = 1;
+        }
 
         float* accumulator = current;
+        bool live = false;
         if (j == top)
-            zplfCompMac_I (accumulator, X[first], H[first], s);
-        else
+        {
+            if (zero[first] == 0)
+            {
+                zplfCompMac_I (accumulator, X[first], H[first], s);
+                ch.liveSlots |= currentBit;
+            }
+            live = (ch.liveSlots & currentBit) != 0;
+        }
+        else if (zero[2 * j] == 0 || zero[2 * j + 1] == 0)
         {
             accumulator = scratchB;
             zplfSetZero (accumulator, n);
-            zplfCompMac_I (accumulator, X[2 * j], H[2 * j], s);
-            zplfCompMac_I (accumulator, X[2 * j + 1], H[2 * j + 1], s);
+            for (int p = 2 * j; p <= 2 * j + 1; ++p)
+                if (zero[p] == 0)
+                    zplfCompMac_I (accumulator, X[p], H[p], s);
+            live = true;
         }
+        // The inverse of zeros is zeros.
+        if (! live)
+            continue;
+
         float* result = scratchA + kInverseOffset;
         zplfIFFT (ffts[static_cast<size_t> (j)], result, accumulator);
         if (j == top)
+        {
             zplfSetZero (current, n);
+            ch.liveSlots &= ~currentBit;
+        }
         zplfRealMulC_I (result, 1.0f / static_cast<float> (n), n);
         zplfRealAdd_I (ch.outAccumulator + s - B, result, n);
     }
@@ -519,14 +579,23 @@ void CConvolver::rotateSpectra (Channel& ch, int dueLevel)
     const int P = activePartitions;
     const int top = levelOf (P - 1);
     float** X = ch.Xp;
+    uint8_t* zero = ch.Xzero;
     for (int j = 0; j <= std::min (dueLevel, top - 1); ++j)
+    {
         std::swap (X[2 * j], X[2 * j + 1]);
+        std::swap (zero[2 * j], zero[2 * j + 1]);
+    }
     if (dueLevel == top)
     {
         const int first = 2 * top;
         float* last = X[P - 1];
+        const uint8_t lastZero = zero[P - 1];
         for (int q = P - 1; q > first; --q)
+        {
             X[q] = X[q - 1];
+            zero[q] = zero[q - 1];
+        }
         X[first] = last;
+        zero[first] = lastZero;
     }
 }
