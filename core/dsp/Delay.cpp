@@ -25,6 +25,7 @@ void Delay::prepare (RenderSpec& spec)
 {
     bufferLength = nextPowerOfTwo ((std::int32_t) ((double) maximumDelay * spec.sampleRate));
     writeIndex = 0;
+    zerosWritten = bufferLength;
 
     delayBuffer.setSize (std::max (0, spec.numChannels), bufferLength);
     delayBuffer.clear();
@@ -42,6 +43,7 @@ void Delay::reset() noexcept
     for (auto* ramp : { &delayTime, &feedback, &depth, &mix })
         ramp->reset();
     writeIndex = 0;
+    zerosWritten = bufferLength;
 }
 
 void Delay::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
@@ -59,16 +61,54 @@ void Delay::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
 
     float* const* io = buffer.getArrayOfWritePointers();
     float* const* line = delayBuffer.getArrayOfWritePointers();
+    const bool resting = ! (feedback.isGliding() || mix.isGliding() || depth.isGliding() || delayTime.isGliding());
 
+    const auto silent = [n] (const float* x) { return std::all_of (x, x + n, [] (float v) { return v == 0.0f; }); };
+    if (numChannels == 2 && resting && zerosWritten >= bufferLength && silent (io[0]) && silent (io[1]))
+    {
+        // Every tap reads a zero: the block stays silent and the line writes zeros over
+        // zeros. The ramps take the step renderStereo would take.
+        for (auto* ramp : { &feedback, &mix, &depth, &delayTime })
+            ramp->next();
+        writeIndex = (writeIndex + n) & (bufferLength - 1);
+    }
     // With every ramp at rest the ramps give their targets all block long.
-    if (numChannels == 2 && ! (feedback.isGliding() || mix.isGliding() || depth.isGliding() || delayTime.isGliding()))
+    else if (numChannels == 2 && resting)
+    {
         renderStereo<true> (io, line, modulation, n);
+        countZerosWritten (line, n, delayBuffer.getNumChannels());
+    }
     else if (numChannels == 2)
+    {
         renderStereo<false> (io, line, modulation, n);
+        countZerosWritten (line, n, delayBuffer.getNumChannels());
+    }
     else
+    {
         renderChannels (io, line, modulation, n, numChannels);
+        countZerosWritten (line, n, delayBuffer.getNumChannels());
+    }
 
     std::fill (modulation, modulation + n, 0.0f);
+}
+
+// After a block of n samples: the zeros the line now ends with, in every channel (one
+// a block left alone keeps what it held).
+void Delay::countZerosWritten (float* const* line, int n, int numChannels) noexcept
+{
+    const std::int32_t mask = bufferLength - 1;
+    int zeros = 0;
+    while (zeros < n)
+    {
+        const std::int32_t index = (writeIndex - 1 - zeros) & mask;
+        bool zero = true;
+        for (int ch = 0; ch < numChannels; ++ch)
+            zero = zero && line[ch][index] == 0.0f;
+        if (! zero)
+            break;
+        ++zeros;
+    }
+    zerosWritten = zeros == n ? std::min (bufferLength, zerosWritten + n) : zeros;
 }
 
 void Delay::renderChannels (float* const* io, float* const* line, const float* modulation, int n, int numChannels) noexcept

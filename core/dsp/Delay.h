@@ -42,6 +42,11 @@ namespace brivane
         static constexpr float maximumDelay = 1.0f; // seconds
         std::int32_t bufferLength = 0;
         std::int32_t writeIndex = 0;
+        // How many of the newest samples the line holds are zeros (at most bufferLength):
+        // once the whole line is, silence in gives silence out whatever the settings,
+        // and resting blocks of it are not computed.
+        std::int32_t zerosWritten = 0;
+        void countZerosWritten (float* const* line, int numSamples, int numChannels) noexcept;
         juce::AudioBuffer<float> modulationBuffer;
         juce::AudioBuffer<float> delayBuffer;
     };

@@ -7,6 +7,11 @@ namespace brivane
 {
 namespace
 {
+    bool allZero (const float* x, int n) noexcept
+    {
+        return std::all_of (x, x + n, [] (float v) { return v == 0.0f; });
+    }
+
     std::vector<float> design (float transitionWidth, float stopband)
     {
         auto coefficients = juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod (transitionWidth, stopband);
@@ -31,6 +36,11 @@ void StereoFirOversampler::Line::clear() noexcept
 {
     std::fill (history.begin(), history.end(), Pair {});
     position = 0;
+}
+
+bool StereoFirOversampler::Line::silent() const noexcept
+{
+    return allZero (reinterpret_cast<const float*> (history.data()), 2 * (order + 1));
 }
 
 void StereoFirOversampler::Line::rewind() noexcept
@@ -68,6 +78,16 @@ void StereoFirOversampler::processSamplesUp (const float* left, const float* rig
     const float* fir = up.data();
     float* outLeft = upSamples[0].data();
     float* outRight = upSamples[1].data();
+
+    // A filter whose window holds only zeros gives silence for silence, and its window
+    // stays as it is.
+    if (allZero (left, n) && allZero (right, n) && upLine.silent())
+    {
+        std::fill_n (outLeft, 2 * n, 0.0f);
+        std::fill_n (outRight, 2 * n, 0.0f);
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         Pair* w = upLine.window();
@@ -90,6 +110,18 @@ void StereoFirOversampler::processSamplesDown (const float* highLeft, const floa
     n = std::clamp (n, 0, (int) upSamples[0].size() / 2);
     const int N = (int) down.size(), half = N / 2, quarter = half / 2;
     const float* fir = down.data();
+
+    if (allZero (highLeft, 2 * n) && allZero (highRight, 2 * n) && downLine.silent()
+        && allZero (reinterpret_cast<const float*> (downRing.data()), 2 * (int) downRing.size()))
+    {
+        std::fill_n (left, n, 0.0f);
+        std::fill_n (right, n, 0.0f);
+        // The ring turns as it would have (its places counted down, from 0 to quarter).
+        const int places = quarter + 1;
+        ringPosition = ((ringPosition - n) % places + places) % places;
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         Pair* w = downLine.window();

@@ -42,6 +42,8 @@ namespace brivane
             int position = 0, order = 0;
             void clear() noexcept;
             Pair* window() noexcept { return history.data() + position; }
+            // The window (after rewind) holds only zeros.
+            bool silent() const noexcept;
             void rewind() noexcept;
         };
 

@@ -29,6 +29,18 @@ namespace
     }
 
     constexpr std::int32_t kAll = -1;
+
+    bool isZero (Lanes v) noexcept { return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f && v[3] == 0.0f; }
+
+    bool allZero (const std::vector<Lanes>& v) noexcept
+    {
+        return std::all_of (v.begin(), v.end(), [] (Lanes x) { return isZero (x); });
+    }
+
+    bool allZero (const float* x, int n) noexcept
+    {
+        return std::all_of (x, x + n, [] (float v) { return v == 0.0f; });
+    }
 }
 
 StereoOversampler::StereoOversampler (int order)
@@ -227,6 +239,15 @@ void StereoOversampler::downSamples (float* left, float* right, int n) noexcept
 float* StereoOversampler::processSamplesUp (const float* left, const float* right, int n) noexcept
 {
     n = std::clamp (n, 0, maxSamples);
+
+    // Allpasses at rest given silence give silence and stay at rest.
+    if (allZero (left, n) && allZero (right, n)
+        && std::all_of (stages.begin(), stages.end(), [] (const Stage& stage) { return allZero (stage.upState); }))
+    {
+        std::fill_n (output.begin(), 2 * n * getFactor(), 0.0f);
+        return output.data();
+    }
+
     switch (stages.size())
     {
         case 1:  upSamples<1> (left, right, n); break;
@@ -244,6 +265,15 @@ float* StereoOversampler::processSamplesUp (const float* left, const float* righ
 void StereoOversampler::processSamplesDown (float* left, float* right, int n) noexcept
 {
     n = std::clamp (n, 0, maxSamples);
+
+    if (allZero (output.data(), 2 * n * getFactor()) && isZero (thiranInput) && isZero (thiranOutput)
+        && std::all_of (stages.begin(), stages.end(), [] (const Stage& stage) { return allZero (stage.downState) && isZero (stage.delayed); }))
+    {
+        std::fill_n (left, n, 0.0f);
+        std::fill_n (right, n, 0.0f);
+        return;
+    }
+
     switch (stages.size())
     {
         case 1:  downSamples<1> (left, right, n); break;

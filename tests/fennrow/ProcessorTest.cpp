@@ -287,6 +287,53 @@ TEST (FennrowProcessor, LongNoiseRenderKeepsItsChecksum)
     }
 }
 
+// Bursts of noise with silences between them long enough for every stage to come to
+// rest, hashed (a zero counted as a zero whatever its sign): resting stages that pass
+// silence on without computing it must give the samples they would have computed.
+// "Moving" is every module at full depth but the noise (the movement on its fixed sine),
+// the resampler at 8 kHz with the high-pass.
+TEST (FennrowProcessor, BurstsBetweenSilencesKeepTheirChecksum)
+{
+    const struct
+    {
+        double rate;
+        bool moving;
+        std::uint64_t expected;
+    } cases[] { { 44100.0, false, 0xe915d3605fce3bc6ull }, { 44100.0, true, 0xeeff7ce373faeb19ull },
+                { 96000.0, true, 0xbcdfc40f20ee9fffull } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << (c.moving ? "moving" : "defaults"));
+        ProcessorRig rig;
+        rig.transport.playing = true;
+        if (c.moving)
+            for (const auto& [id, value] : { std::pair { "SaturationDepth", 1.0f }, { "MovementMode", 1.0f }, { "MovementDepth", 1.0f },
+                                             { "ChorusDepth", 1.0f }, { "ResamplerSampleRate", 8000.0f }, { "ResamplerHighPassFilter", 1.0f } })
+                rig.set (id, value);
+        rig.prepare (c.rate, 512);
+
+        auto& resampler = resamplerOf (rig.processor).getResampler();
+        for (int i = 0; i < 2000 && (resampler.getPreFilter().getDesignCount() < 2 || resampler.getPostFilter().getDesignCount() < 2); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        ASSERT_GE (resampler.getPreFilter().getDesignCount(), 2);
+        ASSERT_GE (resampler.getPostFilter().getDesignCount(), 2);
+
+        const auto burst = (size_t) (0.4 * c.rate), period = (size_t) (2.0 * c.rate);
+        std::vector<std::vector<float>> input { sig::noise (4 * period, 23, 0.5f), sig::noise (4 * period, 24, 0.5f) };
+        for (auto& channel : input)
+            for (size_t i = 0; i < channel.size(); ++i)
+                if (i % period >= burst)
+                    channel[i] = 0.0f;
+        auto out = rig.run (input);
+        for (auto& channel : out)
+            for (auto& v : channel)
+                v = v == 0.0f ? 0.0f : v;
+        const auto sum = checksum (out);
+        EXPECT_EQ (sum, c.expected) << "checksum 0x" << std::hex << sum;
+    }
+}
+
 TEST (FennrowProcessor, BlockOfNoSamplesStillRunsTheChain)
 {
     // Observed through the resampler's post-filter: prepare's design is installed by the
