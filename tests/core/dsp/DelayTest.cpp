@@ -139,7 +139,9 @@ TEST (Delay, EmptyBlockChangesNothing)
 
 // Two channels run in the lanes of one register: without mirroring and with the delay
 // time at rest (the one ramp a channel advances), each channel must come out exactly
-// as it does alone, with feedback or without, while the mix and feedback glide and after.
+// as it does alone, with feedback or without, while the mix and feedback glide and after,
+// and after a silence long enough to leave the whole line zeros, whose blocks two
+// channels pass on without computing them.
 TEST (Delay, TwoChannelsComeOutAsEachAlone)
 {
     constexpr double rate = 48000.0;
@@ -148,7 +150,14 @@ TEST (Delay, TwoChannelsComeOutAsEachAlone)
     {
         DelayRig both (rate, 2, 0.001f, 0.0007f, 0.0f, 0.0f), one (rate, 1, 0.001f, 0.0007f, 0.0f, 0.0f),
             other (rate, 1, 0.001f, 0.0007f, 0.0f, 0.0f);
-        Channels stereo { test::noise (4000, 3), test::noise (4000, 4) };
+        const auto burstsAround = [] (unsigned seed) {
+            auto x = test::noise (4000, seed);
+            x.resize (4000 + 80000, 0.0f);
+            const auto again = test::noise (4000, seed + 10);
+            x.insert (x.end(), again.begin(), again.end());
+            return x;
+        };
+        Channels stereo { burstsAround (3), burstsAround (4) };
         Channels left { stereo[0] }, right { stereo[1] };
 
         // First targets are taken at once; these glide over the first blocks.

@@ -74,7 +74,8 @@ TEST (StereoOversampler, MatchesTheFrameworksPolyphaseOversamplingBitForBit)
 
 // The processor's 2x FIR oversampling, both channels in one register and its delay
 // lines sliding over a history: the framework's samples bit for bit, across blocks of
-// any size, at both quality settings.
+// any size, at both quality settings, and through silences long enough to empty the
+// delay lines.
 TEST (StereoFirOversampler, MatchesTheFrameworksEquirippleOversamplingBitForBit)
 {
     for (bool maximumQuality : { true, false })
@@ -87,7 +88,9 @@ TEST (StereoFirOversampler, MatchesTheFrameworksEquirippleOversamplingBitForBit)
         lanes.initProcessing (maxBlock);
         EXPECT_TRUE (sameBits (lanes.getLatencyInSamples(), reference.getLatencyInSamples()));
 
-        const auto left = test::noise (3000, 13), right = test::noise (3000, 14, 0.3f);
+        auto left = test::noise (3000, 13), right = test::noise (3000, 14, 0.3f);
+        std::fill (left.begin() + 1200, left.begin() + 2100, 0.0f);
+        std::fill (right.begin() + 1200, right.begin() + 2100, 0.0f);
         juce::AudioBuffer<float> block (2, maxBlock);
         std::vector<float> high[2] = { std::vector<float> (2 * maxBlock), std::vector<float> (2 * maxBlock) };
         std::vector<float> out[2] = { std::vector<float> (maxBlock), std::vector<float> (maxBlock) };
