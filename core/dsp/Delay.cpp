@@ -1,5 +1,6 @@
 #include "Delay.h"
 
+#include <core/dsp/Silence.h>
 #include <core/dsp/StereoLanes.h>
 
 #include <algorithm>
@@ -63,8 +64,7 @@ void Delay::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
     float* const* line = delayBuffer.getArrayOfWritePointers();
     const bool resting = ! (feedback.isGliding() || mix.isGliding() || depth.isGliding() || delayTime.isGliding());
 
-    const auto silent = [n] (const float* x) { return std::all_of (x, x + n, [] (float v) { return v == 0.0f; }); };
-    if (numChannels == 2 && resting && zerosWritten >= bufferLength && silent (io[0]) && silent (io[1]))
+    if (numChannels == 2 && resting && zerosWritten >= bufferLength && isSilent (io[0], n) && isSilent (io[1], n))
     {
         // Every tap reads a zero: the block stays silent and the line writes zeros over
         // zeros. The ramps take the step renderStereo would take.

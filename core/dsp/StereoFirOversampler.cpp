@@ -1,5 +1,7 @@
 #include "StereoFirOversampler.h"
 
+#include <core/dsp/Silence.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,11 +9,6 @@ namespace brivane
 {
 namespace
 {
-    bool allZero (const float* x, int n) noexcept
-    {
-        return std::all_of (x, x + n, [] (float v) { return v == 0.0f; });
-    }
-
     std::vector<float> design (float transitionWidth, float stopband)
     {
         auto coefficients = juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod (transitionWidth, stopband);
@@ -40,7 +37,7 @@ void StereoFirOversampler::Line::clear() noexcept
 
 bool StereoFirOversampler::Line::silent() const noexcept
 {
-    return allZero (reinterpret_cast<const float*> (history.data()), 2 * (order + 1));
+    return isSilent (reinterpret_cast<const float*> (history.data()), 2 * (order + 1));
 }
 
 void StereoFirOversampler::Line::rewind() noexcept
@@ -81,7 +78,7 @@ void StereoFirOversampler::processSamplesUp (const float* left, const float* rig
 
     // A filter whose window holds only zeros gives silence for silence, and its window
     // stays as it is.
-    if (allZero (left, n) && allZero (right, n) && upLine.silent())
+    if (isSilent (left, n) && isSilent (right, n) && upLine.silent())
     {
         std::fill_n (outLeft, 2 * n, 0.0f);
         std::fill_n (outRight, 2 * n, 0.0f);
@@ -111,8 +108,8 @@ void StereoFirOversampler::processSamplesDown (const float* highLeft, const floa
     const int N = (int) down.size(), half = N / 2, quarter = half / 2;
     const float* fir = down.data();
 
-    if (allZero (highLeft, 2 * n) && allZero (highRight, 2 * n) && downLine.silent()
-        && allZero (reinterpret_cast<const float*> (downRing.data()), 2 * (int) downRing.size()))
+    if (isSilent (highLeft, 2 * n) && isSilent (highRight, 2 * n) && downLine.silent()
+        && isSilent (reinterpret_cast<const float*> (downRing.data()), 2 * (int) downRing.size()))
     {
         std::fill_n (left, n, 0.0f);
         std::fill_n (right, n, 0.0f);

@@ -1,5 +1,7 @@
 #include "StereoOversampler.h"
 
+#include <core/dsp/Silence.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -30,16 +32,9 @@ namespace
 
     constexpr std::int32_t kAll = -1;
 
-    bool isZero (Lanes v) noexcept { return v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f && v[3] == 0.0f; }
-
     bool allZero (const std::vector<Lanes>& v) noexcept
     {
-        return std::all_of (v.begin(), v.end(), [] (Lanes x) { return isZero (x); });
-    }
-
-    bool allZero (const float* x, int n) noexcept
-    {
-        return std::all_of (x, x + n, [] (float v) { return v == 0.0f; });
+        return std::all_of (v.begin(), v.end(), [] (Lanes x) { return isSilent (x); });
     }
 }
 
@@ -241,7 +236,7 @@ float* StereoOversampler::processSamplesUp (const float* left, const float* righ
     n = std::clamp (n, 0, maxSamples);
 
     // Allpasses at rest given silence give silence and stay at rest.
-    if (allZero (left, n) && allZero (right, n)
+    if (isSilent (left, n) && isSilent (right, n)
         && std::all_of (stages.begin(), stages.end(), [] (const Stage& stage) { return allZero (stage.upState); }))
     {
         std::fill_n (output.begin(), 2 * n * getFactor(), 0.0f);
@@ -266,8 +261,8 @@ void StereoOversampler::processSamplesDown (float* left, float* right, int n) no
 {
     n = std::clamp (n, 0, maxSamples);
 
-    if (allZero (output.data(), 2 * n * getFactor()) && isZero (thiranInput) && isZero (thiranOutput)
-        && std::all_of (stages.begin(), stages.end(), [] (const Stage& stage) { return allZero (stage.downState) && isZero (stage.delayed); }))
+    if (isSilent (output.data(), 2 * n * getFactor()) && isSilent (thiranInput) && isSilent (thiranOutput)
+        && std::all_of (stages.begin(), stages.end(), [] (const Stage& stage) { return allZero (stage.downState) && isSilent (stage.delayed); }))
     {
         std::fill_n (left, n, 0.0f);
         std::fill_n (right, n, 0.0f);

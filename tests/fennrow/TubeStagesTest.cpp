@@ -123,6 +123,40 @@ TEST (TubeStages, SilenceStaysSilentAfterReset)
     EXPECT_EQ (brivane::test::peak (right.data(), right.size()), 0.0);
 }
 
+// The preamp passes silence on without computing it only while every stage is at rest:
+// a stage that still holds any of a burst in any of its filters is not, whichever
+// filters run, and a reset brings it to rest.
+TEST (TubeStages, AtRestOnlyWithEveryFilterEmpty)
+{
+    const struct { bool dcBlocking, lowPass; } cases[] { { true, true }, { false, true }, { true, false } };
+    for (const auto [dcBlocking, lowPass] : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "DC blockers " << dcBlocking << ", low-pass " << lowPass);
+        Kesh12AX7TubeProcessor twelve;
+        Kesh6U8ATubeProcessor six;
+        for (ProcessorBase* stage : { (ProcessorBase*) &twelve, (ProcessorBase*) &six })
+            stage->prepare (makeSpec (88200.0));
+        twelve.getDCBlocker().setBypass (! dcBlocking);
+        six.getDCBlocker().setBypass (! dcBlocking);
+        twelve.getLowPass().setBypass (! lowPass);
+        EXPECT_TRUE (twelve.atRest());
+        EXPECT_TRUE (six.atRest());
+
+        for (ProcessorBase* stage : { (ProcessorBase*) &twelve, (ProcessorBase*) &six })
+        {
+            auto left = brivane::test::noise (64, 7), right = brivane::test::noise (64, 8);
+            runBlock (*stage, left, right);
+        }
+        EXPECT_FALSE (twelve.atRest());
+        EXPECT_FALSE (six.atRest());
+
+        twelve.reset();
+        six.reset();
+        EXPECT_TRUE (twelve.atRest());
+        EXPECT_TRUE (six.atRest());
+    }
+}
+
 TEST (TubeStages, FixedLowPassesStayStableAtLowCoreRates)
 {
     // 14 and 19 kHz cut-offs lie above half of these rates.

@@ -1,6 +1,8 @@
 #include "Kesh12AX7TubeProcessor.h"
 #include "TubeShaping.h"
 
+#include <core/dsp/Silence.h>
+
 namespace AudioPlugins
 {
 void Kesh12AX7TubeProcessor::prepare (const juce::dsp::ProcessSpec& spec)
@@ -16,6 +18,11 @@ void Kesh12AX7TubeProcessor::reset()
 {
     lowPass.reset();
     dcBlocker.reset();
+}
+
+bool Kesh12AX7TubeProcessor::atRest() noexcept
+{
+    return brivane::isSilent (dcBlocker.getLanes().state) && brivane::isSilent (lowPass.getLanes().state);
 }
 
 // Both channels in the lanes of one register, each lane computing what the stage

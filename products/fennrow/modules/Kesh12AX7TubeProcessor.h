@@ -20,6 +20,9 @@ namespace AudioPlugins
         DCBlocker& getDCBlocker() noexcept { return dcBlocker; }
         StereoFilterProcessor& getLowPass() noexcept { return lowPass; }
 
+        // Every filter state is zero: silence in gives silence out and leaves them so.
+        bool atRest() noexcept;
+
     private:
         DCBlocker dcBlocker;
         StereoFilterProcessor lowPass;

@@ -1,6 +1,8 @@
 #include "Kesh6U8ATubeProcessor.h"
 #include "TubeShaping.h"
 
+#include <core/dsp/Silence.h>
+
 namespace AudioPlugins
 {
 void Kesh6U8ATubeProcessor::prepare (const juce::dsp::ProcessSpec& spec)
@@ -33,6 +35,14 @@ void Kesh6U8ATubeProcessor::reset()
         envelope.z1 = envelope.z2 = 0.0f;
     }
     dcBlocker.reset();
+}
+
+bool Kesh6U8ATubeProcessor::atRest() noexcept
+{
+    for (const auto& envelope : envelopes)
+        if (envelope.z1 != 0.0f || envelope.z2 != 0.0f)
+            return false;
+    return brivane::isSilent (dcBlocker.getLanes().state);
 }
 
 // Both channels in the lanes of one register, each lane computing what the stage

@@ -19,6 +19,10 @@ namespace AudioPlugins
         DCBlocker& getDCBlocker() noexcept { return dcBlocker; }
         float getBias() const noexcept { return bias; }
 
+        // The envelope and the DC blocker hold zeros: silence in gives silence out (the
+        // biased arctangent less its own offset) and leaves them so.
+        bool atRest() noexcept;
+
     private:
         // Second-order section in transposed direct form II; prepare and reset take
         // the lock, the audio thread reads without it.

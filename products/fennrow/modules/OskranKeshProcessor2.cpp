@@ -1,5 +1,7 @@
 #include "OskranKeshProcessor2.h"
 
+#include <core/dsp/Silence.h>
+
 namespace AudioPlugins
 {
 OskranKeshProcessor2::OskranKeshProcessor2()
@@ -67,6 +69,20 @@ void OskranKeshProcessor2::processImpl (const float** input, float** output, int
 void OskranKeshProcessor2::processChunk (float** output, int numSamples, int numChannels,
                                          const float** input, int numInputChannels, int numOutputChannels)
 {
+    // Silence through stages at rest, with both gains steady, comes out as silence and
+    // leaves every stage at rest: the block is left as it is.
+    if (! tubeGain.isSmoothing() && ! outputGain.isSmoothing()
+        && (! firstStage.isProcessing() || firstStage.atRest()) && (! secondStage.isProcessing() || secondStage.atRest())
+        && (! outputStage.isProcessing() || outputStage.atRest())
+        && (! outputFilter.isProcessing() || brivane::isSilent (outputFilter.getLanes().state)))
+    {
+        bool silent = true;
+        for (int c = 0; c < numChannels; ++c)
+            silent = silent && brivane::isSilent (output[c], numSamples);
+        if (silent)
+            return;
+    }
+
     for (int c = 0; c < numChannels; ++c)
     {
         dryBranch.copyFrom (c, 0, output[c], numSamples);
