@@ -1,5 +1,7 @@
 #include "IIRFilter.h"
 
+#include <core/dsp/Silence.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -236,10 +238,39 @@ void IIRFilter::runSections (int numSamples, int common) noexcept
     }
 }
 
+// The sections each bank runs hold zeros (a bank's lanes past its own sections are
+// never read).
+bool IIRFilter::banksAtRest() const noexcept
+{
+    for (int j = 0; j < std::max (sectionsInUseA, sectionsInUseB); ++j)
+    {
+        const Lanes s1 = state1[(size_t) j], s2 = state2[(size_t) j];
+        const auto zero = [&] (int lane) { return s1[lane] == 0.0f && s2[lane] == 0.0f; };
+        if ((j < sectionsInUseA && ! (zero (0) && zero (1))) || (j < sectionsInUseB && ! (zero (2) && zero (3))))
+            return false;
+    }
+    return true;
+}
+
 void IIRFilter::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
 {
     const int n = std::min (info.numSamples, (int) laneBuffer.size());
     const int numChannels = std::min ({ buffer.getNumChannels(), preparedChannels, 2 });
+
+    // Both banks at rest given silence give silence and stay at rest; a crossfade at rest
+    // weighs zeros. Designs are still handed over.
+    if (n > 0 && crossfade.stepsLeft == 0 && banksAtRest())
+    {
+        bool silent = true;
+        for (int c = 0; c < numChannels; ++c)
+            silent = silent && isSilent (buffer.getReadPointer (c), n);
+        if (silent)
+        {
+            crossfade.next();
+            handOver();
+            return;
+        }
+    }
 
     if (n > 0)
     {

@@ -109,6 +109,7 @@ namespace brivane
         bool settingsApplied() const noexcept;
         void applySettings() noexcept;
         void handOver() noexcept;
+        bool banksAtRest() const noexcept;
         template <int sections>
         void runSections (int numSamples, int common) noexcept;
         void zeroAllSections() noexcept;

@@ -1,5 +1,7 @@
 #include "Resampler.h"
 
+#include <core/dsp/Silence.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +57,23 @@ void SampleHold::process (float* pairs, int numPairs, int numChannels, double st
 {
     numChannels = std::min (numChannels, (int) heldValues.size());
     double* held = heldValues.data();
+
+    // Holding zeros over silence gives silence: only the phase moves, by the steps the
+    // loop below would take.
+    if (std::all_of (heldValues.begin(), heldValues.end(), [] (double v) { return v == 0.0; }) && isSilent (pairs, 2 * numPairs))
+    {
+        for (int k = 0; k < numPairs;)
+        {
+            if (holdPhase > -1.0 && holdPhase < 1.0)
+                holdPhase = std::max (holdPhase + step, 1.0);
+            int run = 1;
+            if (holdPhase >= 1.0 && holdPhase < 0x1p52)
+                run = (int) std::min ((double) (numPairs - k), std::floor (holdPhase));
+            holdPhase -= (double) run;
+            k += run;
+        }
+        return;
+    }
 
     for (int k = 0; k < numPairs;)
     {

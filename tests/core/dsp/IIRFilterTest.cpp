@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace brivane;
 using brivane::test::Channels;
@@ -109,6 +110,34 @@ TEST (IIRFilter, FirstBlockAfterFirstPrepareIsUnfilteredThenTheDesignHoldsAtOnce
     const auto [left, right] = rig.toneDb (5000.0);
     EXPECT_LT (left, -55.0);
     EXPECT_LT (right, -55.0);
+}
+
+// Banks at rest pass silence on without computing it. Fed the smallest subnormal instead
+// of zeros, which the arithmetic reads as zero with denormals off but which is not
+// silence, the filter computes every block: both must give the same samples, through
+// each burst's ringing tail and the rests after it.
+TEST (IIRFilter, SilenceAfterSoundComesOutAsComputed)
+{
+    const auto render = [] (float silence) {
+        juce::ScopedNoDenormals noDenormals;
+        FilterRig rig (48000.0);
+        useResamplerSettings (rig.filter, 2000.0f);
+        rig.prepare();
+        EXPECT_TRUE (waitForDesigns (rig.filter, 2));
+        auto input = test::noise (64 * blockSize, 10);
+        for (size_t i = 0; i < input.size(); ++i)
+            if (i % (16 * blockSize) >= 300)
+                input[i] = silence;
+        std::vector<float> output;
+        for (size_t start = 0; start < input.size(); start += blockSize)
+        {
+            rig.block (input.data() + start);
+            for (int i = 0; i < blockSize; ++i)
+                output.push_back (rig.buffer.getSample (0, i) == 0.0f ? 0.0f : rig.buffer.getSample (0, i));
+        }
+        return output;
+    };
+    EXPECT_EQ (render (0.0f), render (std::numeric_limits<float>::denorm_min()));
 }
 
 TEST (IIRFilter, UnchangedSettingsAreNotRedesigned)
