@@ -245,13 +245,39 @@ namespace
     }
 }
 
+namespace
+{
+    // Every module at full depth (the movement on its fixed sine: its random glide differs
+    // from run to run), the resampler at 8 kHz with the high-pass, the noise at full level
+    // if asked for.
+    void setEveryModuleMoving (ProcessorRig& rig, bool noise)
+    {
+        for (const auto& [id, value] : { std::pair { "SaturationDepth", 1.0f }, { "MovementMode", 1.0f }, { "MovementDepth", 1.0f },
+                                         { "ChorusDepth", 1.0f }, { "ResamplerSampleRate", 8000.0f }, { "ResamplerHighPassFilter", 1.0f } })
+            rig.set (id, value);
+        if (noise)
+            rig.set ("NoiseNoiseLevel", 1.0f);
+    }
+
+    // Prepares the rig, transport playing, and waits until each resampler filter's worker
+    // has made the design it makes as it starts, so that every hand-over falls on the same
+    // block in every run.
+    bool prepareForChecksum (ProcessorRig& rig, double rate)
+    {
+        rig.transport.playing = true;
+        rig.prepare (rate, 512);
+        auto& resampler = resamplerOf (rig.processor).getResampler();
+        const auto designed = [&] { return resampler.getPreFilter().getDesignCount() >= 2 && resampler.getPostFilter().getDesignCount() >= 2; };
+        for (int i = 0; i < 2000 && ! designed(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        return designed();
+    }
+}
+
 // Six seconds of stereo noise through the whole processor, hashed: the resampler's
 // filters and oversampler run both channels in the lanes of one register and must give
-// exactly the samples the one-channel code gave (the sums were taken from it). Before
-// the first block, each filter's worker has made the design it makes as it starts, so
-// every hand-over falls on the same block in every run. "Heavy" is every module at full
-// depth (the movement on its fixed sine: its random glide differs from run to run),
-// noise at full level, the resampler at 8 kHz with the high-pass.
+// exactly the samples the one-channel code gave (the sums were taken from it). "Heavy" is
+// every module moving, the noise at full level.
 TEST (FennrowProcessor, LongNoiseRenderKeepsItsChecksum)
 {
     const struct
@@ -266,19 +292,9 @@ TEST (FennrowProcessor, LongNoiseRenderKeepsItsChecksum)
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << (c.heavy ? "heavy" : "defaults"));
         ProcessorRig rig;
-        rig.transport.playing = true;
         if (c.heavy)
-            for (const auto& [id, value] : { std::pair { "SaturationDepth", 1.0f }, { "MovementMode", 1.0f }, { "MovementDepth", 1.0f },
-                                             { "ChorusDepth", 1.0f }, { "NoiseNoiseLevel", 1.0f }, { "ResamplerSampleRate", 8000.0f },
-                                             { "ResamplerHighPassFilter", 1.0f } })
-                rig.set (id, value);
-        rig.prepare (c.rate, 512);
-
-        auto& resampler = resamplerOf (rig.processor).getResampler();
-        for (int i = 0; i < 2000 && (resampler.getPreFilter().getDesignCount() < 2 || resampler.getPostFilter().getDesignCount() < 2); ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        ASSERT_GE (resampler.getPreFilter().getDesignCount(), 2);
-        ASSERT_GE (resampler.getPostFilter().getDesignCount(), 2);
+            setEveryModuleMoving (rig, true);
+        ASSERT_TRUE (prepareForChecksum (rig, c.rate));
 
         const auto length = (size_t) (6.0 * c.rate);
         const auto out = rig.run ({ sig::noise (length, 21, 0.5f), sig::noise (length, 22, 0.5f) });
@@ -289,9 +305,8 @@ TEST (FennrowProcessor, LongNoiseRenderKeepsItsChecksum)
 
 // Bursts of noise with silences between them long enough for every stage to come to
 // rest, hashed (a zero counted as a zero whatever its sign): resting stages that pass
-// silence on without computing it must give the samples they would have computed.
-// "Moving" is every module at full depth but the noise (the movement on its fixed sine),
-// the resampler at 8 kHz with the high-pass.
+// silence on without computing it must give the samples they would have computed (the
+// sums were taken before they did). "Moving" is every module moving but the noise.
 TEST (FennrowProcessor, BurstsBetweenSilencesKeepTheirChecksum)
 {
     const struct
@@ -306,18 +321,9 @@ TEST (FennrowProcessor, BurstsBetweenSilencesKeepTheirChecksum)
     {
         SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << (c.moving ? "moving" : "defaults"));
         ProcessorRig rig;
-        rig.transport.playing = true;
         if (c.moving)
-            for (const auto& [id, value] : { std::pair { "SaturationDepth", 1.0f }, { "MovementMode", 1.0f }, { "MovementDepth", 1.0f },
-                                             { "ChorusDepth", 1.0f }, { "ResamplerSampleRate", 8000.0f }, { "ResamplerHighPassFilter", 1.0f } })
-                rig.set (id, value);
-        rig.prepare (c.rate, 512);
-
-        auto& resampler = resamplerOf (rig.processor).getResampler();
-        for (int i = 0; i < 2000 && (resampler.getPreFilter().getDesignCount() < 2 || resampler.getPostFilter().getDesignCount() < 2); ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        ASSERT_GE (resampler.getPreFilter().getDesignCount(), 2);
-        ASSERT_GE (resampler.getPostFilter().getDesignCount(), 2);
+            setEveryModuleMoving (rig, false);
+        ASSERT_TRUE (prepareForChecksum (rig, c.rate));
 
         const auto burst = (size_t) (0.4 * c.rate), period = (size_t) (2.0 * c.rate);
         std::vector<std::vector<float>> input { sig::noise (4 * period, 23, 0.5f), sig::noise (4 * period, 24, 0.5f) };
