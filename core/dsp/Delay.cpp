@@ -72,21 +72,16 @@ void Delay::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
             ramp->next();
         writeIndex = (writeIndex + n) & (bufferLength - 1);
     }
-    // With every ramp at rest the ramps give their targets all block long.
-    else if (numChannels == 2 && resting)
-    {
-        renderStereo<true> (io, line, modulation, n);
-        countZerosWritten (line, n, delayBuffer.getNumChannels());
-    }
-    else if (numChannels == 2)
-    {
-        renderStereo<false> (io, line, modulation, n);
-        countZerosWritten (line, n, delayBuffer.getNumChannels());
-    }
     else
     {
-        renderChannels (io, line, modulation, n, numChannels);
-        countZerosWritten (line, n, delayBuffer.getNumChannels());
+        // With every ramp at rest the ramps give their targets all block long.
+        if (numChannels == 2 && resting)
+            renderStereo<true> (io, line, modulation, n);
+        else if (numChannels == 2)
+            renderStereo<false> (io, line, modulation, n);
+        else
+            renderChannels (io, line, modulation, n, numChannels);
+        countZerosWritten (n);
     }
 
     std::fill (modulation, modulation + n, 0.0f);
@@ -94,8 +89,10 @@ void Delay::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
 
 // After a block of n samples: the zeros the line now ends with, in every channel (one
 // a block left alone keeps what it held).
-void Delay::countZerosWritten (float* const* line, int n, int numChannels) noexcept
+void Delay::countZerosWritten (int n) noexcept
 {
+    const float* const* line = delayBuffer.getArrayOfReadPointers();
+    const int numChannels = delayBuffer.getNumChannels();
     const std::int32_t mask = bufferLength - 1;
     int zeros = 0;
     while (zeros < n)

@@ -46,7 +46,7 @@ namespace brivane
         // once the whole line is, silence in gives silence out whatever the settings,
         // and resting blocks of it are not computed.
         std::int32_t zerosWritten = 0;
-        void countZerosWritten (float* const* line, int numSamples, int numChannels) noexcept;
+        void countZerosWritten (int numSamples) noexcept;
         juce::AudioBuffer<float> modulationBuffer;
         juce::AudioBuffer<float> delayBuffer;
     };

@@ -58,22 +58,11 @@ void SampleHold::process (float* pairs, int numPairs, int numChannels, double st
     numChannels = std::min (numChannels, (int) heldValues.size());
     double* held = heldValues.data();
 
-    // Holding zeros over silence gives silence: only the phase moves, by the steps the
-    // loop below would take.
-    if (std::all_of (heldValues.begin(), heldValues.end(), [] (double v) { return v == 0.0; }) && isSilent (pairs, 2 * numPairs))
-    {
-        for (int k = 0; k < numPairs;)
-        {
-            if (holdPhase > -1.0 && holdPhase < 1.0)
-                holdPhase = std::max (holdPhase + step, 1.0);
-            int run = 1;
-            if (holdPhase >= 1.0 && holdPhase < 0x1p52)
-                run = (int) std::min ((double) (numPairs - k), std::floor (holdPhase));
-            holdPhase -= (double) run;
-            k += run;
-        }
-        return;
-    }
+    // Holding zeros over silence gives silence: only the phase moves, and no channel is
+    // taken or written.
+    const bool resting = std::all_of (heldValues.begin(), heldValues.end(), [] (double v) { return v == 0.0; })
+                      && isSilent (pairs, 2 * numPairs);
+    const int heldChannels = resting ? 0 : numChannels;
 
     for (int k = 0; k < numPairs;)
     {
@@ -83,7 +72,7 @@ void SampleHold::process (float* pairs, int numPairs, int numChannels, double st
         {
             const double f = holdPhase;
             const int next = k + 1 < numPairs ? k + 1 : k;
-            for (int c = 0; c < numChannels; ++c)
+            for (int c = 0; c < heldChannels; ++c)
             {
                 const float w = pairs[2 * k + c];
                 held[c] = (double) w + f * (double) (pairs[2 * next + c] - w);
@@ -99,7 +88,7 @@ void SampleHold::process (float* pairs, int numPairs, int numChannels, double st
             run = (int) std::min ((double) (numPairs - k), std::floor (holdPhase));
         holdPhase -= (double) run;
 
-        for (int c = 0; c < numChannels; ++c)
+        for (int c = 0; c < heldChannels; ++c)
         {
             const auto value = (float) held[c];
             for (int j = k; j < k + run; ++j)

@@ -1,5 +1,7 @@
 #include "CConvolver.h"
 
+#include <core/dsp/Silence.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -527,7 +529,7 @@ void CConvolver::convProcessCore (Channel& ch, int dueLevel)
         const int s = B << j;
         const int n = 2 * s;
         const float* segment = scratchA + newest - s;
-        if (std::any_of (segment, segment + s, [] (float v) { return v != 0.0f; }))
+        if (! brivane::isSilent (segment, s))
         {
             zplfFFT (ffts[static_cast<size_t> (j)], X[2 * j], segment);
             ch.Xzero[2 * j] = 0;
