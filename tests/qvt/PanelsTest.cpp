@@ -176,6 +176,19 @@ TEST (InputCalibrationPanel, LayoutMessageAndEmptyBar)
     EXPECT_FALSE (rowsOf().isEmpty());
 }
 
+// JUCE's bar runs its timer while its own flag says visible: it says so only with the panel.
+TEST (InputCalibrationPanel, TheBarIsVisibleOnlyWhileThePanelIs)
+{
+    juce::Component parent;
+    juce::InputCalibrationComponent panel;
+    parent.addChildComponent (panel);
+    EXPECT_FALSE (panel.progressBar.isVisible());
+    panel.setVisible (true);
+    EXPECT_TRUE (panel.progressBar.isVisible());
+    panel.setVisible (false);
+    EXPECT_FALSE (panel.progressBar.isVisible());
+}
+
 TEST (InputCalibrationPanel, CancelTellsTheListenerOnceAndHidesWithoutOneItStays)
 {
     struct Listener : juce::InputCalibrationListener

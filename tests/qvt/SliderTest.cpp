@@ -254,10 +254,13 @@ TEST_F (KnobInWindow, DoubleClickOpensTheTypedValueEditorInsteadOfResetting)
     bind();
     show();
     processor.hostSets ("paramMix", 30.0f);
+    // A hidden editor has no caret, whose blink timer would run for nothing.
+    EXPECT_FALSE (knob.textEditor->isCaretVisible());
 
     mouse.doubleClick (knob, centre());
     EXPECT_EQ (processor.plain ("paramMix"), 30.0f);
     ASSERT_TRUE (knob.textEditor->isVisible());
+    EXPECT_TRUE (knob.textEditor->isCaretVisible());
     EXPECT_TRUE (hasFocus (*knob.textEditor));
     EXPECT_EQ (knob.textEditor->getBounds().getCentre(), knob.getBounds().getCentre());
     EXPECT_EQ (knob.textEditor->getText(), knob.Slider::getTextFromValue (30.0));
@@ -267,6 +270,7 @@ TEST_F (KnobInWindow, DoubleClickOpensTheTypedValueEditorInsteadOfResetting)
     EXPECT_EQ (knob.textEditor->getText(), "45");
     press (mouse, view, juce::KeyPress::returnKey);
     EXPECT_FALSE (knob.textEditor->isVisible());
+    EXPECT_FALSE (knob.textEditor->isCaretVisible());
     EXPECT_EQ (knob.getValue(), 45.0);
     EXPECT_TRUE (brivane::test::dispatchUntil ([this] { return processor.plain ("paramMix") == 45.0f; }));
 }

@@ -7,7 +7,9 @@ InputCalibrationComponent::InputCalibrationComponent()
 {
     progressBar.setColour (ProgressBar::backgroundColourId, Colour (0xFF808080));
     progressBar.setColour (ProgressBar::foregroundColourId, Colour (0xFF3C3C3C)); // JUCE's dark grey, darker
-    addAndMakeVisible (progressBar);
+    // JUCE's bar runs a 30 ms timer while its own flag says visible, whether or not the
+    // panel shows: it is made visible only with the panel.
+    addChildComponent (progressBar);
 
     cancelButton.setButtonText ("Cancel");
     qvt::overlay::styleButton (cancelButton);
@@ -36,6 +38,11 @@ void InputCalibrationComponent::resized()
     qvt::overlay::placeCentred (progressBar, *this, (int) (getWidth() * 0.5), (int) (getHeight() * 0.07),
                                 getHeight() * 0.13 * 3.2);
     qvt::overlay::placeButton (cancelButton, *this, getHeight() * 0.13 * 5.6);
+}
+
+void InputCalibrationComponent::visibilityChanged()
+{
+    progressBar.setVisible (isVisible());
 }
 
 void InputCalibrationComponent::timerCallback()

@@ -30,6 +30,7 @@ namespace juce
         void mouseDown (const MouseEvent&) override {}
         void paint (Graphics&) override;
         void resized() override;
+        void visibilityChanged() override;
         void timerCallback() override;
         // "Cancel" with a listener: tell it, then hide. Without one nothing happens.
         void buttonClicked (Button*) override;

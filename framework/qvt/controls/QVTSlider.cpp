@@ -2,10 +2,28 @@
 
 namespace juce
 {
+namespace
+{
+    // The typed-value editor lies hidden in every slider's parent. JUCE's caret blinks on a
+    // timer of its own from the moment it exists, so it exists only while the editor shows.
+    class ValueEntry : public TextEditor
+    {
+    public:
+        ValueEntry() : TextEditor (String(), (juce_wchar) 0) { setCaretVisible (false); }
+
+    private:
+        void visibilityChanged() override
+        {
+            TextEditor::visibilityChanged();
+            setCaretVisible (isVisible());
+        }
+    };
+}
+
 QVTSlider::QVTSlider()
     : Slider (RotaryVerticalDrag, NoTextBox)
 {
-    textEditor = std::make_unique<TextEditor> (String(), (juce_wchar) 0);
+    textEditor = std::make_unique<ValueEntry>();
     addChildComponent (*textEditor);
     textEditor->addListener (this);
     textEditor->setSelectAllWhenFocused (true);
