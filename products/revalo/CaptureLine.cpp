@@ -27,11 +27,17 @@ void CaptureLine::pushSample (int channel, float sample) noexcept
     p.written = std::min (totalSize, p.written + 1);
 }
 
-float CaptureLine::popSample (int channel) noexcept
+void CaptureLine::pushSamples (int channel, const float* source, int count) noexcept
 {
     auto& p = positions[(size_t) channel];
-    // The k-th slot has been written since the reset once more than k samples were pushed.
-    const auto sample = p.read < p.written ? samples[(size_t) channel * (size_t) totalSize + (size_t) p.read] : 0.0f;
-    p.read = p.read + 1 == totalSize ? 0 : p.read + 1;
-    return sample;
+    auto* line = samples.data() + (size_t) channel * (size_t) totalSize;
+    p.written = count >= totalSize - p.written ? totalSize : p.written + count;
+    while (count > 0)
+    {
+        const auto n = std::min (count, totalSize - p.write);
+        std::copy (source, source + n, line + p.write);
+        p.write = p.write + n == totalSize ? 0 : p.write + n;
+        source += n;
+        count -= n;
+    }
 }

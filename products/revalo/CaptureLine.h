@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 // A recording of the loop engine: what is pushed is popped back in the same order from
@@ -21,7 +22,17 @@ public:
 
     void reset() noexcept;
     void pushSample (int channel, float sample) noexcept;
-    float popSample (int channel) noexcept;
+    // The same as pushing each sample in turn.
+    void pushSamples (int channel, const float* source, int count) noexcept;
+    // Inline: the loop engine pops every sample of every channel.
+    float popSample (int channel) noexcept
+    {
+        auto& p = positions[(std::size_t) channel];
+        // The k-th slot has been written since the reset once more than k samples were pushed.
+        const auto sample = p.read < p.written ? samples[(std::size_t) channel * (std::size_t) totalSize + (std::size_t) p.read] : 0.0f;
+        p.read = p.read + 1 == totalSize ? 0 : p.read + 1;
+        return sample;
+    }
 
     int getMaximumDelayInSamples() const noexcept { return totalSize - 1; }
 

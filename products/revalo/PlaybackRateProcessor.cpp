@@ -362,11 +362,8 @@ void PlaybackRateProcessor::stretchSegment (const float* const* band, int start,
             interpolateFrames (s);
 
             const auto produced = stretchAreaSize - s.outputFrames;
-            for (int k = 0; k < produced; ++k)
-            {
-                captureLineA.pushSample (c, stretchArea[k]);
-                captureLineB.pushSample (c, stretchArea[k]);
-            }
+            captureLineA.pushSamples (c, stretchArea, produced);
+            captureLineB.pushSamples (c, stretchArea, produced);
 
             if (s.outputFrames > 0)
                 break;

@@ -6,6 +6,8 @@
 
 #include <products/revalo/RevaloProcessor.h>
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 using namespace brivane::test;
@@ -23,6 +25,25 @@ namespace
         chain.loopChoice = choice;
         chain.updateIntervalLength();
         return chain.playbackRateStage.getRequestedIntervalLength();
+    }
+
+    // FNV-1a over the samples' bits; a zero counts as a zero whatever its sign.
+    std::uint64_t checksum (std::initializer_list<const std::vector<float>*> channels)
+    {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const auto* channel : channels)
+            for (const auto sample : *channel)
+            {
+                std::uint32_t bits = 0;
+                if (sample != 0.0f)
+                    std::memcpy (&bits, &sample, sizeof bits);
+                for (int byte = 0; byte < 4; ++byte)
+                {
+                    hash ^= (bits >> (8 * byte)) & 0xffu;
+                    hash *= 1099511628211ull;
+                }
+            }
+        return hash;
     }
 }
 
@@ -175,4 +196,52 @@ TEST (Chain, PowerFadeAndRestartsAreRealtimeSafe)
     }
     EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (locks, 0u);
+}
+
+// Sound, then silences longer than the loop's interval and than a seam: the whole chain's
+// output, bit for bit (checksums taken on an earlier build), through the loop restarting over
+// silence, seams over silence and sound arriving again.
+TEST (Chain, BurstsBetweenSilencesKeepTheirChecksum)
+{
+    struct Case
+    {
+        double rate;
+        int loopChoice;
+        double playbackRate;
+        float smoothing;
+        bool solo;
+        int blockSize;
+        std::uint64_t expected;
+    };
+    const Case cases[] {
+        { 44100.0, 0, 0.5, 0.5f, false, 512, 15421247968309138701ull },
+        { 48000.0, 2, 0.25, -0.7f, false, 480, 9411135419301599493ull },
+        { 44100.0, 4, 0.75, 1.0f, true, 64, 9538264211279792345ull },
+        { 96000.0, 5, 0.5, 0.0f, false, 1024, 17835418428294238181ull },
+    };
+    for (const auto& c : cases)
+    {
+        RevaloProcessor chain;
+        chain.loopChoice = c.loopChoice;
+        prepareChain (chain, c.rate, c.blockSize);
+        chain.playbackRateStage.setPlaybackRate (c.playbackRate);
+        chain.playbackRateStage.setSmoothing (c.smoothing);
+        chain.playbackRateStage.setBandSolo (c.solo);
+        chain.reset();
+
+        const auto seconds = [&c] (double s) { return (int) (s * c.rate); };
+        std::vector<float> in;
+        juce::Random random (11);
+        for (const auto& [sound, silence] : { std::pair { 0.25, 3.0 }, { 0.1, 6.0 }, { 0.5, 2.0 } })
+        {
+            for (int i = seconds (sound); --i >= 0;)
+                in.push_back (random.nextFloat() - 0.5f);
+            in.resize (in.size() + (size_t) seconds (silence), 0.0f);
+        }
+
+        std::vector<float> right;
+        const auto left = runStereo (chain, in, c.blockSize, 0, &right);
+        EXPECT_EQ (checksum ({ &left, &right }), c.expected)
+            << "rate " << c.rate << ", loop " << c.loopChoice << ", playback " << c.playbackRate;
+    }
 }

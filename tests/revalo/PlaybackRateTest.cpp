@@ -264,7 +264,8 @@ TEST (PlaybackRate, FourBarsAtQuarterRateGrowsLinesOffTheAudioThreadAndPlaysClea
 TEST (CaptureLine, ReadsBackWhatJucesDelayLineReadsAtDelayZero)
 {
     // The framework's delay line at delay 0, cleared at every reset, is the reference: reads
-    // ahead of the writing, wrapping in both directions and resets at any point.
+    // ahead of the writing, wrapping in both directions, resets at any point, and runs
+    // pushed at once as well as sample by sample.
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> reference (49);
     reference.prepare ({ 44100.0, 1, 2 });
     reference.setDelay (0.0f);
@@ -284,6 +285,21 @@ TEST (CaptureLine, ReadsBackWhatJucesDelayLineReadsAtDelayZero)
         }
 
         const int channel = random.nextInt (2);
+        if (action < 4)
+        {
+            // A run pushed at once, up to more than twice round the line.
+            float run[130];
+            const int count = random.nextInt (action == 1 ? 131 : 7);
+            for (int k = 0; k < count; ++k)
+            {
+                run[k] = next;
+                reference.pushSample (channel, next);
+                next += 1.0f;
+            }
+            line.pushSamples (channel, run, count);
+            continue;
+        }
+
         for (int k = random.nextInt (action < 12 ? 6 : 3); --k >= 0;)
         {
             if (action < 12)
