@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -226,27 +225,6 @@ TEST (FennrowProcessor, ResamplerFiltersHoldTheirBandFromTheFirstBlocksAfterPrep
 
 namespace
 {
-    // FNV-1a over the bits of every output sample, channel after channel.
-    std::uint64_t checksum (const std::vector<std::vector<float>>& channels)
-    {
-        std::uint64_t hash = 14695981039346656037ull;
-        for (const auto& channel : channels)
-            for (float v : channel)
-            {
-                std::uint32_t bits = 0;
-                std::memcpy (&bits, &v, sizeof (bits));
-                for (int byte = 0; byte < 4; ++byte)
-                {
-                    hash ^= (bits >> (8 * byte)) & 0xffu;
-                    hash *= 1099511628211ull;
-                }
-            }
-        return hash;
-    }
-}
-
-namespace
-{
     // Every module at full depth (the movement on its fixed sine: its random glide differs
     // from run to run), the resampler at 8 kHz with the high-pass, the noise at full level
     // if asked for.
@@ -298,7 +276,7 @@ TEST (FennrowProcessor, LongNoiseRenderKeepsItsChecksum)
 
         const auto length = (size_t) (6.0 * c.rate);
         const auto out = rig.run ({ sig::noise (length, 21, 0.5f), sig::noise (length, 22, 0.5f) });
-        const auto sum = checksum (out);
+        const auto sum = sig::checksum (out);
         EXPECT_EQ (sum, c.expected) << "checksum 0x" << std::hex << sum;
     }
 }
@@ -331,11 +309,7 @@ TEST (FennrowProcessor, BurstsBetweenSilencesKeepTheirChecksum)
             for (size_t i = 0; i < channel.size(); ++i)
                 if (i % period >= burst)
                     channel[i] = 0.0f;
-        auto out = rig.run (input);
-        for (auto& channel : out)
-            for (auto& v : channel)
-                v = v == 0.0f ? 0.0f : v;
-        const auto sum = checksum (out);
+        const auto sum = sig::checksum (rig.run (input));
         EXPECT_EQ (sum, c.expected) << "checksum 0x" << std::hex << sum;
     }
 }

@@ -7,7 +7,6 @@
 #include <products/revalo/RevaloProcessor.h>
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 using namespace brivane::test;
@@ -25,25 +24,6 @@ namespace
         chain.loopChoice = choice;
         chain.updateIntervalLength();
         return chain.playbackRateStage.getRequestedIntervalLength();
-    }
-
-    // FNV-1a over the samples' bits; a zero counts as a zero whatever its sign.
-    std::uint64_t checksum (std::initializer_list<const std::vector<float>*> channels)
-    {
-        std::uint64_t hash = 14695981039346656037ull;
-        for (const auto* channel : channels)
-            for (const auto sample : *channel)
-            {
-                std::uint32_t bits = 0;
-                if (sample != 0.0f)
-                    std::memcpy (&bits, &sample, sizeof bits);
-                for (int byte = 0; byte < 4; ++byte)
-                {
-                    hash ^= (bits >> (8 * byte)) & 0xffu;
-                    hash *= 1099511628211ull;
-                }
-            }
-        return hash;
     }
 }
 
@@ -241,7 +221,7 @@ TEST (Chain, BurstsBetweenSilencesKeepTheirChecksum)
 
         std::vector<float> right;
         const auto left = runStereo (chain, in, c.blockSize, 0, &right);
-        EXPECT_EQ (checksum ({ &left, &right }), c.expected)
+        EXPECT_EQ (checksum ({ left, right }), c.expected)
             << "rate " << c.rate << ", loop " << c.loopChoice << ", playback " << c.playbackRate;
     }
 }

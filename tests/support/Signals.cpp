@@ -1,6 +1,7 @@
 #include "Signals.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 namespace brivane::test
@@ -102,5 +103,23 @@ bool allFinite (const float* data, std::size_t numSamples)
         if (! std::isfinite (data[i]))
             return false;
     return true;
+}
+
+std::uint64_t checksum (const std::vector<std::vector<float>>& channels)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const auto& channel : channels)
+        for (const float v : channel)
+        {
+            std::uint32_t bits = 0;
+            if (v != 0.0f)
+                std::memcpy (&bits, &v, sizeof (bits));
+            for (int byte = 0; byte < 4; ++byte)
+            {
+                hash ^= (bits >> (8 * byte)) & 0xffu;
+                hash *= 1099511628211ull;
+            }
+        }
+    return hash;
 }
 }

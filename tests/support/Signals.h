@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Signal generators and measurements shared by the DSP tests.
@@ -28,6 +29,10 @@ namespace brivane::test
     double zeroCrossingFrequency (const float* data, std::size_t numSamples, double sampleRate);
 
     bool allFinite (const float* data, std::size_t numSamples);
+
+    // FNV-1a over the bits of every sample, channel after channel; a zero counts as a zero
+    // whatever its sign. For renders whose every sample must stay as it was.
+    std::uint64_t checksum (const std::vector<std::vector<float>>& channels);
 
     inline double rmsDb (const std::vector<float>& v) { return rmsDb (v.data(), v.size()); }
     inline double magnitudeAt (const std::vector<float>& v, double f, double rate) { return magnitudeAt (v.data(), v.size(), f, rate); }
