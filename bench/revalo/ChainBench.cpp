@@ -13,13 +13,10 @@ namespace
     constexpr int blockSize = 512;
     constexpr int secondOfAudio = 48000;
 
-    void chain (benchmark::State& state)
+    void runChain (benchmark::State& state, double rate, int loopChoice, bool silence)
     {
-        const double rates[] = { 0.749, 0.5, 0.25 };
-        const auto rate = rates[state.range (0)];
-
         RevaloProcessor processor;
-        processor.loopChoice = (int) state.range (1);
+        processor.loopChoice = loopChoice;
         processor.prepare (juce::dsp::ProcessSpec { sampleRate, blockSize, 2 });
         processor.modeRate = rate;
         processor.playbackRateStage.setPlaybackRate (rate);
@@ -27,8 +24,9 @@ namespace
         std::mt19937 random (1);
         std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
         std::vector<float> source (secondOfAudio);
-        for (auto& s : source)
-            s = uniform (random);
+        if (! silence)
+            for (auto& s : source)
+                s = uniform (random);
 
         std::vector<float> left (blockSize), right (blockSize);
         float* channels[2] { left.data(), right.data() };
@@ -48,6 +46,18 @@ namespace
             benchmark::DoNotOptimize (left.data());
         }
     }
+
+    void chain (benchmark::State& state)
+    {
+        const double rates[] = { 0.749, 0.5, 0.25 };
+        runChain (state, rates[state.range (0)], (int) state.range (1), false);
+    }
+
+    // Silence since the last reset, as while the host's transport is stopped: "2x", "1 Bar".
+    void chainOnSilence (benchmark::State& state)
+    {
+        runChain (state, 0.5, 5, true);
+    }
 }
 
 // Arguments: mode (0 "1.5x", 1 "2x", 2 "4x"), loop choice (5 "1 Bar", 0 "1/16").
@@ -55,5 +65,6 @@ BENCHMARK (chain)->ArgNames ({ "mode", "loop" })
     ->Args ({ 0, 5 })->Args ({ 1, 5 })->Args ({ 2, 5 })
     ->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 2, 0 })
     ->Unit (benchmark::kMillisecond);
+BENCHMARK (chainOnSilence)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

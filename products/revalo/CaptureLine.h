@@ -34,6 +34,13 @@ public:
         return sample;
     }
 
+    // A pop whose sample is not wanted.
+    void skipSample (int channel) noexcept
+    {
+        auto& p = positions[(std::size_t) channel];
+        p.read = p.read + 1 == totalSize ? 0 : p.read + 1;
+    }
+
     int getMaximumDelayInSamples() const noexcept { return totalSize - 1; }
 
 private:

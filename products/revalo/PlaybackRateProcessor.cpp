@@ -255,60 +255,94 @@ double PlaybackRateProcessor::rateFilterSample (int channel, double x) noexcept
 
 void PlaybackRateProcessor::interpolateFrames (Stretcher& s) noexcept
 {
-    while (s.outputFrames > 0)
-    {
-        if (s.framesNeeded > 0)
-        {
-            if (s.inputFrames == 0)
-                return;
+    stretchFrames<false> (s);
+}
 
-            auto& slot = s.history[s.windowStart + 4 - s.framesNeeded];
-            if (s.input != nullptr)
+template <bool atRest>
+void PlaybackRateProcessor::stretchFrames (Stretcher& s) noexcept
+{
+    // At rest the history holds only zeros and so does the input: every frame is a zero, and
+    // only the positions move, exactly as they move for sound. The stretcher's fields live in
+    // locals for the loop: the stores through the output pointer could otherwise reach them.
+    auto inputFrames = s.inputFrames, outputFrames = s.outputFrames;
+    auto windowStart = s.windowStart, framesNeeded = s.framesNeeded, silentFrames = s.silentFrames;
+    auto position = s.position;
+    const auto ratio = s.ratio;
+    const auto capacity = s.capacity;
+    const auto* input = s.input;
+    auto* output = s.output;
+    auto* const history = s.history;
+
+    while (outputFrames > 0)
+    {
+        if (framesNeeded > 0)
+        {
+            if (inputFrames == 0)
+                break;
+
+            auto& slot = history[windowStart + 4 - framesNeeded];
+            if (input != nullptr)
             {
-                slot = *s.input++;
-                s.silentFrames = 0;
+                slot = atRest ? 0.0f : *input;
+                ++input;
+                silentFrames = 0;
             }
             else
             {
                 slot = 0.0f;
-                s.silentFrames = jmin (4, s.silentFrames + 1);
+                silentFrames = jmin (4, silentFrames + 1);
             }
 
-            --s.inputFrames;
-            --s.framesNeeded;
+            --inputFrames;
+            --framesNeeded;
             continue;
         }
 
-        const auto* x = s.history + s.windowStart;
-        const auto h = (float) s.position;
-        const auto m = h * (1.0f - h) * 0.5f;
-        const auto w0 = -m * (1.0f - h);
-        const auto w1 = (3.0f * (1.0f - h) - 1.0f) * m + (1.0f - h);
-        const auto w2 = (3.0f * h - 1.0f) * m + h;
-        const auto w3 = -m * h;
-        const auto out = s.silentFrames >= 4 ? 0.0f : w3 * x[3] + (w2 * x[2] + (w1 * x[1] + w0 * x[0]));
-
-        if (s.output != nullptr)
-            *s.output++ = out;
-        --s.outputFrames;
-
-        s.position += s.ratio;
-        if (s.position >= 1.0)
+        auto out = 0.0f;
+        if constexpr (! atRest)
         {
-            const auto n = (int) std::floor (s.position);
-            s.framesNeeded = n;
-            s.windowStart += n;
-            s.position -= n;
+            const auto* x = history + windowStart;
+            const auto h = (float) position;
+            const auto m = h * (1.0f - h) * 0.5f;
+            const auto w0 = -m * (1.0f - h);
+            const auto w1 = (3.0f * (1.0f - h) - 1.0f) * m + (1.0f - h);
+            const auto w2 = (3.0f * h - 1.0f) * m + h;
+            const auto w3 = -m * h;
+            if (silentFrames < 4)
+                out = w3 * x[3] + (w2 * x[2] + (w1 * x[1] + w0 * x[0]));
+        }
 
-            if (s.windowStart >= s.capacity)
+        if (output != nullptr)
+            *output++ = out;
+        --outputFrames;
+
+        position += ratio;
+        if (position >= 1.0)
+        {
+            // The cast is the floor: the position is positive here.
+            const auto n = (int) position;
+            framesNeeded = n;
+            windowStart += n;
+            position -= n;
+
+            if (windowStart >= capacity)
             {
                 const auto keep = jmax (0, 4 - n);
                 for (int k = 0; k < keep; ++k)
-                    s.history[k] = s.history[s.windowStart + k];
-                s.windowStart = 0;
+                    history[k] = history[windowStart + k];
+                windowStart = 0;
             }
         }
     }
+
+    s.inputFrames = inputFrames;
+    s.outputFrames = outputFrames;
+    s.windowStart = windowStart;
+    s.framesNeeded = framesNeeded;
+    s.silentFrames = silentFrames;
+    s.position = position;
+    s.input = input;
+    s.output = output;
 }
 
 void PlaybackRateProcessor::processBlock (const float* const* input, float* const* output,
@@ -346,6 +380,7 @@ void PlaybackRateProcessor::processHighBand (const float* const* input, float* c
     silenceIfSolo (output, numSamples, numChannels);
 }
 
+template <bool atRest>
 void PlaybackRateProcessor::stretchSegment (const float* const* band, int start, int length, int numChannels) noexcept
 {
     for (int c = 0; c < numChannels; ++c)
@@ -359,7 +394,7 @@ void PlaybackRateProcessor::stretchSegment (const float* const* band, int start,
         {
             s.output = stretchArea;
             s.outputFrames = stretchAreaSize;
-            interpolateFrames (s);
+            stretchFrames<atRest> (s);
 
             const auto produced = stretchAreaSize - s.outputFrames;
             captureLineA.pushSamples (c, stretchArea, produced);
@@ -379,17 +414,33 @@ void PlaybackRateProcessor::processMidBand (const float* const*, float* const* b
 {
     numChannels = jmin (numChannels, maxChannels);
 
+    // The split has passed only silence since the last reset, which resets the engine too:
+    // everything it has recorded, stretched and filtered since is silence. The loop's timing
+    // runs on; its sound is zeros.
+    // (The rate filter follows a new rate at its first sample of sound, as it would have here.)
+    if (isSplitAtRest())
+    {
+        runMidBand<true> (band, numSamples, numChannels);
+        return;
+    }
+
     for (int c = 0; c < numChannels; ++c)
     {
         FloatVectorOperations::multiply (band[c], midGain, numSamples);
         FloatVectorOperations::copy (midDry.getWritePointer (c), band[c], numSamples);
     }
 
+    runMidBand<false> (band, numSamples, numChannels);
+}
+
+template <bool atRest>
+void PlaybackRateProcessor::runMidBand (float* const* band, int numSamples, int numChannels) noexcept
+{
     int i = 0;
     for (int remaining = numSamples; remaining > 0;)
     {
         const auto length = jmin (remaining, intervalCountdown);
-        stretchSegment (band, i, length, numChannels);
+        stretchSegment<atRest> (band, i, length, numChannels);
 
         int processed = 0;
         for (; processed < length; ++processed)
@@ -431,6 +482,15 @@ void PlaybackRateProcessor::processMidBand (const float* const*, float* const* b
 
             for (int c = 0; c < numChannels; ++c)
             {
+                if constexpr (atRest)
+                {
+                    // The band is silent already.
+                    captureLineA.skipSample (c);
+                    captureLineB.skipSample (c);
+                    crossfadeGains[c].getNextValue();
+                    continue;
+                }
+
                 const double a = captureLineA.popSample (c);
 
                 double rate;

@@ -103,7 +103,9 @@ private:
     void resetLine (Line& line, int which) noexcept;
     void resetStretcher (Stretcher& stretcher) const noexcept;
     void silenceIfSolo (float* const* band, int numSamples, int numChannels) const noexcept;
-    void stretchSegment (const float* const* band, int start, int length, int numChannels) noexcept;
+    template <bool atRest> static void stretchFrames (Stretcher& stretcher) noexcept;
+    template <bool atRest> void stretchSegment (const float* const* band, int start, int length, int numChannels) noexcept;
+    template <bool atRest> void runMidBand (float* const* band, int numSamples, int numChannels) noexcept;
     double rateFilterSample (int channel, double x) noexcept;
 
     RateFilterCoefficients filterCoefficients;

@@ -1,5 +1,7 @@
 #include "ThreeBandMultibandProcessor.h"
 
+#include <platform/Silence.h>
+
 #include <cmath>
 
 namespace QVT
@@ -37,12 +39,16 @@ namespace QVT
         const auto bandSize = jmax (1, maximumBlockSize);
         for (auto* band : { &lowBand, &midBand, &highBand })
             band->setSize (maxChannels, bandSize, false, false, true);
+
+        splitAtRest = true;
     }
 
     void ThreeBandMultibandProcessor::reset()
     {
         for (auto& crossover : crossovers)
             crossover.reset();
+
+        splitAtRest = true;
     }
 
     float ThreeBandMultibandProcessor::appliedCutoff (float hz) const noexcept
@@ -99,8 +105,21 @@ namespace QVT
 
         if (numChannels >= 1 && numSamples >= 1)
         {
+            // Silence into crossovers that hold only zeros gives silent bands and leaves them
+            // so. After a sound their states never settle back to exact zeros, so only a reset
+            // (the host's transport stopping, say) brings the split back to rest.
+            for (int c = 0; c < numChannels; ++c)
+                splitAtRest = splitAtRest && brivane::isSilent (output[c], numSamples);
+
             for (int c = 0; c < numChannels; ++c)
             {
+                if (splitAtRest)
+                {
+                    for (auto* band : { low, mid, high })
+                        FloatVectorOperations::clear (band[c], numSamples);
+                    continue;
+                }
+
                 for (int i = 0; i < numSamples; ++i)
                 {
                     float remainder;

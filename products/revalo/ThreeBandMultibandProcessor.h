@@ -37,6 +37,10 @@ namespace QVT
 
         juce::AudioBuffer<float> lowBand, midBand, highBand;
 
+        // True while every sample split since the last prepare or reset was silence: the
+        // crossovers then hold only zeros and this block's bands are silent.
+        bool isSplitAtRest() const noexcept { return splitAtRest; }
+
         // Pairs of (low edge, high edge): 0/1 split the block, 2/3 give the dry path, 4/5 are spare.
         juce::dsp::LinkwitzRileyFilter<float> crossovers[6];
 
@@ -44,5 +48,6 @@ namespace QVT
         void applyEdge (int firstCrossover, float hz);
 
         float splitLowFrequency = 200.0f, splitHighFrequency = 800.0f;
+        bool splitAtRest = true;
     };
 }

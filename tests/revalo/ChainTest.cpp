@@ -225,3 +225,90 @@ TEST (Chain, BurstsBetweenSilencesKeepTheirChecksum)
             << "rate " << c.rate << ", loop " << c.loopChoice << ", playback " << c.playbackRate;
     }
 }
+
+// Silence from a restart on, as after the host's transport stops or the power comes back: the
+// loop keeps its grid, its seams and the Smooth ramp through the silence, so what follows comes
+// out bit for bit as before (checksums taken on an earlier build), sound on one channel alone
+// included.
+TEST (Chain, SoundAfterSilenceFromARestartKeepsItsChecksum)
+{
+    struct Case
+    {
+        double rate;
+        int loopChoice;
+        double playbackRate, laterPlaybackRate;
+        float smoothing;
+        bool solo;
+        int blockSize;
+        std::uint64_t expected;
+    };
+    const Case cases[] {
+        { 44100.0, 0, 0.5, 0.25, 0.5f, false, 512, 5133125697743409717ull },
+        { 48000.0, 2, 0.25, 0.75, -0.7f, false, 333, 2844434964480505404ull },
+        { 96000.0, 4, 0.75, 0.5, 1.0f, true, 64, 9474246396502107709ull },
+    };
+    for (const auto& c : cases)
+    {
+        RevaloProcessor chain;
+        chain.loopChoice = c.loopChoice;
+        prepareChain (chain, c.rate, c.blockSize);
+        chain.playbackRateStage.setPlaybackRate (c.playbackRate);
+        // Ramps during the first silence.
+        chain.playbackRateStage.setSmoothing (c.smoothing);
+        chain.playbackRateStage.setBandSolo (c.solo);
+
+        std::vector<float> outLeft, outRight;
+        juce::int64 position = 0;
+        juce::Random random (5);
+        const auto samples = [&c] (double s) { return (size_t) (s * c.rate); };
+        const auto noiseOrSilence = [&] (double seconds, bool sound)
+        {
+            std::vector<float> v (samples (seconds), 0.0f);
+            if (sound)
+                for (auto& s : v)
+                    s = random.nextFloat() - 0.5f;
+            return v;
+        };
+        const auto play = [&] (std::vector<float> left, std::vector<float> right)
+        {
+            for (size_t start = 0; start < left.size(); start += (size_t) c.blockSize)
+            {
+                const auto n = (int) std::min ((size_t) c.blockSize, left.size() - start);
+                float* channels[2] { left.data() + start, right.data() + start };
+                chain.playbackRateStage.transportPosition = position;
+                chain.processWithFade (channels, channels, n, 2, 2);
+                position += n;
+            }
+            outLeft.insert (outLeft.end(), left.begin(), left.end());
+            outRight.insert (outRight.end(), right.begin(), right.end());
+        };
+        const auto concat = [] (std::vector<float> a, const std::vector<float>& b)
+        {
+            a.insert (a.end(), b.begin(), b.end());
+            return a;
+        };
+
+        play (noiseOrSilence (2.2, false), noiseOrSilence (2.2, false));
+        // The right channel starts later and ends later.
+        play (concat (noiseOrSilence (0.3, true), noiseOrSilence (0.2, false)),
+              concat (noiseOrSilence (0.1, false), noiseOrSilence (0.4, true)));
+        play (noiseOrSilence (1.0, false), noiseOrSilence (1.0, false));
+
+        chain.reset();
+        play (noiseOrSilence (0.7, false), noiseOrSilence (0.7, false));
+        chain.playbackRateStage.setPlaybackRate (c.laterPlaybackRate);
+        play (noiseOrSilence (0.6, false), noiseOrSilence (0.6, false));
+        play (noiseOrSilence (0.2, false), noiseOrSilence (0.2, true));
+        play (noiseOrSilence (0.4, false), noiseOrSilence (0.4, false));
+
+        chain.setEnabled (false);
+        play (noiseOrSilence (0.5, false), noiseOrSilence (0.5, false));
+        chain.setEnabled (true);
+        play (noiseOrSilence (1.3, false), noiseOrSilence (1.3, false));
+        play (noiseOrSilence (0.2, true), noiseOrSilence (0.2, false));
+        play (noiseOrSilence (0.8, false), noiseOrSilence (0.8, false));
+
+        EXPECT_EQ (checksum ({ outLeft, outRight }), c.expected)
+            << "rate " << c.rate << ", loop " << c.loopChoice << ", playback " << c.playbackRate;
+    }
+}

@@ -135,3 +135,41 @@ TEST (Splitter, EdgesAreLimitedBelowHalfTheRateAndReappliedAfterPrepare)
         EXPECT_NEAR (rmsDb (out), rmsDb (noise ((size_t) c.rate)), 1.0) << c.rate;
     }
 }
+
+// The rest that lets silence skip the crossovers ends with the first sample of sound on any
+// channel, and only a reset or a prepare brings it back: the states a sound leaves never
+// return to exact zeros by themselves.
+TEST (Splitter, RestsFromAResetUntilSoundOnAnyChannel)
+{
+    QVT::ThreeBandMultibandProcessor splitter;
+    prepareAt (splitter, 48000.0);
+    std::vector<float> left (256), right (256);
+    float* channels[2] { left.data(), right.data() };
+    // One block in place, from silence but for the sample given.
+    const auto run = [&] (std::vector<float>* channel = nullptr, int index = 0, float sample = 0.0f)
+    {
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        if (channel != nullptr)
+            (*channel)[(size_t) index] = sample;
+        splitter.processBlock (channels, channels, 256, 2, 2);
+    };
+
+    run();
+    EXPECT_TRUE (splitter.isSplitAtRest());
+    run (&right, 100, -1.0e-30f);
+    EXPECT_FALSE (splitter.isSplitAtRest());
+    for (int block = 0; block < 400; ++block)
+        run();
+    EXPECT_FALSE (splitter.isSplitAtRest());
+
+    splitter.reset();
+    run (&left, 0, -0.0f);
+    EXPECT_TRUE (splitter.isSplitAtRest());
+    EXPECT_TRUE (std::all_of (left.begin(), left.end(), [] (float s) { return s == 0.0f; }));
+
+    run (&left, 255, 0.5f);
+    EXPECT_FALSE (splitter.isSplitAtRest());
+    prepareAt (splitter, 44100.0);
+    EXPECT_TRUE (splitter.isSplitAtRest());
+}
