@@ -19,6 +19,26 @@ namespace
         chain.prepare (juce::dsp::ProcessSpec { rate, (juce::uint32) blockSize, 2 });
     }
 
+    struct ChainSettings
+    {
+        double rate;
+        int loopChoice;
+        double playbackRate;
+        float smoothing;
+        bool solo;
+        int blockSize;
+    };
+
+    // The Smooth amount is a target: it ramps during the first blocks.
+    void setUpChain (RevaloProcessor& chain, const ChainSettings& s)
+    {
+        chain.loopChoice = s.loopChoice;
+        prepareChain (chain, s.rate, s.blockSize);
+        chain.playbackRateStage.setPlaybackRate (s.playbackRate);
+        chain.playbackRateStage.setSmoothing (s.smoothing);
+        chain.playbackRateStage.setBandSolo (s.solo);
+    }
+
     int intervalFor (RevaloProcessor& chain, int choice)
     {
         chain.loopChoice = choice;
@@ -185,28 +205,20 @@ TEST (Chain, BurstsBetweenSilencesKeepTheirChecksum)
 {
     struct Case
     {
-        double rate;
-        int loopChoice;
-        double playbackRate;
-        float smoothing;
-        bool solo;
-        int blockSize;
+        ChainSettings settings;
         std::uint64_t expected;
     };
     const Case cases[] {
-        { 44100.0, 0, 0.5, 0.5f, false, 512, 15421247968309138701ull },
-        { 48000.0, 2, 0.25, -0.7f, false, 480, 9411135419301599493ull },
-        { 44100.0, 4, 0.75, 1.0f, true, 64, 9538264211279792345ull },
-        { 96000.0, 5, 0.5, 0.0f, false, 1024, 17835418428294238181ull },
+        { { 44100.0, 0, 0.5, 0.5f, false, 512 }, 15421247968309138701ull },
+        { { 48000.0, 2, 0.25, -0.7f, false, 480 }, 9411135419301599493ull },
+        { { 44100.0, 4, 0.75, 1.0f, true, 64 }, 9538264211279792345ull },
+        { { 96000.0, 5, 0.5, 0.0f, false, 1024 }, 17835418428294238181ull },
     };
-    for (const auto& c : cases)
+    for (const auto& test : cases)
     {
+        const auto& c = test.settings;
         RevaloProcessor chain;
-        chain.loopChoice = c.loopChoice;
-        prepareChain (chain, c.rate, c.blockSize);
-        chain.playbackRateStage.setPlaybackRate (c.playbackRate);
-        chain.playbackRateStage.setSmoothing (c.smoothing);
-        chain.playbackRateStage.setBandSolo (c.solo);
+        setUpChain (chain, c);
         chain.reset();
 
         const auto seconds = [&c] (double s) { return (int) (s * c.rate); };
@@ -221,7 +233,7 @@ TEST (Chain, BurstsBetweenSilencesKeepTheirChecksum)
 
         std::vector<float> right;
         const auto left = runStereo (chain, in, c.blockSize, 0, &right);
-        EXPECT_EQ (checksum ({ left, right }), c.expected)
+        EXPECT_EQ (checksum ({ left, right }), test.expected)
             << "rate " << c.rate << ", loop " << c.loopChoice << ", playback " << c.playbackRate;
     }
 }
@@ -234,28 +246,20 @@ TEST (Chain, SoundAfterSilenceFromARestartKeepsItsChecksum)
 {
     struct Case
     {
-        double rate;
-        int loopChoice;
-        double playbackRate, laterPlaybackRate;
-        float smoothing;
-        bool solo;
-        int blockSize;
+        ChainSettings settings;
+        double laterPlaybackRate;
         std::uint64_t expected;
     };
     const Case cases[] {
-        { 44100.0, 0, 0.5, 0.25, 0.5f, false, 512, 5133125697743409717ull },
-        { 48000.0, 2, 0.25, 0.75, -0.7f, false, 333, 2844434964480505404ull },
-        { 96000.0, 4, 0.75, 0.5, 1.0f, true, 64, 9474246396502107709ull },
+        { { 44100.0, 0, 0.5, 0.5f, false, 512 }, 0.25, 5133125697743409717ull },
+        { { 48000.0, 2, 0.25, -0.7f, false, 333 }, 0.75, 2844434964480505404ull },
+        { { 96000.0, 4, 0.75, 1.0f, true, 64 }, 0.5, 9474246396502107709ull },
     };
-    for (const auto& c : cases)
+    for (const auto& test : cases)
     {
+        const auto& c = test.settings;
         RevaloProcessor chain;
-        chain.loopChoice = c.loopChoice;
-        prepareChain (chain, c.rate, c.blockSize);
-        chain.playbackRateStage.setPlaybackRate (c.playbackRate);
-        // Ramps during the first silence.
-        chain.playbackRateStage.setSmoothing (c.smoothing);
-        chain.playbackRateStage.setBandSolo (c.solo);
+        setUpChain (chain, c);
 
         std::vector<float> outLeft, outRight;
         juce::int64 position = 0;
@@ -296,7 +300,7 @@ TEST (Chain, SoundAfterSilenceFromARestartKeepsItsChecksum)
 
         chain.reset();
         play (noiseOrSilence (0.7, false), noiseOrSilence (0.7, false));
-        chain.playbackRateStage.setPlaybackRate (c.laterPlaybackRate);
+        chain.playbackRateStage.setPlaybackRate (test.laterPlaybackRate);
         play (noiseOrSilence (0.6, false), noiseOrSilence (0.6, false));
         play (noiseOrSilence (0.2, false), noiseOrSilence (0.2, true));
         play (noiseOrSilence (0.4, false), noiseOrSilence (0.4, false));
@@ -308,7 +312,7 @@ TEST (Chain, SoundAfterSilenceFromARestartKeepsItsChecksum)
         play (noiseOrSilence (0.2, true), noiseOrSilence (0.2, false));
         play (noiseOrSilence (0.8, false), noiseOrSilence (0.8, false));
 
-        EXPECT_EQ (checksum ({ outLeft, outRight }), c.expected)
+        EXPECT_EQ (checksum ({ outLeft, outRight }), test.expected)
             << "rate " << c.rate << ", loop " << c.loopChoice << ", playback " << c.playbackRate;
     }
 }
