@@ -11,13 +11,10 @@
 // seconds per second of audio (1.0 would be all of one core).
 namespace
 {
-    void BM_Processor (benchmark::State& state)
-    {
-        constexpr double rate = 48000.0;
-        const int mode = (int) state.range (0);
-        const int blockSize = (int) state.range (1);
+    constexpr double rate = 48000.0;
 
-        BrivaneHalcyraVelkAudioProcessor processor;
+    void setUp (BrivaneHalcyraVelkAudioProcessor& processor, int mode, int blockSize)
+    {
         auto& tree = processor.getPluginCore().getParameterTree();
         const std::pair<const char*, float> settings[] {
             { "HalcyraMode", (float) mode }, { "HalcyraSize", 1.0f },     { "GlobalMix", 1.0f },
@@ -27,16 +24,28 @@ namespace
         brivane::bench::setPlainValues (tree, settings);
         processor.setRateAndBufferSizeDetails (rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
+    }
 
-        const auto source = brivane::bench::noiseBuffer (2, blockSize);
-        juce::AudioBuffer<float> buffer (2, blockSize);
-
-        // One offline block puts the stretched response in place before timing starts.
+    // Blocks of the source, offline (so that the stretched response is in place) or not.
+    void play (BrivaneHalcyraVelkAudioProcessor& processor, const juce::AudioBuffer<float>& source, int blocks, bool offline)
+    {
+        juce::AudioBuffer<float> buffer (2, source.getNumSamples());
         juce::MidiBuffer midi;
-        processor.setNonRealtime (true);
-        buffer.makeCopyOf (source, true);
-        processor.processBlock (buffer, midi);
+        processor.setNonRealtime (offline);
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.makeCopyOf (source, true);
+            processor.processBlock (buffer, midi);
+        }
         processor.setNonRealtime (false);
+    }
+
+    void timeBlocks (benchmark::State& state, BrivaneHalcyraVelkAudioProcessor& processor,
+                     const juce::AudioBuffer<float>& source)
+    {
+        const int blockSize = source.getNumSamples();
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
 
         for (auto _ : state)
         {
@@ -48,10 +57,40 @@ namespace
         const double audioSeconds = (double) state.iterations() * blockSize / rate;
         state.counters["cpu_s_per_s"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
+
+    void BM_Processor (benchmark::State& state)
+    {
+        const int mode = (int) state.range (0);
+        const int blockSize = (int) state.range (1);
+
+        BrivaneHalcyraVelkAudioProcessor processor;
+        setUp (processor, mode, blockSize);
+        const auto source = brivane::bench::noiseBuffer (2, blockSize);
+        play (processor, source, 1, true);
+        timeBlocks (state, processor, source);
+    }
+
+    // Silence a minute after a second of sound, once the tail has died away: what an idle
+    // instance costs in a session ("Halcyra", 512-sample blocks).
+    void BM_SilenceAfterSound (benchmark::State& state)
+    {
+        constexpr int blockSize = 512;
+        BrivaneHalcyraVelkAudioProcessor processor;
+        setUp (processor, 0, blockSize);
+        const auto sound = brivane::bench::noiseBuffer (2, blockSize);
+        juce::AudioBuffer<float> silence (2, blockSize);
+        silence.clear();
+
+        play (processor, sound, 1, true);
+        play (processor, sound, (int) rate / blockSize, false);
+        play (processor, silence, 60 * (int) rate / blockSize, false);
+        timeBlocks (state, processor, silence);
+    }
 }
 
 // Arguments: mode (0 "Halcyra", 1 "Hall Long", 2 "Spring 1"), block size.
 BENCHMARK (BM_Processor)->ArgsProduct ({ { 0, 1, 2 }, { 128, 512 } })->Unit (benchmark::kMillisecond)->MinTime (3.0);
+BENCHMARK (BM_SilenceAfterSound)->Unit (benchmark::kMillisecond)->MinTime (3.0);
 
 // The processor's core makes its preset folders and preferences where XDG points:
 // a temporary tree, never the user's own.

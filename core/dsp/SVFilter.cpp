@@ -1,5 +1,6 @@
 #include "SVFilter.h"
 
+#include <core/dsp/Silence.h>
 #include <core/dsp/StereoLanes.h>
 
 #include <algorithm>
@@ -78,7 +79,13 @@ void SVFilter::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexc
 
     float* const* channels = buffer.getArrayOfWritePointers();
 
-    if (numChannels == 2)
+    // Silence through a negligible state stays silence (Silence.h): only the glides move.
+    if (isNegligible (state1) && isNegligible (state2) && isSilent (channels, numChannels, n))
+    {
+        for (int i = 0; i < n; ++i)
+            advanceRamps();
+    }
+    else if (numChannels == 2)
         renderStereo (channels[0], channels[1], n);
     else
         renderChannels (channels, numChannels, n);

@@ -9,6 +9,7 @@
 #include <support/Signals.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace brivane;
 using namespace brivane::test;
@@ -84,6 +85,45 @@ TEST (HalcyraEQ, FlatIsExactAndEachBandLiftsItsCentre)
         const auto out = rig.run (tone, tone)[0];
         EXPECT_NEAR (toDb (magnitudeAt (out.data() + 8192, 8192, centres[band], 44100.0) / 0.1), 10.0, 0.05) << band;
     }
+}
+
+// Silence after a sound, once every band's state has decayed to nothing, comes out as computed,
+// and so does the sound after it, a gain glide during the silence included: the bands fed
+// zeros against the bands fed the smallest subnormal, which the arithmetic reads as zero with
+// denormals off but which is not silence, so every block of it is computed.
+TEST (HalcyraEQ, SilenceAfterSoundComesOutAsComputed)
+{
+    const auto render = [] (float silence)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        Halcyra_EQModule eq;
+        ModuleRig rig (eq, 512);
+        rig.set (1, 6.0f);
+        rig.set (3, -9.0f);
+        rig.set (5, 4.0f);
+        rig.prepare (48000.0);
+
+        std::vector<std::vector<float>> out (2);
+        const auto run = [&] (int soundLeft, int soundRight, int length, unsigned seed)
+        {
+            auto left = noise ((size_t) length, seed, 0.5f), right = noise ((size_t) length, seed + 1, 0.5f);
+            std::fill (left.begin() + std::min (soundLeft, length), left.end(), silence);
+            std::fill (right.begin() + std::min (soundRight, length), right.end(), silence);
+            const auto part = rig.run (left, right);
+            for (size_t c = 0; c < 2; ++c)
+                for (const auto s : part[c])
+                    out[c].push_back (s == 0.0f ? 0.0f : s);
+        };
+
+        run (3000, 5000, 64000, 1);
+        rig.set (1, -4.0f);
+        run (0, 0, 4096, 3);
+        run (2000, 0, 64000, 5);
+        run (0, 1500, 4096, 7);
+        run (700, 300, 2048, 9);
+        return out;
+    };
+    EXPECT_EQ (render (0.0f), render (std::numeric_limits<float>::denorm_min()));
 }
 
 TEST (HalcyraEQ, FrequencyHeldBelowHalfTheRate)

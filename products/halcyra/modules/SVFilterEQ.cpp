@@ -1,5 +1,7 @@
 #include "SVFilterEQ.h"
 
+#include <core/dsp/Silence.h>
+
 #include <cmath>
 
 namespace brivane
@@ -39,6 +41,9 @@ void SVFilterEQ::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noe
     const int channels = juce::jmin (buffer.getNumChannels(), (int) state1.size());
     auto* const* samples = buffer.getArrayOfWritePointers();
 
+    // Silence through a negligible state stays silence (Silence.h): only the glides move.
+    const bool atRest = isNegligible (state1) && isNegligible (state2) && isSilent (samples, channels, n);
+
     for (int i = 0; i < n; ++i)
     {
         bool changed = false;
@@ -49,6 +54,9 @@ void SVFilterEQ::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noe
         }
         if (changed)
             updateCoefficients();
+
+        if (atRest)
+            continue;
 
         const double g = tanCoefficient, k = twoDamping;
         for (int c = 0; c < channels; ++c)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 
 using namespace brivane;
 using brivane::test::Channels;
@@ -193,4 +194,49 @@ TEST (SVFilter, TwoChannelsComeOutAsEachAlone)
         EXPECT_EQ (stereo[0], left[0]) << mode;
         EXPECT_EQ (stereo[1], right[0]) << mode;
     }
+}
+
+// Silence after a sound, once the state has decayed to nothing, comes out as computed, and so
+// does the sound after it, a glide during the silence included: the filter fed zeros against
+// the filter fed the smallest subnormal, which the arithmetic reads as zero with denormals off
+// but which is not silence, so every block of it is computed.
+TEST (SVFilter, SilenceAfterSoundComesOutAsComputed)
+{
+    const auto render = [] (float silence, int mode, CoreRevision revision, int numChannels)
+    {
+        juce::ScopedNoDenormals noDenormals;
+        Filtered f (mode, 300.0f, 0.2f, numChannels, revision);
+        Channels out ((size_t) numChannels);
+        // Sound for the first samples of the first channel and of the others.
+        const auto run = [&] (int soundFirst, int soundOthers, int length, unsigned seed)
+        {
+            Channels part;
+            for (int c = 0; c < numChannels; ++c)
+            {
+                auto v = test::noise ((size_t) length, seed + (unsigned) c, 0.5f);
+                std::fill (v.begin() + std::min (c == 0 ? soundFirst : soundOthers, length), v.end(), silence);
+                part.push_back (v);
+            }
+            f.run (part);
+            for (int c = 0; c < numChannels; ++c)
+                for (const auto s : part[(size_t) c])
+                    out[(size_t) c].push_back (s == 0.0f ? 0.0f : s);
+        };
+
+        run (3000, 3000, 24000, 1);
+        f.set (2000.0f, 0.6f);
+        run (0, 0, 4000, 3);
+        run (3000, 1000, 24000, 5);
+        run (0, 1500, 4000, 7);
+        run (500, 200, 2000, 9);
+        return out;
+    };
+
+    for (const auto revision : { CoreRevision::vintage, CoreRevision::reverb })
+        for (const int mode : { SVFilter::lowPass, SVFilter::highPass, SVFilter::bandPass, SVFilter::notch })
+            for (const int numChannels : { 1, 2 })
+                EXPECT_EQ (render (0.0f, mode, revision, numChannels),
+                           render (std::numeric_limits<float>::denorm_min(), mode, revision, numChannels))
+                    << "mode " << mode << ", channels " << numChannels
+                    << (revision == CoreRevision::reverb ? ", reverb" : ", vintage");
 }
