@@ -18,4 +18,12 @@ namespace brivane
         }
         return bits == 0;
     }
+
+    inline bool isSilent (const float* const* channels, int numChannels, int n) noexcept
+    {
+        for (int c = 0; c < numChannels; ++c)
+            if (! isSilent (channels[c], n))
+                return false;
+        return true;
+    }
 }

@@ -259,17 +259,12 @@ void IIRFilter::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noex
 
     // Both banks at rest given silence give silence and stay at rest; a crossfade at rest
     // weighs zeros. Designs are still handed over.
-    if (n > 0 && crossfade.stepsLeft == 0 && banksAtRest())
+    if (n > 0 && crossfade.stepsLeft == 0 && banksAtRest()
+        && isSilent (buffer.getArrayOfReadPointers(), numChannels, n))
     {
-        bool silent = true;
-        for (int c = 0; c < numChannels; ++c)
-            silent = silent && isSilent (buffer.getReadPointer (c), n);
-        if (silent)
-        {
-            crossfade.next();
-            handOver();
-            return;
-        }
+        crossfade.next();
+        handOver();
+        return;
     }
 
     if (n > 0)

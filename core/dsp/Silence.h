@@ -24,14 +24,6 @@ namespace brivane
         return true;
     }
 
-    inline bool isSilent (const float* const* channels, int numChannels, int n) noexcept
-    {
-        for (int c = 0; c < numChannels; ++c)
-            if (! isSilent (channels[c], n))
-                return false;
-        return true;
-    }
-
     inline bool isSilent (Lanes v) noexcept
     {
         const LaneMask m = (LaneMask) v << 1;

@@ -416,8 +416,8 @@ void PlaybackRateProcessor::processMidBand (const float* const*, float* const* b
 
     // The split has passed only silence since the last reset, which resets the engine too:
     // everything it has recorded, stretched and filtered since is silence. The loop's timing
-    // runs on; its sound is zeros.
-    // (The rate filter follows a new rate at its first sample of sound, as it would have here.)
+    // runs on; its sound is zeros. (The rate filter takes a new rate at its first sample of
+    // sound, as it would have here.)
     if (isSplitAtRest())
     {
         runMidBand<true> (band, numSamples, numChannels);

@@ -108,8 +108,7 @@ namespace QVT
             // Silence into crossovers that hold only zeros gives silent bands and leaves them
             // so. After a sound their states never settle back to exact zeros, so only a reset
             // (the host's transport stopping, say) brings the split back to rest.
-            for (int c = 0; c < numChannels; ++c)
-                splitAtRest = splitAtRest && brivane::isSilent (output[c], numSamples);
+            splitAtRest = splitAtRest && brivane::isSilent (output, numChannels, numSamples);
 
             for (int c = 0; c < numChannels; ++c)
             {

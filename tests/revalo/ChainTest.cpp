@@ -275,14 +275,8 @@ TEST (Chain, SoundAfterSilenceFromARestartKeepsItsChecksum)
         };
         const auto play = [&] (std::vector<float> left, std::vector<float> right)
         {
-            for (size_t start = 0; start < left.size(); start += (size_t) c.blockSize)
-            {
-                const auto n = (int) std::min ((size_t) c.blockSize, left.size() - start);
-                float* channels[2] { left.data() + start, right.data() + start };
-                chain.playbackRateStage.transportPosition = position;
-                chain.processWithFade (channels, channels, n, 2, 2);
-                position += n;
-            }
+            revalo::test::runTwoChannels (chain, left, right, c.blockSize, position);
+            position += (juce::int64) left.size();
             outLeft.insert (outLeft.end(), left.begin(), left.end());
             outRight.insert (outRight.end(), right.begin(), right.end());
         };

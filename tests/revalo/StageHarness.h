@@ -7,23 +7,31 @@
 
 namespace revalo::test
 {
-    // Runs a mono signal on both channels of a block processor in blocks, writing the transport
-    // position before each block as the plug-in does; returns the left output.
+    // Runs a left and a right signal through a block processor in blocks, writing the
+    // transport position before each block as the plug-in does; the signals become the output.
     template <typename Processor>
-    std::vector<float> runStereo (Processor& p, const std::vector<float>& in, int blockSize,
-                                  juce::int64 startPosition = 0, std::vector<float>* right = nullptr)
+    void runTwoChannels (Processor& p, std::vector<float>& left, std::vector<float>& right, int blockSize,
+                         juce::int64 startPosition = 0)
     {
-        std::vector<float> left (in), other (in);
-        for (size_t start = 0; start < in.size(); start += (size_t) blockSize)
+        for (size_t start = 0; start < left.size(); start += (size_t) blockSize)
         {
-            const auto n = (int) std::min<size_t> ((size_t) blockSize, in.size() - start);
-            float* channels[2] { left.data() + start, other.data() + start };
+            const auto n = (int) std::min<size_t> ((size_t) blockSize, left.size() - start);
+            float* channels[2] { left.data() + start, right.data() + start };
             if constexpr (std::is_same_v<Processor, PlaybackRateProcessor>)
                 p.transportPosition = startPosition + (juce::int64) start;
             else
                 p.playbackRateStage.transportPosition = startPosition + (juce::int64) start;
             p.processWithFade (channels, channels, n, 2, 2);
         }
+    }
+
+    // A mono signal on both channels; returns the left output.
+    template <typename Processor>
+    std::vector<float> runStereo (Processor& p, const std::vector<float>& in, int blockSize,
+                                  juce::int64 startPosition = 0, std::vector<float>* right = nullptr)
+    {
+        std::vector<float> left (in), other (in);
+        runTwoChannels (p, left, other, blockSize, startPosition);
         if (right != nullptr)
             *right = other;
         return left;
