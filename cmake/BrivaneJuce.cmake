@@ -617,6 +617,151 @@ file(CONFIGURE OUTPUT "${_brivane_gui_copy_dir}/juce_gui_basics.cpp" CONTENT "${
 _brivane_replace_module_source(juce_gui_basics "${_brivane_gui_dir}/juce_gui_basics.cpp"
                                "${_brivane_gui_copy_dir}/juce_gui_basics.cpp")
 
+# JUCE's plug-in hosting, which the host tests and the benchmarks load the built binaries
+# through, polled while nothing happened: its LV2 worker thread looked for work every
+# millisecond, with or without a plug-in that uses it (a thousand wake-ups a second in every
+# process hosting an LV2), and its VST3 parameter dispatcher ran at 60 Hz for good, whether or
+# not a plug-in had changed a value. Hosts a user runs wait instead: a corrected copy of the
+# two formats makes the worker sleep until work is scheduled or it is told to exit (a
+# semaphore post, which the audio thread may make), and makes the dispatcher slow down while
+# nothing arrives, as JUCE's parameter state does, and tick at 60 Hz again as soon as values
+# do. The plug-ins contain the hosting code but never run it.
+set(_brivane_processors_dir "${JUCE_MODULES_DIR}/juce_audio_processors")
+set(_brivane_processors_copy_dir "${BRIVANE_GENERATED_DIR}/audioprocessors")
+
+_brivane_read_juce_source(juce_audio_processors "format_types/juce_LV2PluginFormat.cpp")
+_brivane_patch_wrapper([=[
+#include <thread>
+]=] [=[
+#include <thread>
+#include <semaphore.h>
+]=] "semaphore header")
+_brivane_patch_wrapper([=[
+    ~SharedThreadedWorker() noexcept override
+    {
+        shouldExit = true;
+        thread.join();
+    }
+
+    LV2_Worker_Status schedule (WorkSubmitter submitter,
+                                uint32_t size,
+                                const void* data)
+    {
+        return registry.ifContains (submitter.handle, [&]
+        {
+            return incoming.push (submitter, size, data);
+        });
+    }
+]=] [=[
+    ~SharedThreadedWorker() noexcept override
+    {
+        shouldExit = true;
+        sem_post (&wake.semaphore);
+        thread.join();
+    }
+
+    LV2_Worker_Status schedule (WorkSubmitter submitter,
+                                uint32_t size,
+                                const void* data)
+    {
+        const auto status = registry.ifContains (submitter.handle, [&]
+        {
+            return incoming.push (submitter, size, data);
+        });
+
+        // Brivane: the worker sleeps until work arrives. A post neither locks nor allocates.
+        sem_post (&wake.semaphore);
+        return status;
+    }
+]=] "worker wake-up")
+_brivane_patch_wrapper([=[
+    std::vector<char> message = std::vector<char> (queueSize);
+    std::thread thread { [this]
+]=] [=[
+    std::vector<char> message = std::vector<char> (queueSize);
+
+    struct Wake
+    {
+        Wake()  { sem_init (&semaphore, 0, 0); }
+        ~Wake() { sem_destroy (&semaphore); }
+        sem_t semaphore;
+    };
+
+    Wake wake;
+    std::thread thread { [this]
+]=] "worker semaphore")
+_brivane_patch_wrapper([=[
+            if (! buffer.empty() && submitter.isValid())
+                submitter.doWork (Realtime::yes, (uint32_t) buffer.size(), buffer.data());
+            else
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+]=] [=[
+            if (! buffer.empty() && submitter.isValid())
+                submitter.doWork (Realtime::yes, (uint32_t) buffer.size(), buffer.data());
+            else
+                while (sem_wait (&wake.semaphore) != 0 && errno == EINTR) {}
+]=] "worker waits")
+string(REPLACE "#include \"juce_" "#include \"${_brivane_processors_dir}/format_types/juce_"
+       _brivane_wrapper_text "${_brivane_wrapper_text}")
+file(CONFIGURE OUTPUT "${_brivane_processors_copy_dir}/juce_LV2PluginFormat.cpp" CONTENT "${_brivane_wrapper_text}")
+
+_brivane_read_juce_source(juce_audio_processors "format_types/juce_VST3PluginFormat.cpp")
+_brivane_patch_wrapper([=[
+    void flush()
+    {
+        cache.ifSet ([this] (Steinberg::int32 index, float value)
+        {
+            controller->setParamNormalized (cache.getParamID (index), value);
+        });
+    }
+
+private:
+    void timerCallback() override
+    {
+        flush();
+    }
+]=] [=[
+    void flush()
+    {
+        cache.ifSet ([this] (Steinberg::int32 index, float value)
+        {
+            flushed = true;
+            controller->setParamNormalized (cache.getParamID (index), value);
+        });
+    }
+
+private:
+    void timerCallback() override
+    {
+        flushed = false;
+        flush();
+
+        // Brivane: 60 Hz while values arrive; slower by a tick at each idle tick, to 4 Hz.
+        const auto next = flushed ? 1000 / 60 : jmin (250, getTimerInterval() + 1000 / 60);
+        if (next != getTimerInterval())
+            startTimer (next);
+    }
+
+    bool flushed = false;
+]=] "dispatcher slows down")
+string(REPLACE "#include \"juce_" "#include \"${_brivane_processors_dir}/format_types/juce_"
+       _brivane_wrapper_text "${_brivane_wrapper_text}")
+file(CONFIGURE OUTPUT "${_brivane_processors_copy_dir}/juce_VST3PluginFormat.cpp" CONTENT "${_brivane_wrapper_text}")
+
+_brivane_read_juce_source(juce_audio_processors "juce_audio_processors.cpp")
+_brivane_patch_wrapper([=[#include "format_types/juce_LV2PluginFormat.cpp"]=]
+                       "#include \"${_brivane_processors_copy_dir}/juce_LV2PluginFormat.cpp\"" "LV2 hosting copy")
+_brivane_patch_wrapper([=[#include "format_types/juce_VST3PluginFormat.cpp"]=]
+                       "#include \"${_brivane_processors_copy_dir}/juce_VST3PluginFormat.cpp\"" "VST3 hosting copy")
+# The copy's relative includes must still find the module's folder.
+string(REPLACE "#include \"" "#include \"${_brivane_processors_dir}/" _brivane_wrapper_text "${_brivane_wrapper_text}")
+string(REPLACE "#include \"${_brivane_processors_dir}/${_brivane_processors_copy_dir}/" "#include \"${_brivane_processors_copy_dir}/"
+       _brivane_wrapper_text "${_brivane_wrapper_text}")
+file(CONFIGURE OUTPUT "${_brivane_processors_copy_dir}/juce_audio_processors.cpp" CONTENT "${_brivane_wrapper_text}")
+
+_brivane_replace_module_source(juce_audio_processors "${_brivane_processors_dir}/juce_audio_processors.cpp"
+                               "${_brivane_processors_copy_dir}/juce_audio_processors.cpp")
+
 add_library(brivane_juce STATIC)
 target_link_libraries(brivane_juce
     PRIVATE
