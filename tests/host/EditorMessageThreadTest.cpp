@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace brivane::test;
 
 // Each plug-in binary's JUCE runs its own messages (timers, posted calls, requests to the
@@ -63,6 +65,52 @@ namespace
     }
 
     using PluginMessageThreadLatency = PluginMessageThread;
+
+    using ThreadsOfALoadedBinary = HostedPluginTest;
+}
+
+// Whatever loading and preparing a binary starts, in the plug-in or in the host's hosting of
+// its format, sleeps until it has work. JUCE's timer threads are left out: their loop looks
+// every 100 ms by design. (JUCE's LV2 hosting as it comes looks for work for its worker every
+// millisecond, with or without a plug-in that uses it.)
+TEST_P (ThreadsOfALoadedBinary, EveryThreadTheLoadStartsSleepsWithNothingToDo)
+{
+    std::set<pid_t> before;
+    for (const auto& thread : sampleThreads())
+        before.insert (thread.id);
+
+    const auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    instance->setRateAndBufferSizeDetails (44100.0, 512);
+    instance->prepareToPlay (44100.0, 512);
+
+    int started = 0;
+    for (const auto& thread : sampleThreads())
+    {
+        if (before.count (thread.id) != 0 || thread.name == "JUCE Timer")
+            continue;
+        ++started;
+        EXPECT_TRUE (waitUntilAsleep (thread.id, 100, 10000)) << "\"" << thread.name << "\" keeps waking with nothing to do";
+    }
+    EXPECT_GT (started, 0) << "the load started no thread to look at";
+
+    // JUCE's timer threads (the plug-in's and the host's) look every 100 ms, and a timer at
+    // 60 Hz adds over a hundred runs a second: JUCE's VST3 hosting's parameter dispatcher ran
+    // at that rate for good; it now slows down while no value arrives. (JUCE's LV2 hosting
+    // keeps a 60 Hz timer that hands the plug-in's messages to editors, open or not.)
+    if (! isFormat (Format::lv2))
+    {
+        dispatchMessagesFor (3000);
+        std::vector<std::pair<ThreadSample, ThreadSample>> timers;
+        for (const auto& thread : sampleThreads())
+            if (thread.name == "JUCE Timer")
+                timers.push_back ({ thread, {} });
+        dispatchMessagesFor (1000);
+        for (auto& [before, after] : timers)
+            if (sampleThread (before.id, after))
+                EXPECT_LT (after.runs - before.runs, 40u) << "a JUCE timer thread kept waking with nothing to do";
+    }
+    instance->releaseResources();
 }
 
 TEST_P (PluginMessageThread, SleepsWhileNoEditorIsOpenAndStillAnswers)
@@ -118,5 +166,7 @@ TEST_P (PluginMessageThreadLatency, ANewLatencyReachesTheHostFromTheSleepingThre
 
 INSTANTIATE_TEST_SUITE_P (Built, PluginMessageThread, ::testing::ValuesIn (allBuiltBinaries()), binaryTestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (PluginMessageThread);
+INSTANTIATE_TEST_SUITE_P (Built, ThreadsOfALoadedBinary, ::testing::ValuesIn (allBuiltBinaries()), binaryTestName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (ThreadsOfALoadedBinary);
 INSTANTIATE_TEST_SUITE_P (Built, PluginMessageThreadLatency, ::testing::ValuesIn (latencyFromMessageThread()), binaryTestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (PluginMessageThreadLatency);
