@@ -120,6 +120,17 @@ function(_brivane_replace_module_source module source copy)
     set_target_properties(${module} PROPERTIES INTERFACE_SOURCES "${_sources}")
 endfunction()
 
+# Writes a module's unity source, read and corrected in _brivane_wrapper_text, into `copy_dir`
+# and makes every target compile it in place of the module's. Its relative includes still find
+# the module's folder; those of corrected copies in `copy_dir` stay as they are.
+function(_brivane_use_module_copy module copy_dir)
+    set(_dir "${JUCE_MODULES_DIR}/${module}")
+    string(REPLACE "#include \"" "#include \"${_dir}/" _text "${_brivane_wrapper_text}")
+    string(REPLACE "#include \"${_dir}/${copy_dir}/" "#include \"${copy_dir}/" _text "${_text}")
+    file(CONFIGURE OUTPUT "${copy_dir}/${module}.cpp" CONTENT "${_text}")
+    _brivane_replace_module_source(${module} "${_dir}/${module}.cpp" "${copy_dir}/${module}.cpp")
+endfunction()
+
 # JUCE's plug-in message thread on Linux, which runs JUCE's messages while no host drives them
 # (no editor open), looked for a message every millisecond: a thousand wake-ups a second in
 # each binary with nothing to do. A corrected copy of its header sleeps until a message, an X
@@ -474,7 +485,6 @@ _brivane_use_wrapper_copy(VST juce_audio_plugin_client_VST2.cpp)
 # while it has work: repaints or paints in flight, vertical-blank listeners, or (once a second)
 # a back buffer that idles out after three seconds, as before. The module's unity source is
 # copied to include it.
-set(_brivane_gui_dir "${JUCE_MODULES_DIR}/juce_gui_basics")
 set(_brivane_gui_copy_dir "${BRIVANE_GENERATED_DIR}/guibasics")
 
 _brivane_read_juce_source(juce_gui_basics "native/juce_linux_Windowing.cpp")
@@ -608,14 +618,7 @@ _brivane_patch_wrapper([=[#include "native/juce_linux_Windowing.cpp"]=]
                        "#include \"${_brivane_gui_copy_dir}/juce_linux_Windowing.cpp\"" "windowing copy")
 _brivane_patch_wrapper([=[#include "windows/juce_VBlankAttachement.cpp"]=]
                        "#include \"${_brivane_gui_copy_dir}/juce_VBlankAttachement.cpp\"" "vertical-blank copy")
-# The copy's relative includes must still find the module's folder.
-string(REPLACE "#include \"" "#include \"${_brivane_gui_dir}/" _brivane_wrapper_text "${_brivane_wrapper_text}")
-string(REPLACE "#include \"${_brivane_gui_dir}/${_brivane_gui_copy_dir}/" "#include \"${_brivane_gui_copy_dir}/"
-       _brivane_wrapper_text "${_brivane_wrapper_text}")
-file(CONFIGURE OUTPUT "${_brivane_gui_copy_dir}/juce_gui_basics.cpp" CONTENT "${_brivane_wrapper_text}")
-
-_brivane_replace_module_source(juce_gui_basics "${_brivane_gui_dir}/juce_gui_basics.cpp"
-                               "${_brivane_gui_copy_dir}/juce_gui_basics.cpp")
+_brivane_use_module_copy(juce_gui_basics "${_brivane_gui_copy_dir}")
 
 # JUCE's plug-in hosting, which the host tests and the benchmarks load the built binaries
 # through, polled while nothing happened: its LV2 worker thread looked for work every
@@ -628,6 +631,14 @@ _brivane_replace_module_source(juce_gui_basics "${_brivane_gui_dir}/juce_gui_bas
 # do. The plug-ins contain the hosting code but never run it.
 set(_brivane_processors_dir "${JUCE_MODULES_DIR}/juce_audio_processors")
 set(_brivane_processors_copy_dir "${BRIVANE_GENERATED_DIR}/audioprocessors")
+
+# A format's corrected source, beside the copy of the module's unity source that includes it;
+# its relative includes still find the format's folder.
+function(_brivane_write_format_copy name)
+    string(REPLACE "#include \"juce_" "#include \"${_brivane_processors_dir}/format_types/juce_"
+           _text "${_brivane_wrapper_text}")
+    file(CONFIGURE OUTPUT "${_brivane_processors_copy_dir}/${name}" CONTENT "${_text}")
+endfunction()
 
 _brivane_read_juce_source(juce_audio_processors "format_types/juce_LV2PluginFormat.cpp")
 _brivane_patch_wrapper([=[
@@ -701,9 +712,7 @@ _brivane_patch_wrapper([=[
             else
                 while (sem_wait (&wake.semaphore) != 0 && errno == EINTR) {}
 ]=] "worker waits")
-string(REPLACE "#include \"juce_" "#include \"${_brivane_processors_dir}/format_types/juce_"
-       _brivane_wrapper_text "${_brivane_wrapper_text}")
-file(CONFIGURE OUTPUT "${_brivane_processors_copy_dir}/juce_LV2PluginFormat.cpp" CONTENT "${_brivane_wrapper_text}")
+_brivane_write_format_copy(juce_LV2PluginFormat.cpp)
 
 _brivane_read_juce_source(juce_audio_processors "format_types/juce_VST3PluginFormat.cpp")
 _brivane_patch_wrapper([=[
@@ -744,23 +753,14 @@ private:
 
     bool flushed = false;
 ]=] "dispatcher slows down")
-string(REPLACE "#include \"juce_" "#include \"${_brivane_processors_dir}/format_types/juce_"
-       _brivane_wrapper_text "${_brivane_wrapper_text}")
-file(CONFIGURE OUTPUT "${_brivane_processors_copy_dir}/juce_VST3PluginFormat.cpp" CONTENT "${_brivane_wrapper_text}")
+_brivane_write_format_copy(juce_VST3PluginFormat.cpp)
 
 _brivane_read_juce_source(juce_audio_processors "juce_audio_processors.cpp")
 _brivane_patch_wrapper([=[#include "format_types/juce_LV2PluginFormat.cpp"]=]
                        "#include \"${_brivane_processors_copy_dir}/juce_LV2PluginFormat.cpp\"" "LV2 hosting copy")
 _brivane_patch_wrapper([=[#include "format_types/juce_VST3PluginFormat.cpp"]=]
                        "#include \"${_brivane_processors_copy_dir}/juce_VST3PluginFormat.cpp\"" "VST3 hosting copy")
-# The copy's relative includes must still find the module's folder.
-string(REPLACE "#include \"" "#include \"${_brivane_processors_dir}/" _brivane_wrapper_text "${_brivane_wrapper_text}")
-string(REPLACE "#include \"${_brivane_processors_dir}/${_brivane_processors_copy_dir}/" "#include \"${_brivane_processors_copy_dir}/"
-       _brivane_wrapper_text "${_brivane_wrapper_text}")
-file(CONFIGURE OUTPUT "${_brivane_processors_copy_dir}/juce_audio_processors.cpp" CONTENT "${_brivane_wrapper_text}")
-
-_brivane_replace_module_source(juce_audio_processors "${_brivane_processors_dir}/juce_audio_processors.cpp"
-                               "${_brivane_processors_copy_dir}/juce_audio_processors.cpp")
+_brivane_use_module_copy(juce_audio_processors "${_brivane_processors_copy_dir}")
 
 add_library(brivane_juce STATIC)
 target_link_libraries(brivane_juce
