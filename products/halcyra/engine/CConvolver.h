@@ -72,6 +72,11 @@ private:
         // convProcessCore), each slotSize floats.
         float* topSlots = nullptr;
         float* outAccumulator = nullptr;
+        // Floats at the accumulator's start that may be other than zeros, within the span
+        // they were counted for (the rest of it holds zeros): each block's shift moves and
+        // clears only these, so silence, and the end of a tail, shift nothing.
+        int accumulatorUsed = 0;
+        int accumulatorSpan = 0;
         CRingBuffer<float>* inRing = nullptr;
         CRingBuffer<float>* dryRing = nullptr;
         CRingBuffer<float>* outRing = nullptr;

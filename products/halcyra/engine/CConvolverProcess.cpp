@@ -73,6 +73,7 @@ int CConvolver::AllocBlockSizeBuffers (int newBlockSize, float processingRate)
             if (ch.outAccumulator == nullptr || ch.held == nullptr)
                 throw std::bad_alloc();
             zplfSetZero (ch.outAccumulator, 4 * m);
+            ch.accumulatorUsed = 0;
             ch.heldCapacity = heldCapacity;
         }
     }
@@ -253,6 +254,7 @@ int CConvolver::Reset()
             ch.dryRing->Clear();
             ch.outRing->Clear();
             zplfSetZero (ch.outAccumulator, 4 * maxPartition);
+            ch.accumulatorUsed = 0;
         }
         ch.leftover = 0;
         if (ch.X != nullptr)
@@ -358,9 +360,14 @@ int CConvolver::Process (const float** in, float** out, int frames)
             --due;
         const int segment = B << due;
 
+        const int span = P > 0 ? 2 * partitionSizes[static_cast<size_t> (P - 1)] : 2 * B;
         for (int j = 0; j < passes; ++j)
         {
             Channel& ch = channelData[static_cast<size_t> (j)];
+            // A new span (another layout taking over) starts with all of it counted.
+            if (ch.accumulatorSpan != span)
+                ch.accumulatorSpan = ch.accumulatorUsed = span;
+
             ch.inRing->CopyFrom (ch.inRing->readPos + B - delay - segment, scratchA, segment);
             ch.inRing->Skip (B);
             if (P > 0)
@@ -370,9 +377,13 @@ int CConvolver::Process (const float** in, float** out, int frames)
             }
             ch.outRing->Put (ch.outAccumulator, B);
 
-            const int span = P > 0 ? 2 * partitionSizes[static_cast<size_t> (P - 1)] : 2 * B;
-            std::memmove (ch.outAccumulator, ch.outAccumulator + B, static_cast<size_t> (span - B) * sizeof (float));
-            zplfSetZero (ch.outAccumulator + span - B, B);
+            // The span moves on by a block; beyond what was used it holds zeros already.
+            const int used = ch.accumulatorUsed;
+            const int kept = std::max (0, used - B);
+            if (kept > 0)
+                std::memmove (ch.outAccumulator, ch.outAccumulator + B, static_cast<size_t> (kept) * sizeof (float));
+            zplfSetZero (ch.outAccumulator + kept, used - kept);
+            ch.accumulatorUsed = kept;
         }
         blockCounter = (blockCounter % (1 << (levelCount - 1))) + 1;
         if (P > 0 && due == top)
@@ -573,6 +584,7 @@ void CConvolver::convProcessCore (Channel& ch, int dueLevel)
         }
         zplfRealMulC_I (result, 1.0f / static_cast<float> (n), n);
         zplfRealAdd_I (ch.outAccumulator + s - B, result, n);
+        ch.accumulatorUsed = std::max (ch.accumulatorUsed, std::min (ch.accumulatorSpan, s - B + n));
     }
 }
 
