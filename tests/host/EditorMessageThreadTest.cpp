@@ -106,9 +106,9 @@ TEST_P (ThreadsOfALoadedBinary, EveryThreadTheLoadStartsSleepsWithNothingToDo)
             if (thread.name == "JUCE Timer")
                 timers.push_back ({ thread, {} });
         dispatchMessagesFor (1000);
-        for (auto& [before, after] : timers)
-            if (sampleThread (before.id, after))
-                EXPECT_LT (after.runs - before.runs, 40u) << "a JUCE timer thread kept waking with nothing to do";
+        for (auto& [first, last] : timers)
+            if (sampleThread (first.id, last))
+                EXPECT_LT (last.runs - first.runs, 40u) << "a JUCE timer thread kept waking with nothing to do";
     }
     instance->releaseResources();
 }
