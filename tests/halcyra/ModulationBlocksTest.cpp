@@ -63,6 +63,47 @@ TEST (SimpleDelay, FeedbackRepeatsTheOutput)
     EXPECT_FLOAT_EQ (out[32], 0.25f);
 }
 
+// Silence into a ring of zeros comes out as computed, and so does the sound after it: the
+// twin is fed the smallest subnormal instead, which the arithmetic reads as zero with
+// denormals off but which is not silence, so every block of it is computed. Modulated delay
+// times, with and without feedback; the second silence is long enough for the high-pass to
+// settle after the first sound (fed back, its tiny output keeps the ring from zeros).
+TEST (SimpleDelay, SilenceAtRestComesOutAsComputed)
+{
+    juce::ScopedNoDenormals noDenormals;
+    constexpr int block = 512;
+    for (const float feedback : { 0.0f, 0.6f })
+    {
+        SimpleDelay resting, computed;
+        resting.prepare (48000.0f);
+        computed.prepare (48000.0f);
+        const auto fb = filled (block, feedback);
+        std::vector<float> times (block), a (block), b (block);
+        const auto sound = noise ((size_t) block, 7, 0.5f);
+        bool rested = false;
+
+        // Blocks: silence, two of sound, a long silence, one of sound, silence.
+        for (int k = 0; k < 130; ++k)
+        {
+            const bool loud = k == 4 || k == 5 || k == 120;
+            for (int i = 0; i < block; ++i)
+            {
+                times[(size_t) i] = 0.02f + 0.01f * std::sin (0.001f * (float) (k * block + i));
+                a[(size_t) i] = loud ? sound[(size_t) i] : 0.0f;
+                b[(size_t) i] = loud ? sound[(size_t) i] : std::numeric_limits<float>::denorm_min();
+            }
+            resting.processBlock (a.data(), times.data(), fb.data(), 1, a.data(), block);
+            computed.processBlock (b.data(), times.data(), fb.data(), 1, b.data(), block);
+            for (int i = 0; i < block; ++i)
+                ASSERT_EQ (a[(size_t) i], b[(size_t) i]) << "feedback " << feedback << ", block " << k << ", sample " << i;
+            // Without feedback the ring holds zeros again after a sound, and the output settles.
+            rested = rested || (k > 100 && k < 120 && resting.zerosWritten >= resting.length
+                                && resting.lastOutput == -resting.highPassState);
+        }
+        EXPECT_EQ (rested, feedback == 0.0f) << "feedback " << feedback;
+    }
+}
+
 TEST (SimpleLFO, FrequencyAndPhaseOffsets)
 {
     const size_t n = 1000;

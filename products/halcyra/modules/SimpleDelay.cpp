@@ -1,5 +1,7 @@
 #include "SimpleDelay.h"
 
+#include <platform/Silence.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +21,7 @@ void SimpleDelay::prepare (float sr)
     highPassCoefficient = highPassCoefficientFor (sr);
     writeIndex = 0;
     lastOutput = 0.0f;
+    zerosWritten = length;
 }
 
 void SimpleDelay::clear() noexcept
@@ -26,6 +29,7 @@ void SimpleDelay::clear() noexcept
     std::fill (buffer.begin(), buffer.end(), 0.0f);
     writeIndex = 0;
     lastOutput = 0.0f;
+    zerosWritten = length;
 }
 
 void SimpleDelay::processBlock (const float* in, const float* delaySeconds, const float* feedback, int,
@@ -39,10 +43,32 @@ void SimpleDelay::processBlock (const float* in, const float* delaySeconds, cons
     const float maxD = (float) maxDelaySamples;
     int w = writeIndex;
 
+    // Silence into a ring of zeros reads zeros. The high-pass then takes a step towards
+    // zero that, once its state is tiny, rounds to nothing with denormals flushed (a sound
+    // leaves it there for good): its output holds at minus that state. While the output
+    // is steady and nothing is fed back, the ring keeps its zeros and every sample is that
+    // output: only the write position moves.
+    if (zerosWritten >= L && isSilent (in, n))
+    {
+        const float s = highPassOn ? highPassState : 0.0f;
+        const float y = s == 0.0f ? 0.0f : 0.0f - s;
+        const bool stateHolds = ! highPassOn || s + (0.0f - s) * highPassCoefficient == s;
+        if (stateHolds && lastOutput == y && (y == 0.0f || isSilent (feedback, n)))
+        {
+            std::fill (out, out + n, y);
+            writeIndex = (int) (((long long) w + n) % L);
+            return;
+        }
+    }
+
+    int zeros = zerosWritten;
+
     for (int i = 0; i < n; ++i)
     {
         const float x = in[i];
-        ring[w] = feedback[i] != 0.0f ? feedback[i] * lastOutput + x : x;
+        const float written = feedback[i] != 0.0f ? feedback[i] * lastOutput + x : x;
+        ring[w] = written;
+        zeros = written == 0.0f ? std::min (zeros + 1, L) : 0;
 
         float d = sampleRate * delaySeconds[i];
         if (! (d >= 0.0f)) // also a delay that is not a number
@@ -80,5 +106,6 @@ void SimpleDelay::processBlock (const float* in, const float* delaySeconds, cons
     }
 
     writeIndex = w;
+    zerosWritten = zeros;
 }
 }

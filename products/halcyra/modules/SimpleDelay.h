@@ -28,6 +28,7 @@ namespace brivane
         bool highPassOn = true;
         float highPassCoefficient = 0.0f;
         float highPassState = 0.0f;
+        int zerosWritten = 0; // the latest ring writes that were zeros, in a row
     };
 
     // 1 − e^(−2π·40/sampleRate): the one-pole low-pass whose output the devices subtract.
