@@ -58,7 +58,34 @@ namespace
         state.counters["load_avg"] = getloadavg (&load, 1) == 1 ? load : -1.0;
         processor.setPlayHead (nullptr);
     }
+    // Default settings, 48 kHz, silence in from `prepare` on: what an idle instance costs.
+    void BM_ProcessorOnSilence (benchmark::State& state)
+    {
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 512;
+
+        BrivaneFennrowAudioProcessor processor;
+        Playing transport;
+        processor.setPlayHead (&transport);
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (auto _ : state)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+
+        const double audioSeconds = (double) state.iterations() * blockSize / rate;
+        state.counters["cpu_s_per_s"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        processor.setPlayHead (nullptr);
+    }
 }
+
+BENCHMARK (BM_ProcessorOnSilence)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
 
 // Arguments: host rate in Hz, settings (0 defaults, 1 heavy: every module at full depth,
 // noise on, resampler at 8 kHz with the high-pass).

@@ -100,6 +100,13 @@ void SVFilter::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexc
     }
 }
 
+bool SVFilter::isAtRest() const noexcept
+{
+    // A value taken at once but not yet designed for is designed at the next block that
+    // renders, for the same coefficients.
+    return cutoff.stepsLeft == 0 && resonance.stepsLeft == 0 && isNegligible (state1) && isNegligible (state2);
+}
+
 // Both ramps advance once per sample; a change redesigns the coefficients.
 void SVFilter::advanceRamps() noexcept
 {

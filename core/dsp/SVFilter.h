@@ -37,6 +37,10 @@ namespace brivane
 
         double getSampleRate() const noexcept { return sampleRate; }
 
+        // Silence in would leave its states and output as they are: the states are
+        // negligible and no glide is under way.
+        bool isAtRest() const noexcept;
+
         std::int32_t mode = lowPass;
         LinearRamp cutoff { 0.015f };
         LinearRamp resonance { 0.015f };

@@ -110,6 +110,31 @@ TEST_F (NoiseModule, SilentAndStillWhileTheTransportIsStopped)
     EXPECT_EQ (readPosition (module(), cassette1), afterPlaying);
 }
 
+// At level 0 the noise adds nothing and, once the level has glided down and the filter has
+// settled, its recording waits where it is; turned up, it goes on from there.
+TEST_F (NoiseModule, AtLevelZeroTheRecordingWaits)
+{
+    rig->prepare (coreRate);
+    rig->set (level, 0.0f);
+    const auto input = brivane::test::noise (2048, 9, 0.3f);
+    EXPECT_EQ (rig->run (input), input);
+    EXPECT_EQ (readPosition (module(), cassette1), 0);
+
+    rig->set (level, 1.0f);
+    EXPECT_GT (brivane::test::rmsDb (rig->run (std::vector<float> (4096, 0.0f))), -50.0);
+    EXPECT_GT (readPosition (module(), cassette1), 0);
+
+    rig->set (level, 0.0f);
+    rig->run (std::vector<float> (8820, 0.0f)); // 100 ms: the glide and the filter's tail
+    const auto waiting = readPosition (module(), cassette1);
+    EXPECT_EQ (rig->run (std::vector<float> (4096, 0.0f)), std::vector<float> (4096, 0.0f));
+    EXPECT_EQ (readPosition (module(), cassette1), waiting);
+
+    rig->set (level, 1.0f);
+    rig->run (std::vector<float> (512, 0.0f));
+    EXPECT_GT (readPosition (module(), cassette1), waiting);
+}
+
 TEST_F (NoiseModule, LevelFollowsItsSquare)
 {
     const auto renderAt = [this] (float value)

@@ -135,10 +135,19 @@ void fennrow_NoiseModule::renderNoise (juce::AudioBuffer<float>& destination, br
     if (sources.empty() || n <= 0)
         return;
 
+    levelRamp.setTarget (levelToGain (level));
+    highPass.mode = brivane::SVFilter::highPass;
+    highPass.cutoff.setTarget (juce::jmin (highPassCutoff, (float) ((int) highPass.getSampleRate() / 2 - 20)));
+    highPass.resonance.setTarget (0.0f);
+
+    // Scaled to nothing, the noise adds nothing: at level 0, settled, with the filter at
+    // rest, the recording waits where it is, as it does while the transport stops.
+    if (! levelRamp.isGliding() && levelRamp.current == 0.0f && levelRamp.target == 0.0f && highPass.isAtRest())
+        return;
+
     auto& entry = *sources[(size_t) juce::jlimit (0, (int) sources.size() - 1, sourceIndex)];
     entry.resamplingSource->getNextAudioBlock (juce::AudioSourceChannelInfo (&noiseBuffer, 0, n));
 
-    levelRamp.setTarget (levelToGain (level));
     const int channels = noiseBuffer.getNumChannels();
     auto* const* noise = noiseBuffer.getArrayOfWritePointers();
     for (int i = 0; i < n; ++i)
@@ -148,9 +157,6 @@ void fennrow_NoiseModule::renderNoise (juce::AudioBuffer<float>& destination, br
             noise[c][i] *= gain;
     }
 
-    highPass.mode = brivane::SVFilter::highPass;
-    highPass.cutoff.setTarget (juce::jmin (highPassCutoff, (float) ((int) highPass.getSampleRate() / 2 - 20)));
-    highPass.resonance.setTarget (0.0f);
     brivane::RenderInfo filterInfo;
     filterInfo.numSamples = n;
     highPass.render (noiseBuffer, filterInfo);
