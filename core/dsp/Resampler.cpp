@@ -66,6 +66,8 @@ void SampleHold::process (float* pairs, int numPairs, int numChannels, double st
 
     for (int k = 0; k < numPairs;)
     {
+        const double phaseBefore = holdPhase;
+
         // The phase's whole part is 0 exactly when it lies within (-1, 1); it is then
         // its own fraction.
         if (holdPhase > -1.0 && holdPhase < 1.0)
@@ -95,6 +97,12 @@ void SampleHold::process (float* pairs, int numPairs, int numChannels, double st
                 pairs[2 * j + c] = value;
         }
         k += run;
+
+        // At rest a step that leaves the phase where it found it is taken again the same
+        // way while the block has a whole run left (a step that ended the block was cut
+        // short, and nothing is left): those steps change nothing, so they are skipped.
+        if (resting && holdPhase == phaseBefore)
+            k += (numPairs - k) / run * run;
     }
 }
 
