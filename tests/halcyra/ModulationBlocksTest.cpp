@@ -205,6 +205,32 @@ TEST_F (EffectStage, DepthBlendsTheEffectIn)
     EXPECT_EQ (render (-1, 1.0f, in), in);
 }
 
+// Pitch, Chorus and Flanger through silences: while a delay rests its oscillator only moves
+// on, and the sound after a silence comes out as computed (the twin fed the smallest
+// subnormal in place of silence, which is computed all through).
+TEST_F (EffectStage, SilenceThroughRestingDelaysComesOutAsComputed)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto sound = noise (3 * block, 5, 0.5f);
+    std::vector<float> silent, subnormal;
+    for (const auto& [from, to] : { std::pair { 4, 6 }, std::pair { 106, 107 } })
+    {
+        silent.resize ((size_t) from * block, 0.0f);
+        subnormal.resize ((size_t) from * block, std::numeric_limits<float>::denorm_min());
+        silent.insert (silent.end(), sound.begin(), sound.begin() + (to - from) * block);
+        subnormal.insert (subnormal.end(), sound.begin(), sound.begin() + (to - from) * block);
+    }
+    silent.resize (silent.size() + 4 * block, 0.0f);
+    subnormal.resize (silent.size(), std::numeric_limits<float>::denorm_min());
+
+    for (const int mode : { 0, 1, 2 })
+    {
+        const auto a = render (mode, 0.8f, silent, 0.4f), b = render (mode, 0.8f, subnormal, 0.4f);
+        for (size_t i = 0; i < a.size(); ++i)
+            ASSERT_EQ (a[i], b[i]) << "mode " << mode << ", sample " << i;
+    }
+}
+
 TEST_F (EffectStage, DelayTimesOfPitchChorusAndFlanger)
 {
     // A still oscillator at phase 0: Pitch sits at 16 ms, the Flanger at 1 ms + 5 ms ×

@@ -42,9 +42,15 @@ void SingleDelayEffect::process (float* left, float* right, int n) noexcept
     {
         if (channels[c] == nullptr)
             continue;
-        lfos[c].generateBlock (r, c == 0 ? nullptr : s, modulation.data(), n);
-        for (int i = 0; i < n; ++i)
-            delayTimes[(size_t) i] = delayTime (b[i], modulation[(size_t) i], d[i]);
+        // A resting delay reads no delay time: its oscillator only moves on.
+        if (delays[c].restsOn (channels[c], fb, n))
+            lfos[c].advance (r, n);
+        else
+        {
+            lfos[c].generateBlock (r, c == 0 ? nullptr : s, modulation.data(), n);
+            for (int i = 0; i < n; ++i)
+                delayTimes[(size_t) i] = delayTime (b[i], modulation[(size_t) i], d[i]);
+        }
         delays[c].processBlock (channels[c], delayTimes.data(), fb, interpolation, channels[c], n);
     }
 }
@@ -75,9 +81,14 @@ void ChorusEffect::process (float* left, float* right, int n) noexcept
 
     const auto voice = [&] (size_t index, const float* input, float* sum)
     {
-        lfos[index].generateBlock (r, phaseOffsets.data(), modulation.data(), n);
-        for (int i = 0; i < n; ++i)
-            delayTimes[(size_t) i] = b[i] + (b[i] - 0.001f) * d[i] * modulation[(size_t) i];
+        if (delays[index].restsOn (input, fb, n))
+            lfos[index].advance (r, n);
+        else
+        {
+            lfos[index].generateBlock (r, phaseOffsets.data(), modulation.data(), n);
+            for (int i = 0; i < n; ++i)
+                delayTimes[(size_t) i] = b[i] + (b[i] - 0.001f) * d[i] * modulation[(size_t) i];
+        }
         delays[index].processBlock (input, delayTimes.data(), fb, interpolation, voiceOutput.data(), n);
         juce::FloatVectorOperations::add (sum, voiceOutput.data(), n);
     };

@@ -32,6 +32,22 @@ void SimpleDelay::clear() noexcept
     zerosWritten = length;
 }
 
+// Silence into a ring of zeros reads zeros. The high-pass then takes a step towards zero
+// that, once its state is tiny, rounds to nothing with denormals flushed (a sound leaves it
+// there for good): its output holds at minus that state. While the output is steady and
+// nothing is fed back, the ring keeps its zeros and every sample is that output: only the
+// write position moves.
+bool SimpleDelay::restsOn (const float* in, const float* feedback, int n) const noexcept
+{
+    if (buffer.empty() || zerosWritten < length || ! isSilent (in, n))
+        return false;
+
+    const float s = highPassOn ? highPassState : 0.0f;
+    const float y = s == 0.0f ? 0.0f : 0.0f - s;
+    const bool stateHolds = ! highPassOn || s + (0.0f - s) * highPassCoefficient == s;
+    return stateHolds && lastOutput == y && (y == 0.0f || isSilent (feedback, n));
+}
+
 void SimpleDelay::processBlock (const float* in, const float* delaySeconds, const float* feedback, int,
                                 float* out, int n) noexcept
 {
@@ -43,22 +59,11 @@ void SimpleDelay::processBlock (const float* in, const float* delaySeconds, cons
     const float maxD = (float) maxDelaySamples;
     int w = writeIndex;
 
-    // Silence into a ring of zeros reads zeros. The high-pass then takes a step towards
-    // zero that, once its state is tiny, rounds to nothing with denormals flushed (a sound
-    // leaves it there for good): its output holds at minus that state. While the output
-    // is steady and nothing is fed back, the ring keeps its zeros and every sample is that
-    // output: only the write position moves.
-    if (zerosWritten >= L && isSilent (in, n))
+    if (restsOn (in, feedback, n))
     {
-        const float s = highPassOn ? highPassState : 0.0f;
-        const float y = s == 0.0f ? 0.0f : 0.0f - s;
-        const bool stateHolds = ! highPassOn || s + (0.0f - s) * highPassCoefficient == s;
-        if (stateHolds && lastOutput == y && (y == 0.0f || isSilent (feedback, n)))
-        {
-            std::fill (out, out + n, y);
-            writeIndex = (int) (((long long) w + n) % L);
-            return;
-        }
+        std::fill (out, out + n, lastOutput);
+        writeIndex = (int) (((long long) w + n) % L);
+        return;
     }
 
     int zeros = zerosWritten;

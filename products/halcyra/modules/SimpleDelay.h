@@ -18,6 +18,10 @@ namespace brivane
         void processBlock (const float* input, const float* delaySeconds, const float* feedback, int interpolation,
                            float* output, int numSamples) noexcept;
 
+        // Whether processBlock would pass this block on as its steady output (silence into
+        // a ring of zeros, nothing fed back), reading no delay time.
+        bool restsOn (const float* input, const float* feedback, int numSamples) const noexcept;
+
         std::vector<float> buffer;
         int length = 0;
         int writeIndex = 0;

@@ -24,13 +24,13 @@ void SimpleLFO::generateBlock (const float* frequencyHz, const float* phaseOffse
         SineTable::position ((float) ((double) p * 6.283185307179586), k, t);
         output[i] = SineTable::lookup (table.sine, k, t);
 
-        phase += frequencyHz[i] * phaseIncrement;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
-        else if (phase < 0.0f)
-            phase += 1.0f;
-        if (! (phase >= 0.0f && phase < 1.0f))
-            phase = std::isfinite (phase) ? phase - std::floor (phase) : 0.0f;
+        step (frequencyHz[i]);
     }
+}
+
+void SimpleLFO::advance (const float* frequencyHz, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        step (frequencyHz[i]);
 }
 }
