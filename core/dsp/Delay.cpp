@@ -55,16 +55,11 @@ void Delay::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
 
     const int numChannels = std::min (buffer.getNumChannels(), delayBuffer.getNumChannels());
     float* const modulation = modulationBuffer.getWritePointer (0);
-
-    // The oscillator's [-1, 1] becomes [0, 1].
-    for (int i = 0; i < n; ++i)
-        modulation[i] = (modulation[i] + 1.0f) * 0.5f;
-
     float* const* io = buffer.getArrayOfWritePointers();
     float* const* line = delayBuffer.getArrayOfWritePointers();
     const bool resting = ! (feedback.isGliding() || mix.isGliding() || depth.isGliding() || delayTime.isGliding());
 
-    if (numChannels == 2 && resting && zerosWritten >= bufferLength && isSilent (io[0], n) && isSilent (io[1], n))
+    if (restsOn (buffer, info))
     {
         // Every tap reads a zero: the block stays silent and the line writes zeros over
         // zeros. The ramps take the step renderStereo would take.
@@ -74,6 +69,10 @@ void Delay::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
     }
     else
     {
+        // The oscillator's [-1, 1] becomes [0, 1].
+        for (int i = 0; i < n; ++i)
+            modulation[i] = (modulation[i] + 1.0f) * 0.5f;
+
         // With every ramp at rest the ramps give their targets all block long.
         if (numChannels == 2 && resting)
             renderStereo<true> (io, line, modulation, n);
@@ -85,6 +84,14 @@ void Delay::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
     }
 
     std::fill (modulation, modulation + n, 0.0f);
+}
+
+bool Delay::restsOn (const juce::AudioBuffer<float>& buffer, RenderInfo& info) const noexcept
+{
+    const int n = std::min (info.numSamples, modulationBuffer.getNumSamples());
+    const bool resting = ! (feedback.isGliding() || mix.isGliding() || depth.isGliding() || delayTime.isGliding());
+    return n > 0 && bufferLength > 0 && std::min (buffer.getNumChannels(), delayBuffer.getNumChannels()) == 2 && resting
+        && zerosWritten >= bufferLength && isSilent (buffer.getReadPointer (0), n) && isSilent (buffer.getReadPointer (1), n);
 }
 
 // After a block of n samples: the zeros the line now ends with, in every channel (one

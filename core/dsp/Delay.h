@@ -12,9 +12,10 @@ namespace brivane
     // Fractional delay line whose time follows a per-sample modulation signal, with
     // feedback, a dry/wet mix and optionally mirrored modulation on the right channel.
     //
-    // Per block the owner lets its ModOsc render into getModulationBuffer(), sets the
-    // ramp targets and the mirror flag, then calls render on the audio block. The owner
-    // keeps delayTime + depth below the maximum delay of one second.
+    // Per block the owner sets the ramp targets and the mirror flag, lets its ModOsc render
+    // into getModulationBuffer() (or only move on, when restsOn says the block reads none),
+    // then calls render on the audio block. The owner keeps delayTime + depth below the
+    // maximum delay of one second.
     class Delay
     {
     public:
@@ -23,6 +24,10 @@ namespace brivane
         void prepare (RenderSpec& spec);
         void reset() noexcept;
         void render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept;
+
+        // Whether render would pass this block on as silence without reading the
+        // modulation: the ramps at rest, the line all zeros and silence in.
+        bool restsOn (const juce::AudioBuffer<float>& buffer, RenderInfo& info) const noexcept;
 
         juce::AudioBuffer<float>& getModulationBuffer() noexcept { return modulationBuffer; }
         std::int32_t getBufferLength() const noexcept { return bufferLength; }

@@ -58,9 +58,15 @@ void ModOsc::reset() noexcept
     glideValue = curveExponent = decay = endValue = remainingAmplitude = 0.0;
 }
 
-void ModOsc::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
+void ModOsc::render (juce::AudioBuffer<float>& buffer, RenderInfo& info, bool valuesWanted) noexcept
 {
     const int n = std::min (info.numSamples, buffer.getNumSamples());
+
+    if (! valuesWanted && (waveform == sine || waveform == triangle))
+    {
+        advancePeriodic (n);
+        return;
+    }
 
     switch (waveform)
     {
@@ -92,6 +98,20 @@ void ModOsc::renderPeriodic (juce::AudioBuffer<float>& buffer, int numSamples, b
 
         writeToAll (buffer, i, value);
 
+        phase1 = wrapped (phase1);
+        phase2 = wrapped (phase2);
+    }
+}
+
+void ModOsc::advancePeriodic (int numSamples) noexcept
+{
+    const double omega = twoPi / sampleRate;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        phase1 += (double) rate1.next() * omega;
+        phase2 += (double) rate2.next() * omega;
+        blend.next();
         phase1 = wrapped (phase1);
         phase2 = wrapped (phase2);
     }

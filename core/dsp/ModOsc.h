@@ -30,7 +30,10 @@ namespace brivane
 
         void prepare (RenderSpec& spec);
         void reset() noexcept;
-        void render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept;
+        // With valuesWanted false, for a block nobody reads, the sine and the triangle only
+        // move their phases and ramps on (the buffer keeps its contents); the random glide,
+        // whose smoothing carries its values on, renders as ever.
+        void render (juce::AudioBuffer<float>& buffer, RenderInfo& info, bool valuesWanted = true) noexcept;
 
         std::int32_t waveform = sine;
         LinearRamp rate1 { 0.015f }; // Hz
@@ -40,6 +43,7 @@ namespace brivane
 
     private:
         void renderPeriodic (juce::AudioBuffer<float>& buffer, int numSamples, bool triangleShape) noexcept;
+        void advancePeriodic (int numSamples) noexcept;
         void renderRandomGlide (juce::AudioBuffer<float>& buffer, RenderInfo& info, int numSamples) noexcept;
         void startSegment (float r2, float b) noexcept;
 

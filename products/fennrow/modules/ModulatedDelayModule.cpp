@@ -38,7 +38,6 @@ void ModulatedDelayModule::renderModulation (brivane::ModOsc::Waveform waveform,
     oscillator.rate1.setTarget (rate1);
     oscillator.rate2.setTarget (rate2);
     oscillator.blend.setTarget (blend);
-    oscillator.render (delay.getModulationBuffer(), info);
 }
 
 void ModulatedDelayModule::renderDelay (juce::AudioBuffer<float>& buffer, brivane::RenderInfo& info, float delayTime,
@@ -48,6 +47,9 @@ void ModulatedDelayModule::renderDelay (juce::AudioBuffer<float>& buffer, brivan
     delay.depth.setTarget (modulationDepth);
     delay.mirrorRightChannel = mirror;
     delay.mix.setTarget (mix);
+
+    // A resting line reads no modulation: the oscillator only moves on.
+    oscillator.render (delay.getModulationBuffer(), info, ! delay.restsOn (buffer, info));
     delay.render (buffer, info);
 }
 }

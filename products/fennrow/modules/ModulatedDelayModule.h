@@ -26,11 +26,11 @@ namespace fennrow
         int mode() const noexcept { return (int) parameterValue (moduleInfo, 0); }
         float depth() const noexcept { return parameterValue (moduleInfo, 1); }
 
-        // Oscillator settings for this block; renders the modulation into the delay line.
+        // Oscillator settings for this block; renderDelay renders the modulation.
         void renderModulation (brivane::ModOsc::Waveform waveform, float rate1, float rate2, float blend, float shape,
                                brivane::RenderInfo& info) noexcept;
 
-        // Delay targets for this block, then the delay line over the block.
+        // Delay targets for this block, the modulation, then the delay line over the block.
         void renderDelay (juce::AudioBuffer<float>& buffer, brivane::RenderInfo& info, float delayTime, float modulationDepth,
                           bool mirror, float mix) noexcept;
 

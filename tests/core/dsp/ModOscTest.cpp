@@ -125,6 +125,35 @@ TEST (ModOsc, UnknownWaveformWritesNothingAndAdvancesNothing)
     EXPECT_EQ (idle.run (1000), fresh.run (1000));
 }
 
+// Blocks whose values nobody reads move the sine and the triangle on exactly as rendered
+// blocks do, glides of the rates and the blend included.
+TEST (ModOsc, BlocksWithoutValuesMoveOnAsRenderedOnes)
+{
+    for (const int waveform : { (int) ModOsc::sine, (int) ModOsc::triangle })
+    {
+        OscRig rendered (48000.0, waveform, 3.0f, 7.0f, 0.2f), moved (48000.0, waveform, 3.0f, 7.0f, 0.2f);
+        juce::AudioBuffer<float> a (2, blockSize), b (2, blockSize);
+        RenderInfo info;
+        info.numSamples = blockSize;
+        for (int block = 0; block < 40; ++block)
+        {
+            if (block == 5 || block == 23)
+                for (auto* osc : { &rendered.osc, &moved.osc })
+                {
+                    osc->rate1.setTarget (block == 5 ? 5.5f : 2.0f);
+                    osc->rate2.setTarget (block == 5 ? 1.5f : 9.0f);
+                    osc->blend.setTarget (block == 5 ? 0.9f : 0.4f);
+                }
+            rendered.osc.render (a, info);
+            const bool skipped = block % 3 != 2;
+            moved.osc.render (b, info, ! skipped);
+            if (! skipped)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (a.getSample (1, i), b.getSample (1, i)) << "waveform " << waveform << ", block " << block;
+        }
+    }
+}
+
 TEST (ModOsc, RandomGlideSegmentsLastRateTwoPeriodsWithoutJitter)
 {
     constexpr double rate = 44100.0;
