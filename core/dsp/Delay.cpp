@@ -57,7 +57,7 @@ void Delay::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
     float* const modulation = modulationBuffer.getWritePointer (0);
     float* const* io = buffer.getArrayOfWritePointers();
     float* const* line = delayBuffer.getArrayOfWritePointers();
-    const bool resting = ! (feedback.isGliding() || mix.isGliding() || depth.isGliding() || delayTime.isGliding());
+    const bool resting = rampsAtRest();
 
     if (restsOn (buffer, info))
     {
@@ -89,8 +89,7 @@ void Delay::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept
 bool Delay::restsOn (const juce::AudioBuffer<float>& buffer, RenderInfo& info) const noexcept
 {
     const int n = std::min (info.numSamples, modulationBuffer.getNumSamples());
-    const bool resting = ! (feedback.isGliding() || mix.isGliding() || depth.isGliding() || delayTime.isGliding());
-    return n > 0 && bufferLength > 0 && std::min (buffer.getNumChannels(), delayBuffer.getNumChannels()) == 2 && resting
+    return n > 0 && bufferLength > 0 && std::min (buffer.getNumChannels(), delayBuffer.getNumChannels()) == 2 && rampsAtRest()
         && zerosWritten >= bufferLength && isSilent (buffer.getReadPointer (0), n) && isSilent (buffer.getReadPointer (1), n);
 }
 

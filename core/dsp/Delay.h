@@ -39,6 +39,11 @@ namespace brivane
         bool mirrorRightChannel = true;  // channel 1 reads the modulation as 1 - m
 
     private:
+        bool rampsAtRest() const noexcept
+        {
+            return ! (feedback.isGliding() || mix.isGliding() || depth.isGliding() || delayTime.isGliding());
+        }
+
         void renderChannels (float* const* io, float* const* line, const float* modulation, int numSamples, int numChannels) noexcept;
         template <bool resting>
         void renderStereo (float* const* io, float* const* line, const float* modulation, int numSamples) noexcept;

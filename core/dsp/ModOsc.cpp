@@ -62,21 +62,22 @@ void ModOsc::render (juce::AudioBuffer<float>& buffer, RenderInfo& info, bool va
 {
     const int n = std::min (info.numSamples, buffer.getNumSamples());
 
-    if (! valuesWanted && (waveform == sine || waveform == triangle))
-    {
-        advancePeriodic (n);
-        return;
-    }
-
     switch (waveform)
     {
-        case sine:        renderPeriodic (buffer, n, false); break;
-        case triangle:    renderPeriodic (buffer, n, true); break;
+        case sine:
+        case triangle:
+            if (valuesWanted)
+                renderPeriodic<true> (buffer, n, waveform == triangle);
+            else
+                renderPeriodic<false> (buffer, n, waveform == triangle);
+            break;
         case randomGlide: renderRandomGlide (buffer, info, n); break;
         default:          break; // unknown waveform: the buffer keeps its contents
     }
 }
 
+// Without values only the phases and the ramps move on.
+template <bool values>
 void ModOsc::renderPeriodic (juce::AudioBuffer<float>& buffer, int numSamples, bool triangleShape) noexcept
 {
     const double omega = twoPi / sampleRate;
@@ -90,28 +91,17 @@ void ModOsc::renderPeriodic (juce::AudioBuffer<float>& buffer, int numSamples, b
         phase1 += (double) r1 * omega;
         phase2 += (double) r2 * omega;
 
-        float value;
-        if (triangleShape)
-            value = (1.0f - b) * triangleOf (phase1) + b * triangleOf (phase2);
-        else
-            value = (float) (std::sin (phase2) * (double) b + (double) (1.0f - b) * std::sin (phase1));
+        if constexpr (values)
+        {
+            float value;
+            if (triangleShape)
+                value = (1.0f - b) * triangleOf (phase1) + b * triangleOf (phase2);
+            else
+                value = (float) (std::sin (phase2) * (double) b + (double) (1.0f - b) * std::sin (phase1));
 
-        writeToAll (buffer, i, value);
+            writeToAll (buffer, i, value);
+        }
 
-        phase1 = wrapped (phase1);
-        phase2 = wrapped (phase2);
-    }
-}
-
-void ModOsc::advancePeriodic (int numSamples) noexcept
-{
-    const double omega = twoPi / sampleRate;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        phase1 += (double) rate1.next() * omega;
-        phase2 += (double) rate2.next() * omega;
-        blend.next();
         phase1 = wrapped (phase1);
         phase2 = wrapped (phase2);
     }

@@ -42,8 +42,8 @@ namespace brivane
         float shape = 0.0f;          // random glide: curvature and smoothing cutoff
 
     private:
+        template <bool values>
         void renderPeriodic (juce::AudioBuffer<float>& buffer, int numSamples, bool triangleShape) noexcept;
-        void advancePeriodic (int numSamples) noexcept;
         void renderRandomGlide (juce::AudioBuffer<float>& buffer, RenderInfo& info, int numSamples) noexcept;
         void startSegment (float r2, float b) noexcept;
 
