@@ -90,7 +90,12 @@ TEST_P (ThreadsOfALoadedBinary, EveryThreadTheLoadStartsSleepsWithNothingToDo)
         if (before.count (thread.id) != 0 || thread.name == "JUCE Timer")
             continue;
         ++started;
-        EXPECT_TRUE (waitUntilAsleep (thread.id, 100, 10000)) << "\"" << thread.name << "\" keeps waking with nothing to do";
+        // A worker a second prepare replaced may still be on its way out when the threads are
+        // listed (its JUCE thread has returned, the system's has not yet ended): an ended
+        // thread wakes nobody.
+        ThreadSample ended;
+        EXPECT_TRUE (waitUntilAsleep (thread.id, 100, 10000) || ! sampleThread (thread.id, ended))
+            << "\"" << thread.name << "\" keeps waking with nothing to do";
     }
     EXPECT_GT (started, 0) << "the load started no thread to look at";
 
