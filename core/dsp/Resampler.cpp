@@ -53,16 +53,30 @@ void SampleHold::reset() noexcept
     std::fill (heldValues.begin(), heldValues.end(), 0.0);
 }
 
+bool SampleHold::isAtRest() const noexcept
+{
+    return std::all_of (heldValues.begin(), heldValues.end(), [] (double v) { return v == 0.0; });
+}
+
 void SampleHold::process (float* pairs, int numPairs, int numChannels, double step) noexcept
 {
-    numChannels = std::min (numChannels, (int) heldValues.size());
-    double* held = heldValues.data();
-
     // Holding zeros over silence gives silence: only the phase moves, and no channel is
     // taken or written.
-    const bool resting = std::all_of (heldValues.begin(), heldValues.end(), [] (double v) { return v == 0.0; })
-                      && isSilent (pairs, 2 * numPairs);
-    const int heldChannels = resting ? 0 : numChannels;
+    if (isAtRest() && isSilent (pairs, 2 * numPairs))
+        holdOver (nullptr, numPairs, 0, step);
+    else
+        holdOver (pairs, numPairs, std::min (numChannels, (int) heldValues.size()), step);
+}
+
+void SampleHold::advance (int numPairs, double step) noexcept
+{
+    holdOver (nullptr, numPairs, 0, step);
+}
+
+void SampleHold::holdOver (float* pairs, int numPairs, int heldChannels, double step) noexcept
+{
+    double* held = heldValues.data();
+    const bool resting = heldChannels == 0;
 
     for (int k = 0; k < numPairs;)
     {
@@ -122,11 +136,20 @@ void Resampler::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noex
         // A mono block runs silence through the second channel.
         const float* left = buffer.getReadPointer (0);
         const float* right = numChannels > 1 ? buffer.getReadPointer (1) : silence.data();
-        float* upsampled = oversampler.processSamplesUp (left, right, n);
+        const double step = (double) oversamplingFactor * sampleRate / targetRate;
 
-        sampleHold.process (upsampled, oversamplingFactor * n, numChannels, (double) oversamplingFactor * sampleRate / targetRate);
-
-        oversampler.processSamplesDown (buffer.getWritePointer (0), numChannels > 1 ? buffer.getWritePointer (1) : discarded.data(), n);
+        // Silence through an oversampler and a hold at rest comes out as the silence it
+        // is, and only the hold's phase moves: the high-rate pairs are never written.
+        if (sampleHold.isAtRest() && oversampler.restsOn (left, right, n))
+        {
+            sampleHold.advance (oversamplingFactor * n, step);
+        }
+        else
+        {
+            float* upsampled = oversampler.processSamplesUp (left, right, n);
+            sampleHold.process (upsampled, oversamplingFactor * n, numChannels, step);
+            oversampler.processSamplesDown (buffer.getWritePointer (0), numChannels > 1 ? buffer.getWritePointer (1) : discarded.data(), n);
+        }
     }
 
     if (postFilterOn)

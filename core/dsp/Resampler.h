@@ -23,7 +23,15 @@ namespace brivane
         // numChannels of each pair (1 or 2) are held; the rest of a pair is left alone.
         void process (float* pairs, int numPairs, int numChannels, double step) noexcept;
 
+        // Holding nothing but zeros: what it puts out for silent pairs is silence.
+        bool isAtRest() const noexcept;
+        // The phase's moves over numPairs silent pairs while at rest, the pairs unread.
+        void advance (int numPairs, double step) noexcept;
+
     private:
+        // heldChannels 0: at rest over silence, only the phase moves.
+        void holdOver (float* pairs, int numPairs, int heldChannels, double step) noexcept;
+
         double holdPhase = 0.0; // samples left until the next take, in [0, step)
         std::vector<double> heldValues;
     };

@@ -231,13 +231,30 @@ void StereoOversampler::downSamples (float* left, float* right, int n) noexcept
     }
 }
 
+bool StereoOversampler::upRestsOn (const float* left, const float* right, int n) const noexcept
+{
+    return isSilent (left, n) && isSilent (right, n)
+        && std::all_of (stages.begin(), stages.end(), [] (const Stage& stage) { return allZero (stage.upState); });
+}
+
+bool StereoOversampler::downRests() const noexcept
+{
+    return isSilent (thiranInput) && isSilent (thiranOutput)
+        && std::all_of (stages.begin(), stages.end(), [] (const Stage& stage) { return allZero (stage.downState) && isSilent (stage.delayed); });
+}
+
+bool StereoOversampler::restsOn (const float* left, const float* right, int n) const noexcept
+{
+    n = std::clamp (n, 0, maxSamples);
+    return upRestsOn (left, right, n) && downRests();
+}
+
 float* StereoOversampler::processSamplesUp (const float* left, const float* right, int n) noexcept
 {
     n = std::clamp (n, 0, maxSamples);
 
     // Allpasses at rest given silence give silence and stay at rest.
-    if (isSilent (left, n) && isSilent (right, n)
-        && std::all_of (stages.begin(), stages.end(), [] (const Stage& stage) { return allZero (stage.upState); }))
+    if (upRestsOn (left, right, n))
     {
         std::fill_n (output.begin(), 2 * n * getFactor(), 0.0f);
         return output.data();
@@ -261,8 +278,7 @@ void StereoOversampler::processSamplesDown (float* left, float* right, int n) no
 {
     n = std::clamp (n, 0, maxSamples);
 
-    if (isSilent (output.data(), 2 * n * getFactor()) && isSilent (thiranInput) && isSilent (thiranOutput)
-        && std::all_of (stages.begin(), stages.end(), [] (const Stage& stage) { return allZero (stage.downState) && isSilent (stage.delayed); }))
+    if (downRests() && isSilent (output.data(), 2 * n * getFactor()))
     {
         std::fill_n (left, n, 0.0f);
         std::fill_n (right, n, 0.0f);

@@ -38,6 +38,11 @@ namespace brivane
         // place since) into n samples of left and right.
         void processSamplesDown (float* left, float* right, int n) noexcept;
 
+        // True when up-sampling these n samples and down-sampling the result again gives
+        // silence and leaves every state as it is: silent input, all states at rest. Such
+        // a block may skip both calls (and whatever ran on the pairs, if it too gives zeros).
+        bool restsOn (const float* left, const float* right, int n) const noexcept;
+
     private:
         struct Stage
         {
@@ -50,6 +55,8 @@ namespace brivane
             Lanes delayed {}; // the delayed path's last pair, down, in lanes 0 and 1
         };
 
+        bool upRestsOn (const float* left, const float* right, int n) const noexcept;
+        bool downRests() const noexcept;
         static void makeSteps (const juce::Array<float>& coefficients, std::vector<Lanes>& steps, std::vector<LaneMask>& active);
         static Lanes upPair (Stage& stage, Lanes v) noexcept;
         static Lanes downPair (Stage& stage, Lanes v) noexcept;

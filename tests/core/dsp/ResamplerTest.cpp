@@ -224,3 +224,50 @@ TEST (Resampler, ReportsWholeSampleLatencyAndRendersWithoutAllocating)
     EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (locks, 0u);
 }
+
+// Silence through a resampler at rest is passed on without touching the high rate; what comes
+// out must still be what its parts compute, through the silence and the sounds after it. With
+// short blocks and a low target rate a hold's value outlasts blocks: the oversampler may come
+// to rest while the hold still holds the last of a decaying tail.
+TEST (Resampler, SilenceAtRestComesOutAsItsPartsCompute)
+{
+    struct Case { double targetRate; int blockSize; };
+    for (const auto [targetRate, blockSize] : { Case { 8000.0, 512 }, Case { 1000.0, 16 } })
+    {
+        SCOPED_TRACE (testing::Message() << targetRate << " Hz in blocks of " << blockSize);
+        Resampler resampler;
+        resampler.targetRate = targetRate;
+        resampler.preFilterOn = false;
+        resampler.postFilterOn = false;
+        auto spec = test::makeSpec (ResamplerRig::rate, 2, blockSize);
+        resampler.prepare (spec);
+        StereoOversampler oversampler (3);
+        oversampler.initProcessing (blockSize);
+        SampleHold sampleHold;
+        sampleHold.prepare (2);
+        const double step = 8.0 * ResamplerRig::rate / targetRate;
+
+        const auto noise = test::noise (blockSize, 11);
+        juce::AudioBuffer<float> buffer (2, blockSize), expected (2, blockSize);
+        RenderInfo info;
+        info.numSamples = blockSize;
+        const int blocks = 80 * 512 / blockSize;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const bool sound = b < 3 || (b >= blocks / 2 && b < blocks / 2 + 2);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (c, i, sound ? noise[(size_t) i] * (c == 0 ? 1.0f : -0.5f) : 0.0f);
+            expected.makeCopyOf (buffer);
+
+            resampler.render (buffer, info);
+            float* pairs = oversampler.processSamplesUp (expected.getReadPointer (0), expected.getReadPointer (1), blockSize);
+            sampleHold.process (pairs, 8 * blockSize, 2, step);
+            oversampler.processSamplesDown (expected.getWritePointer (0), expected.getWritePointer (1), blockSize);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (buffer.getSample (c, i), expected.getSample (c, i)) << "block " << b << ", channel " << c << ", sample " << i;
+        }
+    }
+}
