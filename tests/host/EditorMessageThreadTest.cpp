@@ -84,18 +84,29 @@ TEST_P (ThreadsOfALoadedBinary, EveryThreadTheLoadStartsSleepsWithNothingToDo)
     instance->setRateAndBufferSizeDetails (44100.0, 512);
     instance->prepareToPlay (44100.0, 512);
 
+    // A new juce::Thread names itself once it first runs, so on a busy machine JUCE's timer
+    // thread may still carry the name of the thread that started it when the threads are
+    // listed: its name is read again before it is judged.
+    const auto isJuceTimer = [] (pid_t id)
+    {
+        ThreadSample now;
+        return sampleThread (id, now) && now.name == "JUCE Timer";
+    };
+
     int started = 0;
     for (const auto& thread : sampleThreads())
     {
-        if (before.count (thread.id) != 0 || thread.name == "JUCE Timer")
+        if (before.count (thread.id) != 0 || isJuceTimer (thread.id))
             continue;
-        ++started;
         // A worker a second prepare replaced may still be on its way out when the threads are
         // listed (its JUCE thread has returned, the system's has not yet ended): an ended
         // thread wakes nobody.
         ThreadSample ended;
-        EXPECT_TRUE (waitUntilAsleep (thread.id, 100, 10000) || ! sampleThread (thread.id, ended))
-            << "\"" << thread.name << "\" keeps waking with nothing to do";
+        const bool asleep = waitUntilAsleep (thread.id, 100, 10000) || ! sampleThread (thread.id, ended);
+        if (isJuceTimer (thread.id))
+            continue;
+        ++started;
+        EXPECT_TRUE (asleep) << "\"" << thread.name << "\" keeps waking with nothing to do";
     }
     EXPECT_GT (started, 0) << "the load started no thread to look at";
 
