@@ -620,6 +620,147 @@ _brivane_patch_wrapper([=[#include "windows/juce_VBlankAttachement.cpp"]=]
                        "#include \"${_brivane_gui_copy_dir}/juce_VBlankAttachement.cpp\"" "vertical-blank copy")
 _brivane_use_module_copy(juce_gui_basics "${_brivane_gui_copy_dir}")
 
+# JUCE's timer thread woke four to five times for each timer message: after posting one it slept
+# until the message had run and then again until the next timer fell due, the message's own
+# wake-up call cut that second sleep short, and its millisecond count, truncated, often left a
+# timer one millisecond short of due after a full wait. A corrected copy of the module's timers
+# sleeps once per message: it posts and sleeps straight on to the next timer due (the timers it
+# posted for count from their period again, as the message will set them), waits for the last
+# message only when the next one falls due before it has run, and counts time to the
+# microsecond. Timers fall due when they did before.
+set(_brivane_events_copy_dir "${BRIVANE_GENERATED_DIR}/events")
+
+_brivane_read_juce_source(juce_events "timers/juce_Timer.cpp")
+_brivane_patch_wrapper([=[
+    void run() override
+    {
+        auto lastTime = Time::getMillisecondCounter();
+        ReferenceCountedObjectPtr<CallTimersMessage> messageToSend (new CallTimersMessage());
+
+        while (! threadShouldExit())
+        {
+            auto now = Time::getMillisecondCounter();
+            auto elapsed = (int) (now >= lastTime ? (now - lastTime)
+                                                  : (std::numeric_limits<uint32>::max() - (lastTime - now)));
+            lastTime = now;
+
+            auto timeUntilFirstTimer = getTimeUntilFirstTimer (elapsed);
+
+            if (timeUntilFirstTimer <= 0)
+            {
+                if (callbackArrived.wait (0))
+                {
+                    // already a message in flight - do nothing..
+                }
+                else
+                {
+                    messageToSend->post();
+
+                    if (! callbackArrived.wait (300))
+                    {
+                        // Sometimes our message can get discarded by the OS (e.g. when running as an RTAS
+                        // when the app has a modal loop), so this is how long to wait before assuming the
+                        // message has been lost and trying again.
+                        messageToSend->post();
+                    }
+
+                    continue;
+                }
+            }
+]=] [=[
+    void run() override
+    {
+        auto lastTime = Time::getMillisecondCounterHiRes();
+        double carriedMs = 0.0;
+        bool messageInFlight = false;
+        ReferenceCountedObjectPtr<CallTimersMessage> messageToSend (new CallTimersMessage());
+
+        while (! threadShouldExit())
+        {
+            // Brivane: whole milliseconds carry their remainder, so a full wait counts in full.
+            const auto now = Time::getMillisecondCounterHiRes();
+            const auto exact = jmax (0.0, now - lastTime) + carriedMs;
+            const auto elapsed = (int) exact;
+            carriedMs = exact - (double) elapsed;
+            lastTime = now;
+
+            auto timeUntilFirstTimer = getTimeUntilFirstTimer (elapsed);
+
+            if (timeUntilFirstTimer <= 0)
+            {
+                if (messageInFlight && ! callbackArrived.wait (0))
+                {
+                    // The last message has not run yet: wait for it. Sometimes a message gets
+                    // discarded by the OS (e.g. in a host's modal loop), so after this long it is
+                    // taken as lost and posted again.
+                    if (callbackArrived.wait (300))
+                        messageInFlight = false;
+                    else
+                        messageToSend->post();
+
+                    continue;
+                }
+
+                // Brivane: post and sleep on to the next timer due; the message sets the timers
+                // it calls to their period, counted from here.
+                callbackArrived.reset();
+                messageInFlight = true;
+                messageToSend->post();
+                timeUntilFirstTimer = getTimeUntilFirstTimerAfterCall();
+            }
+]=] "one sleep per message")
+_brivane_patch_wrapper([=[
+            auto* timer = first.timer;
+            first.countdownMs = timer->timerPeriodMs;
+            shuffleTimerBackInQueue (0);
+            notify();
+]=] [=[
+            auto* timer = first.timer;
+            first.countdownMs = timer->timerPeriodMs;
+            shuffleTimerBackInQueue (0);
+]=] "no wake-up for a timer called")
+_brivane_patch_wrapper([=[
+            // avoid getting stuck in a loop if a timer callback repeatedly takes too long
+            if (Time::getMillisecondCounter() > timeout)
+                break;
+]=] [=[
+            // avoid getting stuck in a loop if a timer callback repeatedly takes too long
+            if (Time::getMillisecondCounter() > timeout)
+            {
+                // Brivane: the thread counted on these timers being called: it looks again.
+                notify();
+                break;
+            }
+]=] "timers left due")
+_brivane_patch_wrapper([=[
+    void handleAsyncUpdate() override
+]=] [=[
+    // The time until the first timer once the message just posted has run: the timers due
+    // count from their period again.
+    int getTimeUntilFirstTimerAfterCall()
+    {
+        const LockType::ScopedLockType sl (lock);
+
+        if (timers.empty())
+            return 1000;
+
+        auto first = std::numeric_limits<int>::max();
+
+        for (auto& t : timers)
+            first = jmin (first, t.countdownMs > 0 ? t.countdownMs : t.timer->timerPeriodMs);
+
+        return first;
+    }
+
+    void handleAsyncUpdate() override
+]=] "time after a call")
+file(CONFIGURE OUTPUT "${_brivane_events_copy_dir}/juce_Timer.cpp" CONTENT "${_brivane_wrapper_text}")
+
+_brivane_read_juce_source(juce_events "juce_events.cpp")
+_brivane_patch_wrapper([=[#include "timers/juce_Timer.cpp"]=]
+                       "#include \"${_brivane_events_copy_dir}/juce_Timer.cpp\"" "timers copy")
+_brivane_use_module_copy(juce_events "${_brivane_events_copy_dir}")
+
 # JUCE's plug-in hosting, which the host tests and the benchmarks load the built binaries
 # through, polled while nothing happened: its LV2 worker thread looked for work every
 # millisecond, with or without a plug-in that uses it (a thousand wake-ups a second in every

@@ -83,3 +83,58 @@ TEST (WindowTimer, SleepsWhileNothingWaitsToBePaintedAndWakesForRepaintsAndListe
     letTheWindowSettle (timerThread);
     EXPECT_LT (timerRunsWhileDispatching (timerThread, 1000), atRest) << "the timer kept running after its listener went";
 }
+
+// JUCE's timer thread sleeps once for each message it posts (it used to sleep until the
+// message had run and again until the next timer, four to five runs a message), and its
+// timers still fall due on their periods, also after a callback moves its own timer's period.
+TEST (JuceTimerThread, SleepsOncePerMessageAndTimersKeepTheirPeriods)
+{
+    struct Counting : juce::Timer
+    {
+        std::function<void (Counting&)> onCall;
+        int calls = 0;
+        void timerCallback() override
+        {
+            ++calls;
+            if (onCall)
+                onCall (*this);
+        }
+    };
+
+    Counting fast, slow;
+    fast.startTimer (10);
+    slow.startTimer (35);
+    ASSERT_TRUE (dispatchUntil ([&] { return fast.calls > 0 && slow.calls > 0; }, 2000));
+    const auto timerThread = juceTimerThread();
+    ASSERT_NE (timerThread, 0);
+
+    const auto fastBefore = fast.calls, slowBefore = slow.calls;
+    const auto runs = timerRunsWhileDispatching (timerThread, 1000);
+    const auto fastCalls = fast.calls - fastBefore, slowCalls = slow.calls - slowBefore;
+    EXPECT_LE (fastCalls, 101);
+    EXPECT_GE (fastCalls, 40);
+    EXPECT_LE (slowCalls, 29);
+    EXPECT_GE (slowCalls, 11);
+    // The two timers' messages (one when both fall due together) and the loop's own look
+    // every 100 ms.
+    EXPECT_LE (runs, (std::uint64_t) (fastCalls + slowCalls + (fastCalls + slowCalls) / 2 + 15))
+        << fastCalls << " and " << slowCalls << " calls";
+    fast.stopTimer();
+    slow.stopTimer();
+
+    // A callback that shortens its own timer's period is called on the new one (counted, as
+    // JUCE counts, from when its message was posted: a call may come a little sooner than a
+    // period after the last, never several sooner).
+    Counting moving;
+    double secondCall = 0.0;
+    moving.onCall = [&] (Counting& t)
+    {
+        if (t.calls == 1)
+            t.startTimer (10);
+        if (t.calls == 2)
+            secondCall = juce::Time::getMillisecondCounterHiRes();
+    };
+    moving.startTimer (300);
+    ASSERT_TRUE (dispatchUntil ([&] { return moving.calls >= 20; }, 3000)) << moving.calls << " calls";
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - secondCall, 18 * 10.0 - 5.0);
+}
