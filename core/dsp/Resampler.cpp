@@ -63,7 +63,7 @@ void SampleHold::process (float* pairs, int numPairs, int numChannels, double st
     // Holding zeros over silence gives silence: only the phase moves, and no channel is
     // taken or written.
     if (isAtRest() && isSilent (pairs, 2 * numPairs))
-        holdOver (nullptr, numPairs, 0, step);
+        advance (numPairs, step);
     else
         holdOver (pairs, numPairs, std::min (numChannels, (int) heldValues.size()), step);
 }
