@@ -11,15 +11,33 @@ public:
     void add (ValueHop& hop)
     {
         hops.add (&hop);
-        if (! isTimerRunning())
-            startTimer (hopIntervalMs);
+        run();
     }
 
     void remove (ValueHop& hop)
     {
         hops.removeFirstMatchingValue (&hop);
-        if (hops.isEmpty())
-            stopTimer();
+        stopWhenUnused();
+    }
+
+    void add (TimerRest& rest)
+    {
+        rests.addIfNotAlreadyThere (&rest);
+        run();
+    }
+
+    void remove (TimerRest& rest)
+    {
+        rests.removeFirstMatchingValue (&rest);
+        stopWhenUnused();
+    }
+
+    // A value changed on the message thread: what rests has work again, most likely.
+    void wakeResting()
+    {
+        for (int i = rests.size(); --i >= 0;)
+            if (i < rests.size())
+                rests.getUnchecked (i)->wake();
     }
 
     int interval() const { return getTimerInterval(); }
@@ -39,13 +57,31 @@ private:
             }
         }
 
+        // A resting timer that finds work leaves the list (woken); each index is looked up again.
+        for (int i = rests.size(); --i >= 0;)
+            if (i < rests.size())
+                rests.getUnchecked (i)->lookWhileResting();
+
         // Nothing watched changes: tick less often (as JUCE's parameter state does).
         const int next = delivered ? hopIntervalMs : juce::jmin (idleHopIntervalMs, getTimerInterval() + hopIntervalMs);
         if (isTimerRunning() && next != getTimerInterval())
             startTimer (next);
     }
 
+    void run()
+    {
+        if (! isTimerRunning())
+            startTimer (hopIntervalMs);
+    }
+
+    void stopWhenUnused()
+    {
+        if (hops.isEmpty() && rests.isEmpty())
+            stopTimer();
+    }
+
     juce::Array<ValueHop*> hops;
+    juce::Array<TimerRest*> rests;
 };
 
 int ValueHop::tickIntervalMs()
@@ -73,6 +109,7 @@ void ValueHop::push() noexcept
         pending.exchange (false, std::memory_order_acq_rel);
         if (deliver)
             deliver();
+        clock->wakeResting();
         return;
     }
 
@@ -84,6 +121,42 @@ void ValueHop::deliverPending()
     // A change after the flag is cleared raises it again and comes next tick.
     if (pending.exchange (false, std::memory_order_acquire) && deliver)
         deliver();
+}
+
+TimerRest::TimerRest (juce::Timer& t, std::function<bool()> lookFunction)
+    : timer (t), look (std::move (lookFunction))
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+}
+
+TimerRest::~TimerRest()
+{
+    clock->remove (*this);
+}
+
+void TimerRest::rest()
+{
+    if (resting || ! timer.isTimerRunning())
+        return;
+    period = timer.getTimerInterval();
+    timer.stopTimer();
+    resting = true;
+    clock->add (*this);
+}
+
+void TimerRest::wake()
+{
+    if (! resting)
+        return;
+    resting = false;
+    clock->remove (*this);
+    timer.startTimer (period);
+}
+
+void TimerRest::lookWhileResting()
+{
+    if (resting && look && look())
+        wake();
 }
 
 ParameterHop::ParameterHop (juce::AudioProcessorParameter& p, std::function<void (float)> onChangeFunction)

@@ -51,6 +51,7 @@ namespace brivane::platform
         static int tickIntervalMs();
 
     private:
+        friend class TimerRest;
         class Clock;
         juce::SharedResourcePointer<Clock> clock;
 
@@ -61,6 +62,39 @@ namespace brivane::platform
         std::atomic<bool> pending { false };
 
         JUCE_DECLARE_NON_COPYABLE (ValueHop)
+    };
+
+    // Stops a message-thread timer while it finds nothing to do, and starts it again at its
+    // own period once it does. The owner's tick calls rest() when it did nothing; the timer
+    // then stops and the hops' shared clock (30 to 120 ms) runs `look` at each of its ticks,
+    // which does the tick's work if there is any and says whether there was. When it was,
+    // or a value changes on the message thread, the timer runs again at its period.
+    // Construct and destroy on the message thread; destroy it before the timer.
+    class TimerRest
+    {
+    public:
+        TimerRest (juce::Timer& timer, std::function<bool()> look);
+        ~TimerRest();
+
+        // The tick found nothing: the timer stops and the clock looks instead.
+        void rest();
+
+        // The timer runs again at the period it had; nothing when it is not resting.
+        void wake();
+
+        bool isResting() const noexcept { return resting; }
+
+        // The clock's tick: runs `look` and wakes the timer when it found work.
+        void lookWhileResting();
+
+    private:
+        juce::SharedResourcePointer<ValueHop::Clock> clock;
+        juce::Timer& timer;
+        std::function<bool()> look;
+        int period = 0;
+        bool resting = false;
+
+        JUCE_DECLARE_NON_COPYABLE (TimerRest)
     };
 
     // Gives a slider what JUCE's slider attachment gives it of its parameter: the value

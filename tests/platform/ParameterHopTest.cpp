@@ -167,6 +167,59 @@ TEST (ValueHop, TheTimerSlowsDownWhileNothingArrives)
     EXPECT_EQ (platform::ValueHop::tickIntervalMs(), 0);
 }
 
+// A timer whose ticks find nothing stops; the shared clock looks for its work instead, and
+// work found there, or a value changed on the message thread, runs it again at its period.
+TEST (TimerRest, AnIdleTimerStopsUntilALookOrAChangeFindsWork)
+{
+    struct Ticker : juce::Timer
+    {
+        std::atomic<int> work { 0 }; // what another thread leaves for the editor
+        int ticks = 0, looks = 0, done = 0;
+
+        bool doWork()
+        {
+            if (work.exchange (0) == 0)
+                return false;
+            ++done;
+            return true;
+        }
+        void timerCallback() override
+        {
+            ++ticks;
+            if (! doWork())
+                rest.rest();
+        }
+        platform::TimerRest rest { *this, [this] { ++looks; return doWork(); } };
+    };
+
+    OneParameter processor;
+    {
+        Ticker t;
+        t.startTimer (33);
+        ASSERT_TRUE (dispatchUntil ([&] { return t.rest.isResting(); }));
+        EXPECT_FALSE (t.isTimerRunning());
+        EXPECT_GT (platform::ValueHop::tickIntervalMs(), 0); // the clock runs for it alone
+        platform::ParameterHop hop (*processor.parameter, [] (float) {});
+        const int ticks = t.ticks;
+        ASSERT_TRUE (dispatchUntil ([&] { return t.looks >= 2; }));
+        EXPECT_EQ (t.ticks, ticks);
+
+        std::thread ([&t] { t.work = 1; }).join();
+        ASSERT_TRUE (dispatchUntil ([&] { return t.isTimerRunning(); }));
+        EXPECT_EQ (t.done, 1);
+        EXPECT_EQ (t.getTimerInterval(), 33);
+        EXPECT_FALSE (t.rest.isResting());
+
+        ASSERT_TRUE (dispatchUntil ([&] { return t.rest.isResting(); }));
+        processor.parameter->setValueNotifyingHost (0.25f);
+        EXPECT_TRUE (t.isTimerRunning());
+        EXPECT_EQ (t.getTimerInterval(), 33);
+        ASSERT_TRUE (dispatchUntil ([&] { return t.rest.isResting(); }));
+    }
+    // A resting timer gone, nothing is left for the clock.
+    EXPECT_EQ (platform::ValueHop::tickIntervalMs(), 0);
+}
+
 TEST (ParameterHop, MessageThreadChangesArriveAtOnceAndReplaceAWaitingValue)
 {
     OneParameter processor;

@@ -146,3 +146,54 @@ TEST_F (PowerDisplay, NoBlockReachesAViewOnceItsDestructionBegan)
     EXPECT_EQ (processor->visualiser.load(), nullptr);
     EXPECT_FALSE (processor->editorVisible.load());
 }
+
+// The editor's update, both preset bars and the waveform tick every 33 ms only while they
+// have something to do; at rest the hops' clock looks for them at its own pace.
+TEST_F (PowerDisplay, IdleTimersRestAndRunAgainWhenSomethingChanges)
+{
+    prepare (48000.0, 512);
+    auto editor = open();
+    editor->setVisible (true);
+    auto& view = editor->mainView;
+    const std::pair<const char*, juce::Timer*> timers[] {
+        { "update", editor.get() }, { "waveform", &view.visualiser },
+        { "framework bar", &editor->presetMenu }, { "product bar", &editor->productPresetMenu },
+    };
+    const auto silence = juce::AudioBuffer<float> (2, 512 * 4);
+    const auto allResting = [&]
+    {
+        return std::none_of (std::begin (timers), std::end (timers), [] (auto& t) { return t.second->isTimerRunning(); });
+    };
+    const auto runningNames = [&]
+    {
+        juce::StringArray names;
+        for (auto& [name, timer] : timers)
+            if (timer->isTimerRunning())
+                names.add (name);
+        return names.joinIntoString (", ");
+    };
+
+    run (*processor, silence, 512);
+    EXPECT_TRUE (brivane::test::dispatchUntil (allResting)) << "still running: " << runningNames();
+
+    // A sound reaches the waveform through the clock's look, which repaints it and
+    // restarts its timer at its period.
+    run (*processor, noiseBuffer (2, 512 * 4), 512);
+    EXPECT_TRUE (brivane::test::dispatchUntil ([&] { return view.visualiser.isTimerRunning(); }));
+    EXPECT_EQ (view.visualiser.getTimerInterval(), 33);
+
+    // Switching the power off on the message thread wakes the update at once; it then
+    // follows the fade to its end and rests again.
+    run (*processor, silence, 512);
+    EXPECT_TRUE (brivane::test::dispatchUntil (allResting)) << "still running: " << runningNames();
+    setPlain (kParamFadeOut, 0.0f);
+    setPlain (kParamPower, 0.0f);
+    EXPECT_TRUE (editor->isTimerRunning());
+    EXPECT_EQ (editor->getTimerInterval(), 33);
+    run (*processor, silence, 512);
+    EXPECT_EQ (processor->powerLevel.load(), 0.0f);
+    EXPECT_TRUE (brivane::test::dispatchUntil (allResting)) << "still running: " << runningNames();
+    EXPECT_EQ (view.overlayOpacity, 1.0f);
+    EXPECT_EQ (view.visualiser.getAlpha(), 0.0f);
+    EXPECT_EQ (view.overlayImage.getAlpha(), 1.0f);
+}

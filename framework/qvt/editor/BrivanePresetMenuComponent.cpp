@@ -243,6 +243,20 @@ void BrivanePresetMenuComponent::presetChanged (const String& path)
 {
     nameLabel.setText (nameOf (path), dontSendNotification);
     nameLabel.setFont (nameLabel.getFont().withStyle (Font::plain));
+    styleRest.wake();
+}
+
+bool BrivanePresetMenuComponent::restyleLabel()
+{
+    const bool italic = nameLabel.getFont().isItalic();
+    updatePresetLabelStyle();
+    return nameLabel.getFont().isItalic() != italic;
+}
+
+void BrivanePresetMenuComponent::timerCallback()
+{
+    if (! restyleLabel())
+        styleRest.rest();
 }
 
 void BrivanePresetMenuComponent::updatePresetLabelStyle()

@@ -4,6 +4,7 @@
 
 #include <framework/qvt/controls/QVTComponentBase.h>
 #include <framework/qvt/controls/QVTImageButton.h>
+#include <platform/ParameterHop.h>
 
 #include <memory>
 
@@ -28,7 +29,8 @@ namespace juce
         // A press that started on the name label opens the preset menu.
         void mouseDown (const MouseEvent&) override;
         void resized() override {}
-        void timerCallback() override { updatePresetLabelStyle(); }
+        // The label style; the timer rests while the style stays as it is.
+        void timerCallback() override;
         void labelTextChanged (Label*) override {}
         // A committed edit that changes the name renames the current preset.
         virtual void editorHidden (Label*, TextEditor&) override;
@@ -55,6 +57,12 @@ namespace juce
         void writeNewPreset (const File& file);
 
         brivane::platform::FolderWalkGuard walkGuard;
+
+        // Whether updatePresetLabelStyle changed the label's style.
+        bool restyleLabel();
+
+        // Last: it goes first.
+        brivane::platform::TimerRest styleRest { *this, [this] { return restyleLabel(); } };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrivanePresetMenuComponent)
     };

@@ -86,6 +86,7 @@ void PresetMenuComponent::presetChanged (const String& path)
     showName (path);
     selectionBox->nameLabel.setEditable (false, true, true);
     rebuildPopupMenu();
+    styleRest.wake();
 }
 
 void PresetMenuComponent::updateNameStyle()
@@ -94,6 +95,21 @@ void PresetMenuComponent::updateNameStyle()
     auto& label = selectionBox->nameLabel;
     if (label.getFont().isItalic() != italic)
         label.setFont (label.getFont().withStyle (italic ? Font::italic : Font::plain));
+}
+
+bool PresetMenuComponent::restyleName()
+{
+    if (selectionBox == nullptr)
+        return false;
+    const bool italic = selectionBox->nameLabel.getFont().isItalic();
+    updateNameStyle();
+    return selectionBox->nameLabel.getFont().isItalic() != italic;
+}
+
+void PresetMenuComponent::timerCallback()
+{
+    if (! restyleName())
+        styleRest.rest();
 }
 
 void PresetMenuComponent::setMenuColours (Colour first, Colour second)

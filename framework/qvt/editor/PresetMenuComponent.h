@@ -7,6 +7,7 @@
 #include <framework/qvt/controls/PopupMenuLookAndFeel.h>
 #include <framework/qvt/controls/QVTComponentBase.h>
 #include <platform/Dialogs.h>
+#include <platform/ParameterHop.h>
 
 #include <functional>
 #include <memory>
@@ -36,7 +37,8 @@ namespace juce
         void addComponents();
 
         void resized() override;
-        void timerCallback() override { updateNameStyle(); }
+        // The name style; the timer rests while the style stays as it is.
+        void timerCallback() override;
         void presetChanged (const String& path) override;
         void buttonClicked (Button*) override {}
         // Recolours the bar's dialogs and menus.
@@ -111,6 +113,12 @@ namespace juce
 
         brivane::platform::FolderWalkGuard walkGuard;
         int commandOffset = 0;
+
+        // Whether updateNameStyle changed the name's style.
+        bool restyleName();
+
+        // Last: it goes first.
+        brivane::platform::TimerRest styleRest { *this, [this] { return restyleName(); } };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetMenuComponent)
     };

@@ -157,6 +157,8 @@ int QVTAudioProcessorEditorBase::getControlParameterIndex (juce::Component& comp
 void QVTAudioProcessorEditorBase::timerCallback()
 {
     updateUI();
+    if (updateCanRest())
+        updateRest.rest();
 }
 
 void QVTAudioProcessorEditorBase::buttonClicked (juce::Button*) {}
@@ -260,6 +262,7 @@ std::function<void (juce::QVTMidiMapping)> QVTAudioProcessorEditorBase::learnReq
     {
         if (auto* p = frameworkProcessor())
             p->armMidiLearn (mapping);
+        updateRest.wake();
     };
 }
 
@@ -283,6 +286,18 @@ juce::String QVTAudioProcessorEditorBase::learnedTargetText (const juce::QVTMidi
     static const char* const pitchClasses[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     // Note 0 is C-2, 60 is C3.
     return "(" + juce::String (pitchClasses[mapping.number % 12]) + juce::String (mapping.number / 12 - 2) + ")";
+}
+
+bool QVTAudioProcessorEditorBase::baseUpdateCanRest()
+{
+    if (repaintOnUpdate)
+        return false;
+    auto* p = frameworkProcessor();
+    if (p == nullptr)
+        return true;
+    // Learning is polled for its end; a learned mapping not yet shown waits for the update.
+    const auto& panel = midiLearnComponent;
+    return ! p->isMidiLearnActive() && (! panel.isVisible() || panel.isTimerRunning());
 }
 
 void QVTAudioProcessorEditorBase::updateMidiLearnDisplay()

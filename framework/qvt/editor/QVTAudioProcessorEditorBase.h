@@ -16,6 +16,7 @@
 #include <framework/qvt/controls/QVTTempoBoxComponent.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <platform/ParameterHop.h>
 
 #include <functional>
 #include <memory>
@@ -86,6 +87,11 @@ public:
     // Every 33 ms on the message thread: the MIDI-learn display, then a repaint of the
     // editor when repaintOnUpdate.
     virtual void updateUI();
+    // True when an update now would change nothing shown; it may settle at once what the
+    // updates would only move unseen. The timer then rests until a look at the hops' pace,
+    // or a parameter changed on the message thread, finds this false. Here: never, so an
+    // editor that updates more than this base knows of keeps its timer.
+    virtual bool updateCanRest() { return false; }
     // Hook for products; does nothing here.
     virtual void componentAltClicked (juce::Component*);
     // Adds the slider to the parent and prepares it: style, JUCE's value popup on drag and
@@ -148,6 +154,9 @@ protected:
     // The processor's framework side; null only for a processor of another kind.
     QVTAudioProcessorBase* frameworkProcessor() const;
 
+    // Neither a repaint at each update nor the MIDI-learn display has anything to do.
+    bool baseUpdateCanRest();
+
     // The table entry of a GUI-size id; an id without one gets the default entry (id -1,
     // scale 1.0) added under it.
     QVTGuiSize guiSizeEntry (int id);
@@ -168,6 +177,15 @@ private:
     void saveMidiMappings();
     // A menu action that runs only while this editor exists.
     std::function<void()> menuAction (void (QVTAudioProcessorEditorBase::*action)());
+
+    // Last: it goes first, while everything its look reads still exists.
+    brivane::platform::TimerRest updateRest { *this, [this]
+    {
+        if (updateCanRest())
+            return false;
+        updateUI();
+        return true;
+    } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QVTAudioProcessorEditorBase)
 };

@@ -152,11 +152,22 @@ bool AudioVisualiserComponent::pictureChanged()
     return changed;
 }
 
-void AudioVisualiserComponent::timerCallback()
+bool AudioVisualiserComponent::repaintIfChanged()
 {
     // Fully transparent, the component draws nothing; making it visible again repaints it.
     if (pictureChanged() && getAlpha() > 0.0f)
+    {
         repaint();
+        return true;
+    }
+    return false;
+}
+
+void AudioVisualiserComponent::timerCallback()
+{
+    // An entry still being written is looked at again by the rest's look.
+    if (! repaintIfChanged())
+        pictureRest.rest();
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <platform/ParameterHop.h>
 
 #include <atomic>
 #include <memory>
@@ -70,6 +71,7 @@ namespace brivane
         void paint (juce::Graphics&) override;
         virtual void paintChannel (juce::Graphics&, juce::Rectangle<float> strip, const Level* ring, int numLevels,
                                    int newest);
+        // Repaints when the picture changed; rests while it stays the same.
         void timerCallback() override;
 
         // Message thread: whether the picture differs from the one last asked for (and takes
@@ -87,7 +89,15 @@ namespace brivane
         juce::Colour waveformTopColour { 0xFFFFFFFF };
         juce::Colour waveformBottomColour { 0xFFFFFFFF };
 
+        bool isResting() const noexcept { return pictureRest.isResting(); }
+
     private:
+        // Whether the tick repainted.
+        bool repaintIfChanged();
+
+        // Last: it goes first.
+        brivane::platform::TimerRest pictureRest { *this, [this] { return repaintIfChanged(); } };
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioVisualiserComponent)
     };
 }

@@ -46,6 +46,12 @@ namespace
     int transparencyFor (float alpha) { return 255 - juce::jlimit (0, 255, juce::roundToInt (alpha * 255.0)); }
     int transparencyOf (const juce::Component& c) { return juce::roundToInt ((1.0f - c.getAlpha()) * 255.0f); }
 
+    // Halves the distance to the target at each update; settles where halving rounds back.
+    float nextOverlayOpacity (float opacity, float level)
+    {
+        return (float) (0.5 * (double) opacity + 0.5 * (1.0 - (double) level));
+    }
+
     // setAlpha repaints the component when its stored byte changes.
     void followOpacity (juce::Component& component, float alpha)
     {
@@ -161,11 +167,31 @@ void BrivaneRevaloAudioProcessorEditor::updateUI()
 
     const auto level = audioProcessor.powerLevel.load (std::memory_order_relaxed);
 
-    // Halves the distance to the target at each update.
-    mainView.overlayOpacity = (float) (0.5 * (double) mainView.overlayOpacity + 0.5 * (1.0 - (double) level));
+    mainView.overlayOpacity = nextOverlayOpacity (mainView.overlayOpacity, level);
 
     followOpacity (mainView.overlayImage, mainView.overlayOpacity);
     followOpacity (mainView.visualiser, level);
+}
+
+bool BrivaneRevaloAudioProcessorEditor::updateCanRest()
+{
+    const auto level = audioProcessor.powerLevel.load (std::memory_order_relaxed);
+    auto& overlay = mainView.overlayOpacity;
+    if (! baseUpdateCanRest() || transparencyFor (level) != transparencyOf (mainView.visualiser)
+        || transparencyFor (nextOverlayOpacity (overlay, level)) != transparencyOf (mainView.overlayImage))
+        return false;
+
+    // Halving towards 0 takes some 150 updates below what the alpha shows: the overlay takes
+    // the value its halving settles on now.
+    for (int i = 0; i < 2000; ++i)
+    {
+        const auto next = nextOverlayOpacity (overlay, level);
+        if (next == overlay)
+            break;
+        overlay = next;
+    }
+    followOpacity (mainView.overlayImage, overlay);
+    return true;
 }
 
 void BrivaneRevaloAudioProcessorEditor::setupQVTSlider (juce::QVTSlider& slider, juce::Component* parent,

@@ -27,6 +27,8 @@ public:
 
     void resized() override;
     void updateUI() override;
+    // Nothing to show: no MIDI learn, both opacities shown as the power level has them.
+    bool updateCanRest() override;
     // The base's set-up; the typed-value editor is then 80 x 40 with a centred 18-pixel text.
     void setupQVTSlider (juce::QVTSlider&, juce::Component* parent, juce::LookAndFeel*,
                          juce::Slider::SliderStyle) override;
