@@ -4,6 +4,9 @@
 #include <support/Signals.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <xmmintrin.h>
 #include <atomic>
 #include <random>
 #include <thread>
@@ -154,6 +157,101 @@ TEST (Convolution, EqualsDirectConvolutionForBurstsBetweenSilences)
     };
     for (const auto& c : cases)
         expectDirectConvolution (c.block, c.ir, c.calls, c.limit, true);
+}
+
+// Silence long enough for every ring to hold only zeros is not copied, scanned or mixed:
+// each case comes out bit for bit as its twin fed the smallest subnormal in place of
+// silence (flushed to zero, so computed all through), through sound, silence and sound
+// again, a new response taking over and a Reset within the silences.
+TEST (Convolution, SilenceAtRestComesOutAsComputed)
+{
+    struct FlushDenormals
+    {
+        const unsigned saved = _mm_getcsr();
+        FlushDenormals() { _mm_setcsr (saved | 0x8040); }
+        ~FlushDenormals() { _mm_setcsr (saved); }
+    } flush;
+
+    const struct
+    {
+        const char* name;
+        int block;
+        std::vector<int> calls;
+        float preDelayMs, mix, processingRate;
+        bool mono, dryOnly;
+        int irChannels;
+    } cases[] = {
+        { "plain", 256, { 256 }, 0.0f, 0.5f, 48000.0f, false, false, 2 },
+        { "odd calls, pre-delay", 128, { 77, 300, 5 }, 120.0f, 0.7f, 48000.0f, false, false, 1 },
+        { "mono", 64, { 64, 33 }, 0.0f, 0.5f, 48000.0f, true, false, 1 },
+        { "mono, stereo response", 512, { 100, 1000 }, 10.0f, 1.0f, 48000.0f, true, false, 2 },
+        { "resampled", 256, { 100, 256 }, 20.0f, 0.5f, 32000.0f, false, false, 2 },
+        { "dry only", 512, { 512, 1001 }, 0.0f, 0.3f, 48000.0f, false, true, 2 },
+        { "fully wet", 1024, { 700 }, 250.0f, 1.0f, 48000.0f, false, false, 2 },
+    };
+    const auto response = [] (int channels, unsigned seed)
+    {
+        Signal ir;
+        for (int c = 0; c < channels; ++c)
+            ir.push_back (decayingNoise (3000, seed + static_cast<unsigned> (c)));
+        return ir;
+    };
+
+    // Bits, as comparisons flush subnormals too.
+    const auto bits = [] (float x)
+    {
+        uint32_t b;
+        std::memcpy (&b, &x, sizeof (b));
+        return b;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto render = [&] (float silence)
+        {
+            Engine e (kRate, 2, c.block);
+            e.engine->SetParameter (104, 0.0f);
+            e.engine->SetParameter (102, c.mix);
+            e.engine->SetParameter (103, c.preDelayMs);
+            e.engine->SetParameter (107, c.dryOnly ? 1.0f : 0.0f);
+            e.engine->SetParameter (110, c.mono ? 1.0f : 0.0f);
+            EXPECT_EQ (e.engine->SetParameter (109, c.processingRate), 0);
+            EXPECT_EQ (e.load (response (c.irChannels, 21), kRate), 0);
+            e.prepare();
+
+            Signal out (2);
+            unsigned seed = 30;
+            const auto play = [&] (size_t sound, size_t quiet)
+            {
+                Signal input { brivane::test::noise (sound + quiet, seed), brivane::test::noise (sound + quiet, seed + 1) };
+                seed += 2;
+                for (auto& channel : input)
+                    std::fill (channel.begin() + static_cast<std::ptrdiff_t> (sound), channel.end(), silence);
+                const auto part = e.run (input, c.calls);
+                // The dry signal is copied, not computed: the twin's subnormals count as zeros.
+                for (size_t ch = 0; ch < 2; ++ch)
+                    for (const float s : part[ch])
+                        out[ch].push_back (bits (s) == 1 ? 0.0f : s);
+            };
+            play (5000, 90001);
+            // A new response taken over at rest, then sound through it.
+            EXPECT_EQ (e.load (response (c.irChannels, 40), kRate), 0);
+            EXPECT_EQ (e.engine->ApplyParameterChanges (nullptr, nullptr), 0);
+            play (0, 3 * c.block + 1);
+            play (4099, 80000);
+            e.engine->Reset();
+            play (2000, 70000);
+            play (c.block + 3, 5);
+            return out;
+        };
+        const auto silent = render (0.0f), twin = render (std::numeric_limits<float>::denorm_min());
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            ASSERT_EQ (silent[ch].size(), twin[ch].size());
+            for (size_t i = 0; i < silent[ch].size(); ++i)
+                ASSERT_EQ (bits (silent[ch][i]), bits (twin[ch][i])) << "channel " << ch << ", sample " << i;
+        }
+    }
 }
 
 TEST (Convolution, ImpulseReproducesTheProcessedResponse)

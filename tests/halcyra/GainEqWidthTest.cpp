@@ -4,11 +4,15 @@
 #include <products/halcyra/modules/Halcyra_GainModule.h>
 #include <products/halcyra/modules/Halcyra_WidthModule.h>
 #include <products/halcyra/modules/HalcyraVelkPluginFactory.h>
+#include <products/halcyra/modules/Halcyra_ReverbModule.h>
 
 #include <gtest/gtest.h>
 #include <support/Signals.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <limits>
 
 using namespace brivane;
@@ -124,6 +128,72 @@ TEST (HalcyraEQ, SilenceAfterSoundComesOutAsComputed)
         return out;
     };
     EXPECT_EQ (render (0.0f), render (std::numeric_limits<float>::denorm_min()));
+}
+
+// Gain, width and the reverb's drive pass zeros on untouched while still, their ramps moving
+// on: bit for bit what the twin fed the smallest subnormal in place of silence computes,
+// through sound, silence with a glide in it, and sound again, in odd blocks.
+TEST (HalcyraModules, SilenceAtRestComesOutAsComputed)
+{
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<IModule>()> make;
+        std::vector<std::pair<size_t, float>> settings, glide;
+        int block;
+        bool offline;
+        size_t silence;
+    } cases[] = {
+        { "gain", [] { return std::make_unique<Halcyra_GainModule> ("Output", "Output"); }, { { 0, -3.0f } }, { { 0, 7.0f } }, 333, false, 4000 },
+        { "width", [] { return std::make_unique<Halcyra_WidthModule>(); }, { { 0, 0.3f } }, { { 0, 0.9f } }, 97, false, 4000 },
+        { "drive", [] { return std::make_unique<Halcyra_ReverbModule>(); },
+          { { Halcyra_ReverbModule::mode, 2.0f }, { Halcyra_ReverbModule::size, 0.0f }, { Halcyra_ReverbModule::distortion, 0.1f } },
+          { { Halcyra_ReverbModule::distortion, 0.6f } }, 500, true, 200000 },
+    };
+    const auto bits = [] (float x)
+    {
+        std::uint32_t b;
+        std::memcpy (&b, &x, sizeof (b));
+        return b;
+    };
+    for (const auto& c : cases)
+    {
+        const auto render = [&] (float silence)
+        {
+            juce::ScopedNoDenormals noDenormals;
+            const auto module = c.make();
+            ModuleRig rig (*module, c.block, c.offline);
+            for (const auto& [index, value] : c.settings)
+                rig.set (index, value);
+            rig.prepare (48000.0);
+
+            std::vector<std::vector<float>> out (2);
+            unsigned seed = 3;
+            const auto run = [&] (size_t sound, size_t length)
+            {
+                auto left = noise (length, seed++, 0.5f), right = noise (length, seed++, 0.5f);
+                std::fill (left.begin() + (long) sound, left.end(), silence);
+                std::fill (right.begin() + (long) sound, right.end(), silence);
+                const auto part = rig.run (left, right);
+                for (size_t ch = 0; ch < 2; ++ch)
+                    for (const auto s : part[ch])
+                        out[ch].push_back (bits (s) == 1 ? 0.0f : s);
+            };
+            run (3000, 3000 + c.silence);
+            for (const auto& [index, value] : c.glide)
+                rig.set (index, value);
+            run (0, c.silence);
+            // A glide that starts from where the rest left the ramp.
+            for (const auto& [index, value] : c.settings)
+                rig.set (index, value);
+            run (1000, 1000 + c.silence);
+            return out;
+        };
+        const auto silent = render (0.0f), twin = render (std::numeric_limits<float>::denorm_min());
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < silent[ch].size(); ++i)
+                ASSERT_EQ (bits (silent[ch][i]), bits (twin[ch][i])) << c.name << ", channel " << ch << ", sample " << i;
+    }
 }
 
 TEST (HalcyraEQ, FrequencyHeldBelowHalfTheRate)

@@ -85,6 +85,7 @@ private:
         float* held = nullptr;        // output converter samples beyond the last block
         int32_t heldCapacity = 0;
         int32_t leftover = 0;
+        bool zerosIn = false;         // this block's input was zeros, every bit clear
     };
 
     // One state word shared with Process, changed by compare-and-swap.
@@ -129,7 +130,8 @@ private:
 
     int partitionLength (int p) const { return partitionSizes[static_cast<size_t> (p)] / 2; }
     int levelOf (int p) const;
-    void convProcessCore (Channel& ch, int dueLevel);
+    // silentInput: the newest samples are known to be zeros; scratchA is not read.
+    void convProcessCore (Channel& ch, int dueLevel, bool silentInput);
     // Floats left free after a partition's spectrum of size floats (see pointSpectra).
     static int spectrumGap (int size);
     void pointSpectra (Channel& ch);

@@ -1,5 +1,7 @@
 #include "CConvolver.h"
 
+#include "BitsClear.h"
+
 #include <core/dsp/Silence.h>
 
 #include <algorithm>
@@ -325,6 +327,27 @@ int CConvolver::Process (const float** in, float** out, int frames)
     for (int i = 0; i < passes; ++i)
     {
         Channel& ch = channelData[static_cast<size_t> (i)];
+        bool zeros = true;
+        for (int c = mono ? 0 : i; c < (mono ? channels : i + 1) && zeros; ++c)
+            zeros = brivane::bitsClear (in[c], frames);
+        for (int c = i; c < (passes == 1 ? channels : i + 1); ++c)
+            channelData[static_cast<size_t> (c)].zerosIn = zeros;
+        // Zeros in leave rings of zeros as they are: only the positions move.
+        if (zeros)
+        {
+            for (int c = i; c < (passes == 1 ? channels : i + 1); ++c)
+                channelData[static_cast<size_t> (c)].dryRing->PutZeros (frames);
+            if (! resampling)
+            {
+                ch.inRing->PutZeros (frames);
+                continue;
+            }
+            zplfSetZero (scratchA, frames);
+            const int d = Resample (ch.inConverter, scratchA, scratchA, 1, frames, hostRate, activeRate);
+            ch.inRing->Put (scratchA, d);
+            continue;
+        }
+
         if (mono)
         {
             std::memcpy (scratchA, in[0], static_cast<size_t> (frames) * sizeof (float));
@@ -368,14 +391,22 @@ int CConvolver::Process (const float** in, float** out, int frames)
             if (ch.accumulatorSpan != span)
                 ch.accumulatorSpan = ch.accumulatorUsed = span;
 
-            ch.inRing->CopyFrom (ch.inRing->readPos + B - delay - segment, scratchA, segment);
+            // A segment within the ring's zeros is neither copied nor scanned.
+            const int from = ch.inRing->readPos + B - delay - segment;
+            const bool silent = ch.inRing->HoldsZeros (from, segment);
+            if (! silent)
+                ch.inRing->CopyFrom (from, scratchA, segment);
             ch.inRing->Skip (B);
             if (P > 0)
             {
-                convProcessCore (ch, due);
+                convProcessCore (ch, due, silent);
                 rotateSpectra (ch, due);
             }
-            ch.outRing->Put (ch.outAccumulator, B);
+            // Nothing used: the block's floats are zeros (every bit clear, as cleared).
+            if (ch.accumulatorUsed == 0)
+                ch.outRing->PutZeros (B);
+            else
+                ch.outRing->Put (ch.outAccumulator, B);
 
             // The span moves on by a block; beyond what was used it holds zeros already.
             const int used = ch.accumulatorUsed;
@@ -396,9 +427,16 @@ int CConvolver::Process (const float** in, float** out, int frames)
     {
         CRingBuffer<float>& first = *channelData[0].outRing;
         const int n = blocks * B;
-        first.CopyFrom (first.writePos - n, scratchA, n);
+        const bool zeros = first.HoldsZeros (first.writePos - n, n);
+        if (! zeros)
+            first.CopyFrom (first.writePos - n, scratchA, n);
         for (int c = 1; c < channels; ++c)
-            channelData[static_cast<size_t> (c)].outRing->Put (scratchA, n);
+        {
+            if (zeros)
+                channelData[static_cast<size_t> (c)].outRing->PutZeros (n);
+            else
+                channelData[static_cast<size_t> (c)].outRing->Put (scratchA, n);
+        }
     }
 
     // Output.
@@ -406,11 +444,27 @@ int CConvolver::Process (const float** in, float** out, int frames)
     const int dryDelay = h * (h == 1 ? B : B + kOutputLeadResampled);
     const float mix = wetMix, g = gain;
     const bool dryOnlyNow = dryOnly;
+    // What zeros of wet and dry give: zeros in, the mix itself.
+    const float mixedZero = dryOnlyNow ? 0.0f : 0.0f * (mix * g) + 0.0f * (1.0f - mix);
+    const bool zeroOut = brivane::bitsClear (mixedZero);
     for (int j = 0; j < channels; ++j)
     {
         Channel& ch = channelData[static_cast<size_t> (j)];
+        const int dryFrom = ch.dryRing->writePos - (dryDelay + frames + 1);
+        const bool wetZeros = ! resampling && ch.outRing->HoldsZeros (ch.outRing->readPos, frames);
+        if (zeroOut && ch.dryRing->HoldsZeros (dryFrom, frames) && (wetZeros || dryOnlyNow))
+        {
+            if (wetZeros)
+                ch.outRing->Discard (frames);
+            else
+                readWet (ch, scratchA, frames);
+            // Zeros in place are the output already.
+            if (! (ch.zerosIn && out[j] == in[j]))
+                zplfSetZero (out[j], frames);
+            continue;
+        }
         float* dry = scratchB;
-        ch.dryRing->CopyFrom (ch.dryRing->writePos - (dryDelay + frames + 1), dry, frames);
+        ch.dryRing->CopyFrom (dryFrom, dry, frames);
         if (dryOnlyNow)
         {
             std::memcpy (out[j], dry, static_cast<size_t> (frames) * sizeof (float));
@@ -477,7 +531,7 @@ void CConvolver::convRealAddInvWeightAndScale (float* wet, float* dry, float* ou
 // t0 + K .. t0 + 2K - 1 at once, each H[f + i] and each input spectrum then read from
 // memory once for K periods (all the spectra involved are known by t0). Every period
 // has its own accumulator slot, cleared once its output is made.
-void CConvolver::convProcessCore (Channel& ch, int dueLevel)
+void CConvolver::convProcessCore (Channel& ch, int dueLevel, bool silentInput)
 {
     const int B = blockSize;
     const int P = activePartitions;
@@ -534,13 +588,14 @@ void CConvolver::convProcessCore (Channel& ch, int dueLevel)
     }
 
     const int newest = B << dueLevel;
-    zplfSetZero (scratchA + newest, newest);
+    if (! silentInput)
+        zplfSetZero (scratchA + newest, newest);
     for (int j = dueLevel; j >= 0; --j)
     {
         const int s = B << j;
         const int n = 2 * s;
         const float* segment = scratchA + newest - s;
-        if (! brivane::isSilent (segment, s))
+        if (! silentInput && ! brivane::isSilent (segment, s))
         {
             zplfFFT (ffts[static_cast<size_t> (j)], X[2 * j], segment);
             ch.Xzero[2 * j] = 0;

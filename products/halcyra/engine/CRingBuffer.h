@@ -56,6 +56,31 @@ public:
         lastPos = writePos;
         writePos = (writePos + n) & mask;
         copyIn (lastPos, src, n);
+        zeroTail = 0;
+    }
+
+    // As Put with n zeros (all bits clear); a ring of zeros only moves on.
+    void PutZeros (int n)
+    {
+        lastPos = writePos;
+        writePos = (writePos + n) & mask;
+        if (zeroTail >= size)
+            return;
+        const int first = n < size - lastPos ? n : size - lastPos;
+        std::memset (data + lastPos, 0, static_cast<size_t> (first) * sizeof (T));
+        if (n > first)
+            std::memset (data, 0, static_cast<size_t> (n - first) * sizeof (T));
+        zeroTail = zeroTail + n < size ? zeroTail + n : size;
+    }
+
+    // Whether the n samples from position on are known to be zeros (all bits clear).
+    bool HoldsZeros (int position, int n) const
+    {
+        if (zeroTail >= size)
+            return true;
+        const int age = (writePos - position) & mask;
+        const int oldest = age == 0 ? size : age;
+        return oldest >= n && oldest <= zeroTail;
     }
 
     void Get (T* dst, int n)
@@ -74,15 +99,26 @@ public:
 
     void Skip (int n) { readPos = (readPos + n + size) & mask; }
 
+    // As Get, for samples known to be zeros that nobody reads.
+    void Discard (int n)
+    {
+        lastPos = readPos;
+        readPos = (readPos + n) & mask;
+    }
+
     // Empty and zero-filled.
     void Clear()
     {
         readPos = writePos = lastPos = 0;
+        zeroTail = size;
         std::memset (data, 0, static_cast<size_t> (size) * sizeof (T));
     }
 
     int32_t readPos = 0, writePos = 0, lastPos = 0;
     int32_t size = 0, mask = 0;
+    // The newest samples known to be zeros, all bits clear (size: the whole ring), so that
+    // silence neither writes zeros over zeros nor reads them.
+    int32_t zeroTail = 0;
     T* data = nullptr;
 
 private:

@@ -2,6 +2,8 @@
 
 #include "HalcyraParameters.h"
 
+#include <products/halcyra/engine/BitsClear.h>
+
 #include <HalcyraImpulses.h>
 
 #include <cmath>
@@ -218,9 +220,25 @@ void Halcyra_ReverbModule::renderPiece (juce::AudioBuffer<float>& buffer, Render
         renderFilters (buffer, info);
 }
 
+float Halcyra_ReverbModule::driveLevel (float g) noexcept { return (float) std::exp ((double) (g * -3.0f) * 0.05); }
+
+float Halcyra_ReverbModule::drive (float x, float g, float k) noexcept
+{
+    const float y = g * x;
+    return y > 0.0f ? k * (1.0f - std::exp (-y)) : k * (std::exp (y) - 1.0f);
+}
+
 void Halcyra_ReverbModule::renderDrive (juce::AudioBuffer<float>& buffer, int n) noexcept
 {
     const int channels = juce::jmin (buffer.getNumChannels(), driveBuffer.getNumChannels());
+    // Zeros that a still drive turns into zeros, blended in unchanged: only the ramps move.
+    if (driveRamp.stepsLeft == 0 && bitsClear (drive (0.0f, driveRamp.target, driveLevel (driveRamp.target)))
+        && bitsClear (buffer.getArrayOfReadPointers(), channels, n) && driveMix.restsOnZeros (n))
+    {
+        advanceRamp (driveRamp, n);
+        return;
+    }
+
     for (int c = 0; c < channels; ++c)
         driveBuffer.copyFrom (c, 0, buffer, c, 0, n);
 
@@ -228,12 +246,9 @@ void Halcyra_ReverbModule::renderDrive (juce::AudioBuffer<float>& buffer, int n)
     for (int i = 0; i < n; ++i)
     {
         const float g = driveRamp.next();
-        const float k = (float) std::exp ((double) (g * -3.0f) * 0.05);
+        const float k = driveLevel (g);
         for (int c = 0; c < channels; ++c)
-        {
-            const float y = g * samples[c][i];
-            samples[c][i] = y > 0.0f ? k * (1.0f - std::exp (-y)) : k * (std::exp (y) - 1.0f);
-        }
+            samples[c][i] = drive (samples[c][i], g, k);
     }
 
     driveMix.render (buffer, buffer, driveBuffer, n);

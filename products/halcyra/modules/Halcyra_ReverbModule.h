@@ -51,6 +51,9 @@ namespace brivane
     private:
         void renderPiece (juce::AudioBuffer<float>& buffer, RenderInfo& info);
         void renderDrive (juce::AudioBuffer<float>& buffer, int n) noexcept;
+        // The drive's curve at gain g, its level k = driveLevel (g).
+        static float driveLevel (float g) noexcept;
+        static float drive (float x, float g, float k) noexcept;
         void renderFilters (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept;
         void renderConvolution (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexcept;
         void fadeSkippedBlock (juce::AudioBuffer<float>& buffer, int n) noexcept;

@@ -1,7 +1,19 @@
 #include "MixFader.h"
 
+#include <products/halcyra/engine/BitsClear.h>
+#include <products/halcyra/modules/ParameterRamp.h>
+
 namespace brivane
 {
+bool MixFader::restsOnZeros (int n) noexcept
+{
+    const float m = ramp.target;
+    if (ramp.stepsLeft != 0 || ! bitsClear (0.0f * m + 0.0f * (1.0f - m)))
+        return false;
+    advanceRamp (ramp, n);
+    return true;
+}
+
 void MixFader::render (juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b,
                        int n) noexcept
 {

@@ -20,6 +20,10 @@ namespace brivane
             render (output, a, b, info.numSamples);
         }
 
+        // A blend of zeros (every bit clear) in place of a with zeros that gives them back
+        // unchanged over n samples, the ramp still: the ramp moves on and true comes back.
+        bool restsOnZeros (int n) noexcept;
+
         LinearRamp ramp { 0.015f, 44100.0 };
     };
 }

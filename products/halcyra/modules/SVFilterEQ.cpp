@@ -1,6 +1,7 @@
 #include "SVFilterEQ.h"
 
 #include <core/dsp/Silence.h>
+#include <products/halcyra/modules/ParameterRamp.h>
 
 #include <cmath>
 
@@ -43,6 +44,16 @@ void SVFilterEQ::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noe
 
     // Silence through a negligible state stays silence (Silence.h): only the glides move.
     const bool atRest = isNegligible (state1) && isNegligible (state2) && isSilent (samples, channels, n);
+    // No glide: the ramps move on together, a value just taken designed for once.
+    if (atRest && frequencyRamp.stepsLeft == 0 && resonanceRamp.stepsLeft == 0 && gainRamp.stepsLeft == 0)
+    {
+        const bool changed = frequencyRamp.isChanging || resonanceRamp.isChanging || gainRamp.isChanging;
+        for (auto* r : { &frequencyRamp, &resonanceRamp, &gainRamp })
+            advanceRamp (*r, n);
+        if (changed && n > 0)
+            updateCoefficients();
+        return;
+    }
 
     for (int i = 0; i < n; ++i)
     {

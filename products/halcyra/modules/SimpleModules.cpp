@@ -2,6 +2,9 @@
 #include "Halcyra_GainModule.h"
 #include "Halcyra_WidthModule.h"
 #include "HalcyraParameters.h"
+#include "ParameterRamp.h"
+
+#include <products/halcyra/engine/BitsClear.h>
 
 namespace brivane
 {
@@ -32,6 +35,12 @@ void Halcyra_GainModule::render (juce::AudioBuffer<float>& buffer, RenderInfo& i
     const int n = juce::jlimit (0, buffer.getNumSamples(), info.numSamples);
     const int channels = buffer.getNumChannels();
     auto* const* samples = buffer.getArrayOfWritePointers();
+    // Zeros a still gain leaves as they are: only the ramp moves.
+    if (gainRamp.stepsLeft == 0 && bitsClear (0.0f * gainRamp.target) && bitsClear (samples, channels, n))
+    {
+        advanceRamp (gainRamp, n);
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         const float m = gainRamp.next();
@@ -61,6 +70,14 @@ void Halcyra_WidthModule::render (juce::AudioBuffer<float>& buffer, RenderInfo& 
     const int n = juce::jlimit (0, buffer.getNumSamples(), info.numSamples);
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
+    // Zeros a still width leaves as they are: only the ramp moves.
+    const float a = widthRamp.target, zero = 0.0f + 0.0f;
+    if (widthRamp.stepsLeft == 0 && bitsClear (zero + zero * a) && bitsClear (zero - zero * a)
+        && bitsClear (buffer.getArrayOfReadPointers(), 2, n))
+    {
+        advanceRamp (widthRamp, n);
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         const float sum = left[i] + right[i];
