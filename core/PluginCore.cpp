@@ -2,6 +2,8 @@
 
 #include <platform/SafeXml.h>
 
+#include <cstring>
+
 namespace brivane
 {
 namespace
@@ -17,6 +19,38 @@ namespace
             state.appendChild (entry, nullptr);
         }
         entry.setProperty ("value", plain, nullptr);
+    }
+
+    // How many of the last n samples are +0.0 in every channel. Bits, not values: a -0.0
+    // in the ring could come out where the block held +0.0, and the mix keeps its sign.
+    int trailingPositiveZeros (const float* const* channels, int numChannels, int n) noexcept
+    {
+        int zeros = 0;
+        for (; zeros < n; ++zeros)
+        {
+            std::uint32_t bits = 0;
+            for (int c = 0; c < numChannels; ++c)
+            {
+                std::uint32_t b;
+                std::memcpy (&b, channels[c] + n - 1 - zeros, sizeof (b));
+                bits |= b;
+            }
+            if (bits != 0)
+                break;
+        }
+        return zeros;
+    }
+
+    bool isPositiveZero (const float* x, int n) noexcept
+    {
+        std::uint32_t bits = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            std::uint32_t b;
+            std::memcpy (&b, x + i, sizeof (b));
+            bits |= b;
+        }
+        return bits == 0;
     }
 }
 
@@ -142,6 +176,7 @@ void PluginCore::prepare (RenderSpec& spec)
 
         ringSize = (std::int32_t) juce::nextPowerOfTwo (maxDryDelay);
         ringWrite = 0;
+        ringZeros = ringSize;
         dryRing.setSize (channels, ringSize);
         dryRing.clear();
     }
@@ -158,6 +193,7 @@ void PluginCore::reset()
     {
         dryRing.clear();
         ringWrite = 0;
+        ringZeros = ringSize;
     }
 }
 
@@ -185,24 +221,32 @@ void PluginCore::render (juce::AudioBuffer<float>& buffer, RenderInfo& info)
     const int n = juce::jlimit (0, juce::jmin (buffer.getNumSamples(), wetBuffer.getNumSamples()), info.numSamples);
     const int channels = juce::jmin (buffer.getNumChannels(), wetBuffer.getNumChannels());
 
+    if (! reverb)
+        followChainLatency();
+
+    // The dry path at rest: the delayed block is the block itself, so it is not copied.
+    const bool dryRests = ! reverb && dryPathRests (buffer, channels, n);
+
     for (int c = 0; c < channels && n > 0; ++c)
     {
         wetBuffer.copyFrom (c, 0, buffer, c, 0, n);
-        if (! reverb)
+        if (! reverb && ! dryRests)
             dryBuffer.copyFrom (c, 0, buffer, c, 0, n);
     }
 
-    if (! reverb)
+    if (dryRests)
+        ringWrite = (ringWrite + n) & (ringSize - 1);
+    else if (! reverb)
         delayDryPath (n);
 
     for (auto& module : signalChain.modules)
         module->render (wetBuffer, info);
 
     // The reverb revision's dry signal is the block itself, undelayed.
-    crossfade (buffer, reverb ? buffer : dryBuffer, channels, n);
+    crossfade (buffer, reverb || dryRests ? buffer : dryBuffer, channels, n);
 }
 
-void PluginCore::delayDryPath (int numSamples) noexcept
+void PluginCore::followChainLatency() noexcept
 {
     const auto latency = getLatencyInSamples();
     const auto d = juce::jlimit (0, maxDryDelay, latency);
@@ -213,13 +257,36 @@ void PluginCore::delayDryPath (int numSamples) noexcept
         dryDelay = d;
         dryRing.clear();
         ringWrite = 0;
+        ringZeros = ringSize;
     }
+}
 
+// Whether delayDryPath would give the block back as it is and write zeros over zeros:
+// every ring channel is fed (one that is not carries its last output back in) and the
+// ring and the block hold +0.0 only.
+bool PluginCore::dryPathRests (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) const noexcept
+{
+    if (ringSize == 0 || numSamples <= 0 || ringZeros < ringSize
+        || numChannels != juce::jmin (dryBuffer.getNumChannels(), dryRing.getNumChannels()))
+        return false;
+
+    for (int c = 0; c < numChannels; ++c)
+        if (! isPositiveZero (buffer.getReadPointer (c), numSamples))
+            return false;
+    return true;
+}
+
+void PluginCore::delayDryPath (int numSamples) noexcept
+{
     if (ringSize == 0 || numSamples <= 0)
         return;
 
     const int mask = ringSize - 1;
     const int channels = juce::jmin (dryBuffer.getNumChannels(), dryRing.getNumChannels());
+
+    // What the block writes into the ring, counted before it is delayed in place.
+    const int zeros = trailingPositiveZeros (dryBuffer.getArrayOfReadPointers(), channels, numSamples);
+    ringZeros = zeros == numSamples ? juce::jmin (ringSize, ringZeros + zeros) : zeros;
 
     for (int c = 0; c < channels; ++c)
     {
@@ -229,7 +296,7 @@ void PluginCore::delayDryPath (int numSamples) noexcept
         for (int i = 0; i < numSamples; ++i)
         {
             ring[w] = dry[i];
-            dry[i] = ring[(w - d) & mask];
+            dry[i] = ring[(w - dryDelay) & mask];
             w = (w + 1) & mask;
         }
     }

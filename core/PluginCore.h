@@ -65,6 +65,8 @@ namespace brivane
         void connectModules();
         void applyStartUpPreset();
 
+        void followChainLatency() noexcept;
+        bool dryPathRests (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) const noexcept;
         void delayDryPath (int numSamples) noexcept;
         void crossfade (juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& dry,
                         int numChannels, int numSamples) noexcept;
@@ -91,6 +93,10 @@ namespace brivane
         std::int32_t dryDelay = 0;
         std::int32_t ringSize = 0;
         std::int32_t ringWrite = 0;
+        // How many of the newest samples the ring holds are +0.0 in every channel (at
+        // most ringSize): once all are, a block of +0.0 in comes out as itself and
+        // leaves the ring as it was, so only the write position moves.
+        std::int32_t ringZeros = 0;
 
         std::atomic<float>* bypassValue = nullptr;
         std::atomic<float>* mixValue = nullptr;

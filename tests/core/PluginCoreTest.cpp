@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace brivane
 {
 namespace
@@ -274,6 +276,79 @@ namespace
         EXPECT_EQ (out[100], 1.0f);
         EXPECT_EQ (out[255], 1.0f);
     }
+
+    // The dry path through sound, silence long enough for the whole ring to hold zeros (the
+    // rest path), sound again and latency changes at rest and in sound. The wet signal is
+    // the input times -1: with bypass off each output sample is -x + y * 0, whose sign where
+    // x is zero is the delayed sample's sign; with bypass on it is y itself.
+    struct RestCase
+    {
+        bool bypassed;
+        int blockSize;
+        int latency;
+    };
+
+    class DryPathAtRest : public PluginCoreTest, public ::testing::WithParamInterface<RestCase> {};
+
+    TEST_P (DryPathAtRest, OutputIsTheDelayedInputToTheBit)
+    {
+        const auto c = GetParam();
+        TestProcessor p (CoreRevision::vintage, { { "Lag", {}, c.latency } });
+        p.setPlain ("GlobalBypass", c.bypassed ? 1.0f : 0.0f);
+        prepare (p, 44100.0, c.blockSize);
+        p.module (0).wetGain = -1.0f;
+
+        // Sound ends on -0.0, which the ring must not count as its zeros.
+        const auto sound = [] (int n, int seed)
+        {
+            std::vector<float> v ((size_t) n);
+            for (int i = 0; i < n; ++i)
+                v[(size_t) i] = i % 5 == 2 || i >= n - 3 ? -0.0f : (float) ((i * 37 + seed) % 101 - 50);
+            return v;
+        };
+        const std::vector<float> silence (70000, 0.0f), negativeSilence (1000, -0.0f);
+
+        struct Segment
+        {
+            std::vector<float> input;
+            int latency;
+        };
+        const std::vector<Segment> segments {
+            { sound (70001, 1), c.latency },     { silence, c.latency },      { sound (2000, 2), c.latency },
+            { silence, c.latency },              { negativeSilence, c.latency }, { silence, c.latency + 7 }, // restarts at rest
+            { sound (1500, 3), c.latency + 7 },  { sound (999, 4), c.latency }, // restarts in sound
+            { silence, c.latency },              { negativeSilence, c.latency }, { sound (700, 5), c.latency },
+        };
+
+        std::vector<float> history; // the input since the ring last restarted
+        int delay = -1;
+        std::size_t at = 0;
+        for (const auto& segment : segments)
+        {
+            p.module (0).getModuleInfo().latencyInSamples = segment.latency;
+            if (segment.latency != delay)
+            {
+                history.clear();
+                delay = segment.latency;
+            }
+            const auto out = renderSequence (p, segment.input, c.blockSize);
+            ASSERT_EQ (out.size(), segment.input.size());
+            for (std::size_t i = 0; i < out.size(); ++i, ++at)
+            {
+                const float x = segment.input[i];
+                history.push_back (x);
+                const float y = history.size() > (std::size_t) delay ? history[history.size() - 1 - (std::size_t) delay] : 0.0f;
+                const float expected = c.bypassed ? -x * 0.0f + y : -x + y * 0.0f;
+                ASSERT_EQ (std::signbit (out[i]), std::signbit (expected)) << "sample " << at;
+                ASSERT_EQ (out[i], expected) << "sample " << at;
+            }
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (BlocksAndLatencies, DryPathAtRest,
+                              ::testing::Values (RestCase { true, 512, 100 }, RestCase { false, 512, 100 },
+                                                 RestCase { true, 37, 0 }, RestCase { false, 37, 1 },
+                                                 RestCase { true, 480, 1000 }, RestCase { false, 333, 600 }));
 
     TEST_F (PluginCoreTest, ZeroSampleBlockUpdatesTargetAndDelayAndCallsModules)
     {
