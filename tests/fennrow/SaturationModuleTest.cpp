@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using fennrow::fennrow_SaturationModule;
 
@@ -172,5 +173,53 @@ TEST (SaturationModule, TubeModeStaysFiniteAtLowCoreRatesWithoutAllocating)
         }
         EXPECT_EQ (allocations, 0u);
         EXPECT_GT (brivane::test::peak (rig.buffer.getReadPointer (1), 256), 0.1);
+    }
+}
+
+// Sound, silence long enough for the stages to come to rest (the rest path), silence of
+// -0.0, a depth change in silence, sound again, in odd blocks: hashed to the sign of each
+// zero, the figures the module gave before it had a rest path.
+TEST (SaturationModule, SilenceAtRestKeepsWhatTheFullPathGave)
+{
+    struct Case
+    {
+        float mode, depth, laterDepth;
+        int blockSize;
+        std::uint64_t expected;
+    };
+    const Case cases[] {
+        { 0.0f, 0.1f, 0.6f, 511, 0x3a570ad82bc3e85full }, { 0.0f, 0.8f, 0.2f, 64, 0xe0b31d03a28e37dfull },
+        { 1.0f, 0.1f, 0.6f, 333, 0xaf9c70bf2df47e72ull }, { 1.0f, 0.8f, 0.0f, 512, 0x750040dc9bbe638ull },
+    };
+
+    for (const auto& c : cases)
+    {
+        SaturationRig rig (96000.0, c.blockSize);
+        rig.mode = c.mode;
+        rig.depth = c.depth;
+
+        const auto burst = brivane::test::noise (20000, 11, 0.8f);
+        std::vector<float> out;
+        const auto play = [&] (const std::vector<float>& input)
+        {
+            const auto part = rig.run (input);
+            out.insert (out.end(), part.begin(), part.end());
+        };
+        play (burst);
+        play (std::vector<float> (200000, 0.0f));
+        play (std::vector<float> (3000, -0.0f));
+        rig.depth = c.laterDepth;
+        play (std::vector<float> (30000, 0.0f));
+        play (burst);
+        play (std::vector<float> (200000, 0.0f));
+
+        std::uint64_t sum = 1469598103934665603ull;
+        for (const float x : out)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, &x, sizeof (bits));
+            sum = (sum ^ bits) * 1099511628211ull;
+        }
+        EXPECT_EQ (sum, c.expected) << c.mode << " " << c.depth << ": 0x" << std::hex << sum;
     }
 }

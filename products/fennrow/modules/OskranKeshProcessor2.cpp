@@ -66,15 +66,20 @@ void OskranKeshProcessor2::processImpl (const float** input, float** output, int
     }
 }
 
+// Silence through stages at rest, with both gains steady, comes out as silence and
+// leaves every stage at rest.
+bool OskranKeshProcessor2::restsOnSilence() noexcept
+{
+    return ! tubeGain.isSmoothing() && ! outputGain.isSmoothing()
+        && (! firstStage.isProcessing() || firstStage.atRest()) && (! secondStage.isProcessing() || secondStage.atRest())
+        && (! outputStage.isProcessing() || outputStage.atRest())
+        && (! outputFilter.isProcessing() || brivane::isSilent (outputFilter.getLanes().state));
+}
+
 void OskranKeshProcessor2::processChunk (float** output, int numSamples, int numChannels,
                                          const float** input, int numInputChannels, int numOutputChannels)
 {
-    // Silence through stages at rest, with both gains steady, comes out as silence and
-    // leaves every stage at rest: the block is left as it is.
-    if (! tubeGain.isSmoothing() && ! outputGain.isSmoothing()
-        && (! firstStage.isProcessing() || firstStage.atRest()) && (! secondStage.isProcessing() || secondStage.atRest())
-        && (! outputStage.isProcessing() || outputStage.atRest())
-        && (! outputFilter.isProcessing() || brivane::isSilent (outputFilter.getLanes().state)))
+    if (restsOnSilence())
     {
         bool silent = true;
         for (int c = 0; c < numChannels; ++c)

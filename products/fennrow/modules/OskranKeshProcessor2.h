@@ -26,6 +26,9 @@ namespace AudioPlugins
         // Drive amount 0..1: tube gain 100 a^0.25 - 80 dB, output gain -12 a dB.
         void setDrive (float amount);
 
+        // Whether a block of silence would come out as it went in, every stage staying at rest.
+        bool restsOnSilence() noexcept;
+
         float getDrive() const noexcept { return drive; }
         const juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& getTubeGain() const noexcept { return tubeGain; }
         const juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& getOutputGain() const noexcept { return outputGain; }

@@ -1,6 +1,8 @@
 #include "fennrow_SaturationModule.h"
 #include "ParameterValue.h"
 
+#include <platform/Silence.h>
+
 #include <cmath>
 
 namespace fennrow
@@ -40,10 +42,8 @@ void fennrow_SaturationModule::reset()
     tubeStage.reset();
 }
 
-void fennrow_SaturationModule::renderDrive (int numChannels, int numSamples, float depth) noexcept
+void fennrow_SaturationModule::renderDrive (int numChannels, int numSamples) noexcept
 {
-    depthRamp.setTarget (depth);
-
     for (int i = 0; i < numSamples; ++i)
     {
         const float g = depthRamp.next();
@@ -58,6 +58,20 @@ void fennrow_SaturationModule::renderDrive (int numChannels, int numSamples, flo
     }
 }
 
+// On silence the wet copy is the block itself, to the sign of each zero: tanh and the
+// tube at rest keep it, and so does the mix while both weights are in 0..1 (a depth
+// outside, NaN included, is left to the full path). Ramps at rest give their targets.
+bool fennrow_SaturationModule::restsOn (const juce::AudioBuffer<float>& buffer, int numChannels, int n, int mode,
+                                        float depth) noexcept
+{
+    if (n <= 0 || ! (depth >= 0.0f && depth <= 1.0f) || mixRamp.isGliding()
+        || (mode == drive && depthRamp.isGliding())
+        || (mode == tube && tubeStage.isProcessing() && ! tubeStage.restsOnSilence()))
+        return false;
+
+    return brivane::isSilent (buffer.getArrayOfReadPointers(), numChannels, n);
+}
+
 void fennrow_SaturationModule::render (juce::AudioBuffer<float>& buffer, brivane::RenderInfo& info)
 {
     const int n = juce::jmin (info.numSamples, wetBuffer.getNumSamples());
@@ -65,27 +79,41 @@ void fennrow_SaturationModule::render (juce::AudioBuffer<float>& buffer, brivane
     const int mode = (int) parameterValue (moduleInfo, 0);
     const float depth = parameterValue (moduleInfo, 1);
 
+    if (mode == drive)
+    {
+        depthRamp.setTarget (depth);
+    }
+    else if (mode == tube && ! (depth == driveDepth))
+    {
+        // (1 - e^(-2d)) / (1 - e^(-2)): 0 at depth 0, 1 at depth 1.
+        const float amount = (115.651764f - 115.651764f * std::pow (0.135335281f, depth)) / 100.0f;
+        tubeStage.setDrive (amount);
+        driveDepth = depth;
+    }
+
+    mixRamp.setTarget (depth < 0.25f ? 4.0f * depth : 1.0f);
+
+    if (restsOn (buffer, numChannels, n, mode, depth))
+    {
+        // The block comes out as it went in; the ramps take the step the loops would.
+        mixRamp.next();
+        if (mode == drive)
+            depthRamp.next();
+        return;
+    }
+
     for (int c = 0; c < numChannels; ++c)
         wetBuffer.copyFrom (c, 0, buffer, c, 0, n);
 
     if (mode == drive)
     {
-        renderDrive (numChannels, n, depth);
+        renderDrive (numChannels, n);
     }
-    else if (mode == tube)
+    else if (mode == tube && tubeStage.isProcessing())
     {
-        // (1 - e^(-2d)) / (1 - e^(-2)): 0 at depth 0, 1 at depth 1.
-        const float amount = (115.651764f - 115.651764f * std::pow (0.135335281f, depth)) / 100.0f;
-        tubeStage.setDrive (amount);
-
-        if (tubeStage.isProcessing())
-        {
-            auto** wet = const_cast<float**> (wetBuffer.getArrayOfWritePointers());
-            tubeStage.processImpl (const_cast<const float**> (wet), wet, n, numChannels, numChannels);
-        }
+        auto** wet = const_cast<float**> (wetBuffer.getArrayOfWritePointers());
+        tubeStage.processImpl (const_cast<const float**> (wet), wet, n, numChannels, numChannels);
     }
-
-    mixRamp.setTarget (depth < 0.25f ? 4.0f * depth : 1.0f);
 
     for (int i = 0; i < n; ++i)
     {

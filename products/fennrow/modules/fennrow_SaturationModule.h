@@ -5,6 +5,8 @@
 #include <core/LinearRamp.h>
 #include <core/ModuleInterfaces.h>
 
+#include <limits>
+
 namespace fennrow
 {
     // "Saturation": saturates a copy of the block through the tube stages ("Tube") or
@@ -28,11 +30,14 @@ namespace fennrow
         const AudioPlugins::OskranKeshProcessor2& getTubeStage() const noexcept { return tubeStage; }
 
     private:
-        void renderDrive (int numChannels, int numSamples, float depth) noexcept;
+        void renderDrive (int numChannels, int numSamples) noexcept;
+        bool restsOn (const juce::AudioBuffer<float>& buffer, int numChannels, int numSamples, int mode, float depth) noexcept;
 
         AudioPlugins::OskranKeshProcessor2 tubeStage;
         brivane::LinearRamp depthRamp { 0.015f };
         brivane::LinearRamp mixRamp { 0.015f };
         juce::AudioBuffer<float> wetBuffer;
+        // The depth the tube's drive was last set from: the drive costs three powers.
+        float driveDepth = std::numeric_limits<float>::quiet_NaN();
     };
 }
