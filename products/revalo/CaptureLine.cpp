@@ -12,6 +12,7 @@ void CaptureLine::prepare (int numChannels)
     const auto channels = (size_t) std::max (1, numChannels);
     samples.assign (channels * (size_t) totalSize, 0.0f);
     positions.assign (channels, {});
+    zeroRuns.assign (channels, totalSize);
 }
 
 void CaptureLine::reset() noexcept
@@ -25,6 +26,7 @@ void CaptureLine::pushSample (int channel, float sample) noexcept
     samples[(size_t) channel * (size_t) totalSize + (size_t) p.write] = sample;
     p.write = p.write + 1 == totalSize ? 0 : p.write + 1;
     p.written = std::min (totalSize, p.written + 1);
+    zeroRuns[(size_t) channel] = 0;
 }
 
 void CaptureLine::pushSamples (int channel, const float* source, int count) noexcept
@@ -32,12 +34,35 @@ void CaptureLine::pushSamples (int channel, const float* source, int count) noex
     auto& p = positions[(size_t) channel];
     auto* line = samples.data() + (size_t) channel * (size_t) totalSize;
     p.written = count >= totalSize - p.written ? totalSize : p.written + count;
+    zeroRuns[(size_t) channel] = 0;
     while (count > 0)
     {
         const auto n = std::min (count, totalSize - p.write);
         std::copy (source, source + n, line + p.write);
         p.write = p.write + n == totalSize ? 0 : p.write + n;
         source += n;
+        count -= n;
+    }
+}
+
+void CaptureLine::pushZeros (int channel, int count) noexcept
+{
+    auto& p = positions[(size_t) channel];
+    auto& run = zeroRuns[(size_t) channel];
+    p.written = count >= totalSize - p.written ? totalSize : p.written + count;
+    if (run == totalSize)
+    {
+        p.write = (int) (((long long) p.write + count) % totalSize);
+        return;
+    }
+
+    run = count >= totalSize - run ? totalSize : run + count;
+    auto* line = samples.data() + (size_t) channel * (size_t) totalSize;
+    while (count > 0)
+    {
+        const auto n = std::min (count, totalSize - p.write);
+        std::fill (line + p.write, line + p.write + n, 0.0f);
+        p.write = p.write + n == totalSize ? 0 : p.write + n;
         count -= n;
     }
 }

@@ -24,6 +24,8 @@ public:
     void pushSample (int channel, float sample) noexcept;
     // The same as pushing each sample in turn.
     void pushSamples (int channel, const float* source, int count) noexcept;
+    // The same as pushing count zeros (+0.0); a line that holds only zeros is not written.
+    void pushZeros (int channel, int count) noexcept;
     // Inline: the loop engine pops every sample of every channel.
     float popSample (int channel) noexcept
     {
@@ -54,4 +56,7 @@ private:
     int totalSize = 4;
     std::vector<float> samples; // one channel after the other
     std::vector<Positions> positions;
+    // Per channel, the +0.0 written last, up to the whole line; a reset leaves the memory
+    // and so these as they are.
+    std::vector<int> zeroRuns;
 };

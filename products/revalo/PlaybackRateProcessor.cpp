@@ -389,16 +389,25 @@ void PlaybackRateProcessor::stretchSegment (const float* const* band, int start,
         s.input = band[c] + start;
         s.inputFrames = length;
 
-        // Everything the segment's input allows goes into both lines, area by area.
+        // Everything the segment's input allows goes into both lines, area by area. At rest
+        // every frame is a zero, so nothing is written to the area.
         for (;;)
         {
-            s.output = stretchArea;
+            s.output = atRest ? nullptr : stretchArea;
             s.outputFrames = stretchAreaSize;
             stretchFrames<atRest> (s);
 
             const auto produced = stretchAreaSize - s.outputFrames;
-            captureLineA.pushSamples (c, stretchArea, produced);
-            captureLineB.pushSamples (c, stretchArea, produced);
+            if constexpr (atRest)
+            {
+                captureLineA.pushZeros (c, produced);
+                captureLineB.pushZeros (c, produced);
+            }
+            else
+            {
+                captureLineA.pushSamples (c, stretchArea, produced);
+                captureLineB.pushSamples (c, stretchArea, produced);
+            }
 
             if (s.outputFrames > 0)
                 break;

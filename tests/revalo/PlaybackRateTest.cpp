@@ -265,7 +265,8 @@ TEST (CaptureLine, ReadsBackWhatJucesDelayLineReadsAtDelayZero)
 {
     // The framework's delay line at delay 0, cleared at every reset, is the reference: reads
     // ahead of the writing, wrapping in both directions, resets at any point, and runs
-    // pushed at once as well as sample by sample.
+    // pushed at once as well as sample by sample, and runs of zeros, long enough at times
+    // to leave a line of zeros, which later zeros do not write.
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> reference (49);
     reference.prepare ({ 44100.0, 1, 2 });
     reference.setDelay (0.0f);
@@ -297,6 +298,15 @@ TEST (CaptureLine, ReadsBackWhatJucesDelayLineReadsAtDelayZero)
                 next += 1.0f;
             }
             line.pushSamples (channel, run, count);
+            continue;
+        }
+
+        if (action == 4)
+        {
+            const int count = random.nextInt (131);
+            for (int k = 0; k < count; ++k)
+                reference.pushSample (channel, 0.0f);
+            line.pushZeros (channel, count);
             continue;
         }
 
