@@ -8,29 +8,10 @@ class ValueHop::Clock : private juce::Timer
 public:
     ~Clock() override { stopTimer(); }
 
-    void add (ValueHop& hop)
-    {
-        hops.add (&hop);
-        run();
-    }
-
-    void remove (ValueHop& hop)
-    {
-        hops.removeFirstMatchingValue (&hop);
-        stopWhenUnused();
-    }
-
-    void add (TimerRest& rest)
-    {
-        rests.addIfNotAlreadyThere (&rest);
-        run();
-    }
-
-    void remove (TimerRest& rest)
-    {
-        rests.removeFirstMatchingValue (&rest);
-        stopWhenUnused();
-    }
+    void add (ValueHop& hop) { hops.add (&hop); run(); }
+    void remove (ValueHop& hop) { hops.removeFirstMatchingValue (&hop); stopWhenUnused(); }
+    void add (TimerRest& rest) { rests.addIfNotAlreadyThere (&rest); run(); }
+    void remove (TimerRest& rest) { rests.removeFirstMatchingValue (&rest); stopWhenUnused(); }
 
     // A value changed on the message thread: what rests has work again, most likely.
     void wakeResting()
