@@ -35,6 +35,22 @@ namespace brivane
             return current;
         }
 
+        // n steps at once, as n calls of next() would take them.
+        void advance (int n) noexcept
+        {
+            const int gliding = n < stepsLeft ? n : stepsLeft;
+            for (int i = 0; i < gliding; ++i)
+            {
+                --stepsLeft;
+                current += increment;
+            }
+            if (n > gliding)
+            {
+                isChanging = false;
+                current = target;
+            }
+        }
+
         void prepare (double newSampleRate) noexcept;
         void reset() noexcept;
 

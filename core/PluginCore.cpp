@@ -1,6 +1,7 @@
 #include "PluginCore.h"
 
 #include <platform/SafeXml.h>
+#include <platform/Silence.h>
 
 #include <cstring>
 
@@ -39,18 +40,6 @@ namespace
                 break;
         }
         return zeros;
-    }
-
-    bool isPositiveZero (const float* x, int n) noexcept
-    {
-        std::uint32_t bits = 0;
-        for (int i = 0; i < n; ++i)
-        {
-            std::uint32_t b;
-            std::memcpy (&b, x + i, sizeof (b));
-            bits |= b;
-        }
-        return bits == 0;
     }
 }
 
@@ -270,10 +259,7 @@ bool PluginCore::dryPathRests (const juce::AudioBuffer<float>& buffer, int numCh
         || numChannels != juce::jmin (dryBuffer.getNumChannels(), dryRing.getNumChannels()))
         return false;
 
-    for (int c = 0; c < numChannels; ++c)
-        if (! isPositiveZero (buffer.getReadPointer (c), numSamples))
-            return false;
-    return true;
+    return bitsClear (buffer.getArrayOfReadPointers(), numChannels, numSamples);
 }
 
 void PluginCore::delayDryPath (int numSamples) noexcept

@@ -31,38 +31,40 @@ void CaptureLine::pushSample (int channel, float sample) noexcept
 
 void CaptureLine::pushSamples (int channel, const float* source, int count) noexcept
 {
-    auto& p = positions[(size_t) channel];
-    auto* line = samples.data() + (size_t) channel * (size_t) totalSize;
-    p.written = count >= totalSize - p.written ? totalSize : p.written + count;
     zeroRuns[(size_t) channel] = 0;
-    while (count > 0)
-    {
-        const auto n = std::min (count, totalSize - p.write);
-        std::copy (source, source + n, line + p.write);
-        p.write = p.write + n == totalSize ? 0 : p.write + n;
-        source += n;
-        count -= n;
-    }
+    write (channel, source, count);
 }
 
 void CaptureLine::pushZeros (int channel, int count) noexcept
 {
-    auto& p = positions[(size_t) channel];
     auto& run = zeroRuns[(size_t) channel];
-    p.written = count >= totalSize - p.written ? totalSize : p.written + count;
     if (run == totalSize)
     {
+        auto& p = positions[(size_t) channel];
+        p.written = count >= totalSize - p.written ? totalSize : p.written + count;
         p.write = (int) (((long long) p.write + count) % totalSize);
         return;
     }
 
     run = count >= totalSize - run ? totalSize : run + count;
+    write (channel, nullptr, count);
+}
+
+void CaptureLine::write (int channel, const float* source, int count) noexcept
+{
+    auto& p = positions[(size_t) channel];
     auto* line = samples.data() + (size_t) channel * (size_t) totalSize;
+    p.written = count >= totalSize - p.written ? totalSize : p.written + count;
     while (count > 0)
     {
         const auto n = std::min (count, totalSize - p.write);
-        std::fill (line + p.write, line + p.write + n, 0.0f);
+        if (source == nullptr)
+            std::fill (line + p.write, line + p.write + n, 0.0f);
+        else
+            std::copy (source, source + n, line + p.write);
         p.write = p.write + n == totalSize ? 0 : p.write + n;
+        if (source != nullptr)
+            source += n;
         count -= n;
     }
 }

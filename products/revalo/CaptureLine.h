@@ -46,6 +46,9 @@ public:
     int getMaximumDelayInSamples() const noexcept { return totalSize - 1; }
 
 private:
+    // count samples from source, or zeros when it is null, at the write position.
+    void write (int channel, const float* source, int count) noexcept;
+
     struct Positions
     {
         int write = 0;

@@ -1,7 +1,5 @@
 #include "CConvolver.h"
 
-#include "BitsClear.h"
-
 #include <core/dsp/Silence.h>
 
 #include <algorithm>
@@ -327,15 +325,18 @@ int CConvolver::Process (const float** in, float** out, int frames)
     for (int i = 0; i < passes; ++i)
     {
         Channel& ch = channelData[static_cast<size_t> (i)];
+        // The pass reads every input when mono, and feeds every channel's dry ring when it
+        // serves them all.
+        const int fedEnd = passes == 1 ? channels : i + 1;
         bool zeros = true;
         for (int c = mono ? 0 : i; c < (mono ? channels : i + 1) && zeros; ++c)
             zeros = brivane::bitsClear (in[c], frames);
-        for (int c = i; c < (passes == 1 ? channels : i + 1); ++c)
+        for (int c = i; c < fedEnd; ++c)
             channelData[static_cast<size_t> (c)].zerosIn = zeros;
         // Zeros in leave rings of zeros as they are: only the positions move.
         if (zeros)
         {
-            for (int c = i; c < (passes == 1 ? channels : i + 1); ++c)
+            for (int c = i; c < fedEnd; ++c)
                 channelData[static_cast<size_t> (c)].dryRing->PutZeros (frames);
             if (! resampling)
             {

@@ -66,10 +66,7 @@ public:
         writePos = (writePos + n) & mask;
         if (zeroTail >= size)
             return;
-        const int first = n < size - lastPos ? n : size - lastPos;
-        std::memset (data + lastPos, 0, static_cast<size_t> (first) * sizeof (T));
-        if (n > first)
-            std::memset (data, 0, static_cast<size_t> (n - first) * sizeof (T));
+        copyIn (lastPos, nullptr, n);
         zeroTail = zeroTail + n < size ? zeroTail + n : size;
     }
 
@@ -124,12 +121,21 @@ public:
 private:
     CRingBuffer() = default;
 
+    // src null: zeros.
     void copyIn (int from, const T* src, int n)
     {
         const int first = n < size - from ? n : size - from;
-        std::memcpy (data + from, src, static_cast<size_t> (first) * sizeof (T));
+        write (data + from, src, first);
         if (n > first)
-            std::memcpy (data, src + first, static_cast<size_t> (n - first) * sizeof (T));
+            write (data, src == nullptr ? nullptr : src + first, n - first);
+    }
+
+    static void write (T* dst, const T* src, int n)
+    {
+        if (src == nullptr)
+            std::memset (dst, 0, static_cast<size_t> (n) * sizeof (T));
+        else
+            std::memcpy (dst, src, static_cast<size_t> (n) * sizeof (T));
     }
 
     void copyOut (int from, T* dst, int n) const

@@ -2,7 +2,7 @@
 
 #include "HalcyraParameters.h"
 
-#include <products/halcyra/engine/BitsClear.h>
+#include <platform/Silence.h>
 
 #include <HalcyraImpulses.h>
 
@@ -235,7 +235,7 @@ void Halcyra_ReverbModule::renderDrive (juce::AudioBuffer<float>& buffer, int n)
     if (driveRamp.stepsLeft == 0 && bitsClear (drive (0.0f, driveRamp.target, driveLevel (driveRamp.target)))
         && bitsClear (buffer.getArrayOfReadPointers(), channels, n) && driveMix.restsOnZeros (n))
     {
-        advanceRamp (driveRamp, n);
+        driveRamp.advance (n);
         return;
     }
 

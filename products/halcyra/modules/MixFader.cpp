@@ -1,7 +1,6 @@
 #include "MixFader.h"
 
-#include <products/halcyra/engine/BitsClear.h>
-#include <products/halcyra/modules/ParameterRamp.h>
+#include <platform/Silence.h>
 
 namespace brivane
 {
@@ -10,7 +9,7 @@ bool MixFader::restsOnZeros (int n) noexcept
     const float m = ramp.target;
     if (ramp.stepsLeft != 0 || ! bitsClear (0.0f * m + 0.0f * (1.0f - m)))
         return false;
-    advanceRamp (ramp, n);
+    ramp.advance (n);
     return true;
 }
 

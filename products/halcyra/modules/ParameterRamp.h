@@ -7,22 +7,6 @@
 
 namespace brivane
 {
-    // Moves the ramp on as n calls of next() would, without the values.
-    inline void advanceRamp (LinearRamp& ramp, int n) noexcept
-    {
-        const int gliding = std::min (n, (int) ramp.stepsLeft);
-        for (int i = 0; i < gliding; ++i)
-        {
-            --ramp.stepsLeft;
-            ramp.current += ramp.increment;
-        }
-        if (n > gliding)
-        {
-            ramp.isChanging = false;
-            ramp.current = ramp.target;
-        }
-    }
-
     // A ramped control value that writes its per-sample values for a block.
     class ParameterRamp : public LinearRamp
     {

@@ -1,7 +1,6 @@
 #include "SVFilterEQ.h"
 
 #include <core/dsp/Silence.h>
-#include <products/halcyra/modules/ParameterRamp.h>
 
 #include <cmath>
 
@@ -49,7 +48,7 @@ void SVFilterEQ::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noe
     {
         const bool changed = frequencyRamp.isChanging || resonanceRamp.isChanging || gainRamp.isChanging;
         for (auto* r : { &frequencyRamp, &resonanceRamp, &gainRamp })
-            advanceRamp (*r, n);
+            r->advance (n);
         if (changed && n > 0)
             updateCoefficients();
         return;

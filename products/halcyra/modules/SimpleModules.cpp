@@ -4,7 +4,7 @@
 #include "HalcyraParameters.h"
 #include "ParameterRamp.h"
 
-#include <products/halcyra/engine/BitsClear.h>
+#include <platform/Silence.h>
 
 namespace brivane
 {
@@ -38,7 +38,7 @@ void Halcyra_GainModule::render (juce::AudioBuffer<float>& buffer, RenderInfo& i
     // Zeros a still gain leaves as they are: only the ramp moves.
     if (gainRamp.stepsLeft == 0 && bitsClear (0.0f * gainRamp.target) && bitsClear (samples, channels, n))
     {
-        advanceRamp (gainRamp, n);
+        gainRamp.advance (n);
         return;
     }
     for (int i = 0; i < n; ++i)
@@ -71,11 +71,11 @@ void Halcyra_WidthModule::render (juce::AudioBuffer<float>& buffer, RenderInfo& 
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
     // Zeros a still width leaves as they are: only the ramp moves.
-    const float a = widthRamp.target, zero = 0.0f + 0.0f;
-    if (widthRamp.stepsLeft == 0 && bitsClear (zero + zero * a) && bitsClear (zero - zero * a)
+    const float a = widthRamp.target;
+    if (widthRamp.stepsLeft == 0 && bitsClear (0.0f + 0.0f * a) && bitsClear (0.0f - 0.0f * a)
         && bitsClear (buffer.getArrayOfReadPointers(), 2, n))
     {
-        advanceRamp (widthRamp, n);
+        widthRamp.advance (n);
         return;
     }
     for (int i = 0; i < n; ++i)
