@@ -613,11 +613,101 @@ _brivane_patch_wrapper([=[
 ]=] "listeners wake the timer, call")
 file(CONFIGURE OUTPUT "${_brivane_gui_copy_dir}/juce_VBlankAttachement.cpp" CONTENT "${_brivane_wrapper_text}")
 
+# A tooltip window looked for the component under the pointer every 123 ms for as long as it
+# existed, and, as a listener to every mouse event, had the desktop ask the X server where the
+# pointer was every 100 ms: twenty wake-ups a second of the timer and message threads for an
+# editor the pointer is nowhere near. Both looks only find work while the pointer is over one of
+# JUCE's windows (a fake move reaches only a component under the pointer; a tip shows only for
+# one), so corrected copies let them rest at a look that finds the pointer over none and no tip
+# up. A mouse event in any JUCE window reaches both (the window hears every mouse event, the
+# desktop's listener list is read for it) and starts them again.
+_brivane_read_juce_source(juce_gui_basics "windows/juce_TooltipWindow.cpp")
+_brivane_patch_wrapper([=[
+void TooltipWindow::mouseEnter (const MouseEvent& e)
+{
+    if (e.eventComponent == this)
+        hideTip();
+}
+]=] [=[
+void TooltipWindow::mouseEnter (const MouseEvent& e)
+{
+    if (e.eventComponent == this)
+        hideTip();
+
+    // Brivane: the pointer is over a JUCE window again.
+    if (! isTimerRunning() && Desktop::getInstance().getMainMouseSource().canHover())
+        startTimer (123);
+}
+]=] "tooltip look wakes")
+_brivane_patch_wrapper([=[
+        toFront (false);
+        manuallyShownTip = shownManually == ShownManually::yes ? tip : String();
+        dismissalMouseEventOccurred = false;
+]=] [=[
+        toFront (false);
+        manuallyShownTip = shownManually == ShownManually::yes ? tip : String();
+        dismissalMouseEventOccurred = false;
+
+        // Brivane: a tip up is looked after until it goes, wherever the pointer is.
+        if (! isTimerRunning())
+            startTimer (123);
+]=] "tooltip look runs while a tip is up")
+_brivane_patch_wrapper([=[
+            if (newTip.isNotEmpty()
+                && newTip != tipShowing
+                && now > lastCompChangeTime + (uint32) millisecondsBeforeTipAppears)
+            {
+                showTip();
+            }
+        }
+    }
+}
+]=] [=[
+            if (newTip.isNotEmpty()
+                && newTip != tipShowing
+                && now > lastCompChangeTime + (uint32) millisecondsBeforeTipAppears)
+            {
+                showTip();
+            }
+        }
+    }
+
+    // Brivane: the pointer over none of JUCE's windows and no tip up: nothing to look for.
+    if (newComp == nullptr && ! isVisible() && manuallyShownTip.isEmpty())
+        stopTimer();
+}
+]=] "tooltip look rests")
+file(CONFIGURE OUTPUT "${_brivane_gui_copy_dir}/juce_TooltipWindow.cpp" CONTENT "${_brivane_wrapper_text}")
+
+_brivane_read_juce_source(juce_gui_basics "desktop/juce_Desktop.cpp")
+_brivane_patch_wrapper([=[
+void Desktop::timerCallback()
+{
+    if (lastFakeMouseMove != getMousePositionFloat())
+        sendMouseMove();
+}
+]=] [=[
+void Desktop::timerCallback()
+{
+    const auto pos = getMousePositionFloat();
+
+    if (lastFakeMouseMove != pos)
+        sendMouseMove();
+    else if (findComponentAt (pos.roundToInt()) == nullptr)
+        stopTimer(); // Brivane: the pointer rests over none of JUCE's windows
+}
+]=] "pointer look rests")
+file(CONFIGURE OUTPUT "${_brivane_gui_copy_dir}/juce_Desktop.cpp" CONTENT "${_brivane_wrapper_text}")
+
 _brivane_read_juce_source(juce_gui_basics "juce_gui_basics.cpp")
 _brivane_patch_wrapper([=[#include "native/juce_linux_Windowing.cpp"]=]
                        "#include \"${_brivane_gui_copy_dir}/juce_linux_Windowing.cpp\"" "windowing copy")
 _brivane_patch_wrapper([=[#include "windows/juce_VBlankAttachement.cpp"]=]
                        "#include \"${_brivane_gui_copy_dir}/juce_VBlankAttachement.cpp\"" "vertical-blank copy")
+_brivane_patch_wrapper([=[#include "windows/juce_TooltipWindow.cpp"]=]
+                       "#include \"${_brivane_gui_copy_dir}/juce_TooltipWindow.cpp\"" "tooltip window copy")
+_brivane_patch_wrapper([=[#include "desktop/juce_Desktop.cpp"]=]
+                       "#include \"${_brivane_gui_copy_dir}/juce_Desktop.cpp\"" "desktop copy")
 _brivane_use_module_copy(juce_gui_basics "${_brivane_gui_copy_dir}")
 
 # JUCE's timer thread woke four to five times for each timer message: after posting one it slept

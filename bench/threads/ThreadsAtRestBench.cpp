@@ -26,8 +26,14 @@ namespace juce
 }
 
 // The test kit's: Xlib would end the process on the first failed request (Xvfb runs no
-// window manager, whose atoms JUCE asks for).
-namespace brivane::test::xpointer { void ignoreErrors(); }
+// window manager, whose atoms JUCE asks for); the pointer is parked away from the window.
+namespace brivane::test::xpointer
+{
+    void ignoreErrors();
+    void* open();
+    void close (void* connection);
+    void moveToFarCorner (void* connection);
+}
 
 // What a plug-in costs while nothing happens, as a host sees it: each built binary loaded
 // through JUCE's hosting, fed silence at the pace of a sound card for a while with its
@@ -356,6 +362,13 @@ int main (int argc, char** argv)
     setenv ("LV2_PATH", bundleFolders.joinIntoString (":").toRawUTF8(), 1);
 
     brivane::test::xpointer::ignoreErrors();
+    // Nobody touches the editor: the pointer rests at the screen's far corner, outside the
+    // window (at 40, 40), wherever the display left it.
+    if (auto* pointer = brivane::test::xpointer::open())
+    {
+        brivane::test::xpointer::moveToFarCorner (pointer);
+        brivane::test::xpointer::close (pointer);
+    }
     {
         juce::ScopedJuceInitialiser_GUI juce;
         std::vector<std::pair<juce::String, const Binary*>> cases { { "ThreadsAtRest/HostAlone", nullptr } };

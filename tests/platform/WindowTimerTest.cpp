@@ -138,3 +138,43 @@ TEST (JuceTimerThread, SleepsOncePerMessageAndTimersKeepTheirPeriods)
     ASSERT_TRUE (dispatchUntil ([&] { return moving.calls >= 20; }, 3000)) << moving.calls << " calls";
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - secondCall, 18 * 10.0 - 5.0);
 }
+
+// A tooltip window and the desktop's look at the pointer (which runs while anything listens
+// to every mouse event, a tooltip window among them) rest while the pointer is over none of
+// JUCE's windows, and tips still come and go when it returns.
+TEST (WindowTimer, PointerLooksRestWhileThePointerIsAwayAndTipsStillShow)
+{
+    BRIVANE_REQUIRE_DISPLAY();
+    struct Tipped : juce::Component, juce::SettableTooltipClient
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::grey); }
+    };
+    Counting content;
+    Tipped tipped;
+    tipped.setTooltip ("A tip");
+    tipped.setBounds (20, 20, 100, 60);
+    content.addAndMakeVisible (tipped);
+    juce::TooltipWindow tips { &content, 50 };
+    TestWindow window (content);
+    ASSERT_TRUE (dispatchUntil ([&] { return content.paints > 0; }));
+    // Tips show only for the application in front.
+    window.peer()->grabFocus();
+    const auto timerThread = juceTimerThread();
+    ASSERT_NE (timerThread, 0);
+
+    GuiDriver mouse;
+    mouse.move (tipped, { 50.0f, 30.0f });
+    EXPECT_TRUE (dispatchUntil ([&] { return tips.isVisible(); }, 3000)) << "no tip over the component";
+    mouse.leave();
+    EXPECT_TRUE (dispatchUntil ([&] { return ! tips.isVisible(); }, 3000)) << "the tip stayed after the pointer left";
+
+    // The timer thread's own loop looks every 100 ms: 30 runs in 3 s. The tooltip window's
+    // 123 ms look and the desktop's 100 ms one add more than 25 while they run.
+    letTheWindowSettle (timerThread);
+    EXPECT_LT (timerRunsWhileDispatching (timerThread, 3000), 45u) << "the pointer looks kept running with the pointer away";
+
+    // Back over the component: the looks run again and the tip shows again.
+    mouse.move (tipped, { 60.0f, 40.0f });
+    EXPECT_TRUE (dispatchUntil ([&] { return tips.isVisible(); }, 3000)) << "no tip once the pointer came back";
+    mouse.leave();
+}
