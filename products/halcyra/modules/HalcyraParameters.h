@@ -2,6 +2,9 @@
 
 #include <core/ModuleInterfaces.h>
 
+#include <cmath>
+#include <limits>
+
 namespace brivane
 {
     // The current plain value of a module's index-th parameter (0 for a handle the tree lacks).
@@ -24,4 +27,24 @@ namespace brivane
     {
         return db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f;
     }
+
+    // decibelsToGain for a level that seldom changes, asked for at every block: the power is
+    // computed again only for another level (a NaN, equal to nothing, every time as before).
+    class DecibelsToGain
+    {
+    public:
+        float operator() (float db) noexcept
+        {
+            if (! (db == lastDb))
+            {
+                lastDb = db;
+                lastGain = decibelsToGain (db);
+            }
+            return lastGain;
+        }
+
+    private:
+        float lastDb = std::numeric_limits<float>::quiet_NaN();
+        float lastGain = 0.0f;
+    };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HalcyraParameters.h"
+
 #include <core/LinearRamp.h>
 #include <core/ModuleInterfaces.h>
 
@@ -18,5 +20,6 @@ namespace brivane
 
     private:
         LinearRamp gainRamp { 0.015f, 44100.0 };
+        DecibelsToGain gainOf;
     };
 }

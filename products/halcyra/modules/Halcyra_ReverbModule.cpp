@@ -232,7 +232,12 @@ void Halcyra_ReverbModule::renderDrive (juce::AudioBuffer<float>& buffer, int n)
 {
     const int channels = juce::jmin (buffer.getNumChannels(), driveBuffer.getNumChannels());
     // Zeros that a still drive turns into zeros, blended in unchanged: only the ramps move.
-    if (driveRamp.stepsLeft == 0 && bitsClear (drive (0.0f, driveRamp.target, driveLevel (driveRamp.target)))
+    if (driveRamp.stepsLeft == 0 && ! (driveRamp.target == zeroCheckedGain))
+    {
+        zeroCheckedGain = driveRamp.target;
+        zerosStayZeros = bitsClear (drive (0.0f, zeroCheckedGain, driveLevel (zeroCheckedGain)));
+    }
+    if (driveRamp.stepsLeft == 0 && zerosStayZeros
         && bitsClear (buffer.getArrayOfReadPointers(), channels, n) && driveMix.restsOnZeros (n))
     {
         driveRamp.advance (n);
@@ -310,7 +315,7 @@ void Halcyra_ReverbModule::renderConvolution (juce::AudioBuffer<float>& buffer, 
     if (info.isNonRealtime)
         convolution.applyPendingChanges();
 
-    const float gain = decibelsToGain (convolution.inputGainDb);
+    const float gain = inputGainOf (convolution.inputGainDb);
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         buffer.applyGain (c, 0, n, gain);
 

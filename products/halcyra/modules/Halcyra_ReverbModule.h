@@ -1,6 +1,7 @@
 #pragma once
 
 #include <products/halcyra/ConvolutionReverb.h>
+#include <products/halcyra/modules/HalcyraParameters.h>
 #include <products/halcyra/modules/ModulationEffects.h>
 
 #include <core/dsp/SVFilter.h>
@@ -75,6 +76,11 @@ namespace brivane
         LinearRamp driveRamp { 0.015f, 44100.0 };
         MixFader driveMix;
         juce::AudioBuffer<float> driveBuffer;
+        // Whether the drive turns zeros into +0.0 at the gain it last stood still at (NaN:
+        // not looked at yet); the exponentials are computed again only for another gain.
+        float zeroCheckedGain = std::numeric_limits<float>::quiet_NaN();
+        bool zerosStayZeros = false;
+        DecibelsToGain inputGainOf;
 
         int pieceSize = 0; // longest piece rendered at once; 0 until prepared
         RenderInfo pieceInfo;

@@ -31,7 +31,7 @@ void Halcyra_GainModule::prepare (RenderSpec& spec) { gainRamp.prepare (spec.sam
 
 void Halcyra_GainModule::render (juce::AudioBuffer<float>& buffer, RenderInfo& info)
 {
-    gainRamp.setTarget (decibelsToGain (parameterValue (moduleInfo, 0)));
+    gainRamp.setTarget (gainOf (parameterValue (moduleInfo, 0)));
     const int n = juce::jlimit (0, buffer.getNumSamples(), info.numSamples);
     const int channels = buffer.getNumChannels();
     auto* const* samples = buffer.getArrayOfWritePointers();
