@@ -14,12 +14,7 @@ public:
     void remove (TimerRest& rest) { rests.removeFirstMatchingValue (&rest); stopWhenUnused(); }
 
     // A value changed on the message thread: what rests has work again, most likely.
-    void wakeResting()
-    {
-        for (int i = rests.size(); --i >= 0;)
-            if (i < rests.size())
-                rests.getUnchecked (i)->wake();
-    }
+    void wakeResting() { forEachRest (&TimerRest::wake); }
 
     int interval() const { return getTimerInterval(); }
 
@@ -38,10 +33,7 @@ private:
             }
         }
 
-        // A resting timer that finds work leaves the list (woken); each index is looked up again.
-        for (int i = rests.size(); --i >= 0;)
-            if (i < rests.size())
-                rests.getUnchecked (i)->lookWhileResting();
+        forEachRest (&TimerRest::lookWhileResting);
 
         // Nothing watched changes: tick less often (as JUCE's parameter state does).
         const int next = delivered ? hopIntervalMs : juce::jmin (idleHopIntervalMs, getTimerInterval() + hopIntervalMs);
@@ -53,6 +45,14 @@ private:
     {
         if (! isTimerRunning())
             startTimer (hopIntervalMs);
+    }
+
+    // A rest that wakes leaves the list: each index is looked up again.
+    void forEachRest (void (TimerRest::*call)())
+    {
+        for (int i = rests.size(); --i >= 0;)
+            if (i < rests.size())
+                (rests.getUnchecked (i)->*call)();
     }
 
     void stopWhenUnused()

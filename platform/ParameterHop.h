@@ -79,6 +79,9 @@ namespace brivane::platform
         // The tick found nothing: the timer stops and the clock looks instead.
         void rest();
 
+        // A tick whose work is the look: rests when the look found nothing.
+        void tick() { if (! look()) rest(); }
+
         // The timer runs again at the period it had; nothing when it is not resting.
         void wake();
 

@@ -255,8 +255,7 @@ bool BrivanePresetMenuComponent::restyleLabel()
 
 void BrivanePresetMenuComponent::timerCallback()
 {
-    if (! restyleLabel())
-        styleRest.rest();
+    styleRest.tick();
 }
 
 void BrivanePresetMenuComponent::updatePresetLabelStyle()

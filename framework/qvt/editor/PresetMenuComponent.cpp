@@ -108,8 +108,7 @@ bool PresetMenuComponent::restyleName()
 
 void PresetMenuComponent::timerCallback()
 {
-    if (! restyleName())
-        styleRest.rest();
+    styleRest.tick();
 }
 
 void PresetMenuComponent::setMenuColours (Colour first, Colour second)

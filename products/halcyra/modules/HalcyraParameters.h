@@ -28,23 +28,26 @@ namespace brivane
         return db > -100.0f ? std::pow (10.0f, db * 0.05f) : 0.0f;
     }
 
-    // decibelsToGain for a level that seldom changes, asked for at every block: the power is
-    // computed again only for another level (a NaN, equal to nothing, every time as before).
-    class DecibelsToGain
+    // What a function of a value that seldom changes, asked for at every block, gave for the
+    // value last asked about: computed again only for another value (a NaN, equal to
+    // nothing, every time).
+    template <typename Result>
+    class LastAnswer
     {
     public:
-        float operator() (float db) noexcept
+        template <typename Function>
+        Result operator() (float value, Function&& function) noexcept
         {
-            if (! (db == lastDb))
+            if (! (value == lastValue))
             {
-                lastDb = db;
-                lastGain = decibelsToGain (db);
+                lastValue = value;
+                answer = function (value);
             }
-            return lastGain;
+            return answer;
         }
 
     private:
-        float lastDb = std::numeric_limits<float>::quiet_NaN();
-        float lastGain = 0.0f;
+        float lastValue = std::numeric_limits<float>::quiet_NaN();
+        Result answer {};
     };
 }

@@ -20,6 +20,6 @@ namespace brivane
 
     private:
         LinearRamp gainRamp { 0.015f, 44100.0 };
-        DecibelsToGain gainOf;
+        LastAnswer<float> gainOf;
     };
 }

@@ -232,12 +232,8 @@ void Halcyra_ReverbModule::renderDrive (juce::AudioBuffer<float>& buffer, int n)
 {
     const int channels = juce::jmin (buffer.getNumChannels(), driveBuffer.getNumChannels());
     // Zeros that a still drive turns into zeros, blended in unchanged: only the ramps move.
-    if (driveRamp.stepsLeft == 0 && ! (driveRamp.target == zeroCheckedGain))
-    {
-        zeroCheckedGain = driveRamp.target;
-        zerosStayZeros = bitsClear (drive (0.0f, zeroCheckedGain, driveLevel (zeroCheckedGain)));
-    }
-    if (driveRamp.stepsLeft == 0 && zerosStayZeros
+    const auto zerosGiveZeros = [] (float g) { return bitsClear (drive (0.0f, g, driveLevel (g))); };
+    if (driveRamp.stepsLeft == 0 && zerosStayZeros (driveRamp.target, zerosGiveZeros)
         && bitsClear (buffer.getArrayOfReadPointers(), channels, n) && driveMix.restsOnZeros (n))
     {
         driveRamp.advance (n);
@@ -315,7 +311,7 @@ void Halcyra_ReverbModule::renderConvolution (juce::AudioBuffer<float>& buffer, 
     if (info.isNonRealtime)
         convolution.applyPendingChanges();
 
-    const float gain = inputGainOf (convolution.inputGainDb);
+    const float gain = inputGainOf (convolution.inputGainDb, decibelsToGain);
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         buffer.applyGain (c, 0, n, gain);
 

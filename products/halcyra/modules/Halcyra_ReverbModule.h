@@ -76,11 +76,8 @@ namespace brivane
         LinearRamp driveRamp { 0.015f, 44100.0 };
         MixFader driveMix;
         juce::AudioBuffer<float> driveBuffer;
-        // Whether the drive turns zeros into +0.0 at the gain it last stood still at (NaN:
-        // not looked at yet); the exponentials are computed again only for another gain.
-        float zeroCheckedGain = std::numeric_limits<float>::quiet_NaN();
-        bool zerosStayZeros = false;
-        DecibelsToGain inputGainOf;
+        LastAnswer<bool> zerosStayZeros; // whether the drive at a gain turns zeros into +0.0
+        LastAnswer<float> inputGainOf;
 
         int pieceSize = 0; // longest piece rendered at once; 0 until prepared
         RenderInfo pieceInfo;

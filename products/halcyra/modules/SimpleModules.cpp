@@ -2,7 +2,6 @@
 #include "Halcyra_GainModule.h"
 #include "Halcyra_WidthModule.h"
 #include "HalcyraParameters.h"
-#include "ParameterRamp.h"
 
 #include <platform/Silence.h>
 
@@ -31,7 +30,7 @@ void Halcyra_GainModule::prepare (RenderSpec& spec) { gainRamp.prepare (spec.sam
 
 void Halcyra_GainModule::render (juce::AudioBuffer<float>& buffer, RenderInfo& info)
 {
-    gainRamp.setTarget (gainOf (parameterValue (moduleInfo, 0)));
+    gainRamp.setTarget (gainOf (parameterValue (moduleInfo, 0), decibelsToGain));
     const int n = juce::jlimit (0, buffer.getNumSamples(), info.numSamples);
     const int channels = buffer.getNumChannels();
     auto* const* samples = buffer.getArrayOfWritePointers();

@@ -166,8 +166,7 @@ bool AudioVisualiserComponent::repaintIfChanged()
 void AudioVisualiserComponent::timerCallback()
 {
     // An entry still being written is looked at again by the rest's look.
-    if (! repaintIfChanged())
-        pictureRest.rest();
+    pictureRest.tick();
 }
 
 //==============================================================================
