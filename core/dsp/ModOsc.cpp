@@ -29,11 +29,6 @@ namespace
         for (int c = 0; c < buffer.getNumChannels(); ++c)
             buffer.getWritePointer (c)[i] = value;
     }
-
-    float nextRandom() noexcept
-    {
-        return juce::Random::getSystemRandom().nextFloat();
-    }
 }
 
 void ModOsc::prepare (RenderSpec& spec)
@@ -71,7 +66,13 @@ void ModOsc::render (juce::AudioBuffer<float>& buffer, RenderInfo& info, bool va
             else
                 renderPeriodic<false> (buffer, n, waveform == triangle);
             break;
-        case randomGlide: renderRandomGlide (buffer, info, n); break;
+        case randomGlide:
+            if (valuesWanted)
+                renderRandomGlide (buffer, info, n);
+            else
+                for (auto* ramp : { &rate1, &rate2, &blend })
+                    ramp->advance (n);
+            break;
         default:          break; // unknown waveform: the buffer keeps its contents
     }
 }
@@ -112,7 +113,7 @@ void ModOsc::startSegment (float r2, float b) noexcept
     const double start = glideTarget;
 
     segmentCountdown = (std::int32_t) (sampleRate / (double) (r2 * jitter * b + r2));
-    glideTarget = nextRandom();
+    glideTarget = random.nextFloat();
 
     const double K = std::max ((1.0 - (double) shape) * 64.0, 0.01);
     curveExponent = -K;
@@ -136,7 +137,7 @@ void ModOsc::renderRandomGlide (juce::AudioBuffer<float>& buffer, RenderInfo& in
         if (jitterCountdown <= 0)
         {
             jitterCountdown = (std::int32_t) (sampleRate / (double) r1);
-            jitter = nextRandom() - 0.5f;
+            jitter = random.nextFloat() - 0.5f;
         }
 
         if (segmentCountdown > 0)

@@ -30,9 +30,11 @@ namespace brivane
 
         void prepare (RenderSpec& spec);
         void reset() noexcept;
-        // With valuesWanted false, for a block nobody reads, the sine and the triangle only
-        // move their phases and ramps on (the buffer keeps its contents); the random glide,
-        // whose smoothing carries its values on, renders as ever.
+        // With valuesWanted false, for a block nobody reads, the buffer keeps its contents:
+        // the sine and the triangle only move their phases and ramps on, exactly; the random
+        // glide pauses where it stands (its ramps still move on). Its path is random anyway,
+        // and the block after a pause goes on from the last value given, so the pause is not
+        // heard; its per-sample smoothing is what a resting line would otherwise pay for.
         void render (juce::AudioBuffer<float>& buffer, RenderInfo& info, bool valuesWanted = true) noexcept;
 
         std::int32_t waveform = sine;
@@ -40,6 +42,9 @@ namespace brivane
         LinearRamp rate2 { 0.015f }; // Hz
         LinearRamp blend { 0.015f }; // weight of oscillator 2, or jitter amount
         float shape = 0.0f;          // random glide: curvature and smoothing cutoff
+        // The glide's draws. Each oscillator has a generator of its own, seeded at random:
+        // instances on different audio threads share none.
+        juce::Random random;
 
     private:
         template <bool values>

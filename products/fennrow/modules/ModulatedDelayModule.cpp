@@ -48,7 +48,8 @@ void ModulatedDelayModule::renderDelay (juce::AudioBuffer<float>& buffer, brivan
     delay.mirrorRightChannel = mirror;
     delay.mix.setTarget (mix);
 
-    // A resting line reads no modulation: the oscillator only moves on.
+    // A resting line reads no modulation: the oscillator only moves on (a random glide
+    // pauses).
     oscillator.render (delay.getModulationBuffer(), info, ! delay.restsOn (buffer, info));
     delay.render (buffer, info);
 }

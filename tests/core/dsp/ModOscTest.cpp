@@ -154,6 +154,36 @@ TEST (ModOsc, BlocksWithoutValuesMoveOnAsRenderedOnes)
     }
 }
 
+// Blocks without values pause a random glide: the blocks rendered after the pause are
+// the ones that would have followed the blocks before it (the generator seeded alike for
+// every run), so the path goes on from its last value and nothing is drawn or
+// smoothed meanwhile.
+TEST (ModOsc, RandomGlidePausesOverBlocksWithoutValues)
+{
+    constexpr int before = 30, after = 30;
+    const auto renderedBlocks = [] (int paused)
+    {
+        OscRig rig (48000.0, ModOsc::randomGlide, 6.0f, 11.0f, 0.8f, 0.6f);
+        rig.osc.random.setSeed (20261216);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        RenderInfo info;
+        info.numSamples = blockSize;
+        std::vector<float> out;
+        for (int block = 0; block < before + paused + after; ++block)
+        {
+            const bool wanted = block < before || block >= before + paused;
+            rig.osc.render (buffer, info, wanted);
+            if (wanted)
+                out.insert (out.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + blockSize);
+        }
+        return out;
+    };
+
+    const auto straight = renderedBlocks (0);
+    EXPECT_EQ (renderedBlocks (7), straight);
+    EXPECT_EQ (renderedBlocks (300), straight);
+}
+
 TEST (ModOsc, RandomGlideSegmentsLastRateTwoPeriodsWithoutJitter)
 {
     constexpr double rate = 44100.0;
