@@ -70,7 +70,37 @@ void SampleHold::process (float* pairs, int numPairs, int numChannels, double st
 
 void SampleHold::advance (int numPairs, double step) noexcept
 {
-    holdOver (nullptr, numPairs, 0, step);
+    // The pairs left of a hold the last block began come first. Then, while a hold starts
+    // from a phase in [0, 1) and ends within the block, holdOver takes phase + step, that
+    // sum's whole part in pairs and leaves its fraction: the same steps on a short chain,
+    // the whole part being the step's or one more. Anything else is left to holdOver.
+    int k = 0;
+    if (step >= 1.0 && step < 0x1p30 && holdPhase < 0x1p30)
+    {
+        if (holdPhase >= 1.0)
+        {
+            const double run = std::min ((double) numPairs, std::floor (holdPhase));
+            holdPhase -= run;
+            k = (int) run;
+        }
+
+        const double low = std::floor (step), high = low + 1.0;
+        while (holdPhase >= 0.0 && holdPhase < 1.0)
+        {
+            const double before = holdPhase;
+            const double sum = holdPhase + step;
+            const double whole = low + (sum >= high ? 1.0 : 0.0);
+            if (whole > (double) (numPairs - k))
+                break;
+            holdPhase = sum - whole;
+            const auto run = (int) whole;
+            k += run;
+            // A hold that leaves the phase where it found it repeats until the block ends.
+            if (holdPhase == before)
+                k += (numPairs - k) / run * run;
+        }
+    }
+    holdOver (nullptr, numPairs - k, 0, step);
 }
 
 void SampleHold::holdOver (float* pairs, int numPairs, int heldChannels, double step) noexcept

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 using namespace brivane;
@@ -118,6 +119,28 @@ TEST (SampleHold, HoldRunsOnAcrossBlockBoundariesAndRestartsAfterReset)
     EXPECT_EQ (afterReset[0], input[0]);
     EXPECT_EQ (afterReset[23], input[0]);
     EXPECT_EQ (afterReset[24], input[24]);
+}
+
+// Over silence a hold of zeros only moves its phase, without reading the pairs. Fed the
+// smallest subnormal instead, which reads as zero with denormals off but is not silence,
+// it holds every value as ever: the sound after the silence must come out the same.
+TEST (SampleHold, AtRestMovesItsPhaseAsHoldingZerosWould)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto noise = test::noise (3000, 9);
+    for (const double step : { 8.0 * 48000.0 / 44100.0, 8.0 * 88200.0 / 30000.0, 24.0, 1.37, 8.0 * 48000.0 / 44.1 })
+    {
+        const auto run = [&] (float quiet)
+        {
+            std::vector<float> signal (noise);
+            signal.insert (signal.end(), 40000, quiet);
+            signal.insert (signal.end(), noise.begin(), noise.end());
+            SampleHold sampleHold;
+            sampleHold.prepare (1);
+            return hold (sampleHold, signal, step, { 37, 512, 4096, 5, 1000 });
+        };
+        EXPECT_EQ (run (0.0f), run (std::numeric_limits<float>::denorm_min())) << step;
+    }
 }
 
 namespace
