@@ -324,13 +324,19 @@ void BrivaneRevaloAudioProcessor::processBlock (AudioBuffer<float>& buffer, Midi
 
     // A non-finite sample would latch in the chain's recursive filters, which a reset keeps;
     // so would one near the float limit, which overflows in them. No signal goes beyond
-    // 10^30 (+600 dBFS), only a fault upstream.
+    // 10^30 (+600 dBFS), only a fault upstream. Such samples are looked for before any is
+    // replaced: the look vectorises, the replacement does not.
     for (int c = 0; c < inputs; ++c)
     {
         auto* data = buffer.getWritePointer (c);
+        int outside = 0;
         for (int i = 0; i < numSamples; ++i)
-            if (! (std::abs (data[i]) <= 1.0e30f))
-                data[i] = 0.0f;
+            outside |= ! (std::abs (data[i]) <= 1.0e30f);
+
+        if (outside != 0)
+            for (int i = 0; i < numSamples; ++i)
+                if (! (std::abs (data[i]) <= 1.0e30f))
+                    data[i] = 0.0f;
     }
 
     // The host's position first: a change of loop, mode or power realigns the loop to it.

@@ -43,6 +43,13 @@ public:
         p.read = p.read + 1 == totalSize ? 0 : p.read + 1;
     }
 
+    // The same as count pops whose samples are not wanted.
+    void skipSamples (int channel, int count) noexcept
+    {
+        auto& p = positions[(std::size_t) channel];
+        p.read = (int) (((long long) p.read + count) % totalSize);
+    }
+
     int getMaximumDelayInSamples() const noexcept { return totalSize - 1; }
 
 private:

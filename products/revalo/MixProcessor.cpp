@@ -22,6 +22,16 @@ namespace QVT
             return;
         }
 
+        if (! mixAmount.isSmoothing())
+        {
+            // The same sum per sample with the one amount, a channel at a time so that it vectorises.
+            const auto e = mixAmount.getTargetValue();
+            for (int c = 0; c < numChannels; ++c)
+                for (int i = 0; i < numSamples; ++i)
+                    wet[c][i] = wet[c][i] * e + dry[c][i] * (1.0f - e);
+            return;
+        }
+
         for (int i = 0; i < numSamples; ++i)
         {
             const auto e = mixAmount.getNextValue();

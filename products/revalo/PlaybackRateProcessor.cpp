@@ -2,7 +2,9 @@
 
 #include <samplerate.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 using namespace juce;
@@ -144,6 +146,9 @@ void PlaybackRateProcessor::resetStretcher (Stretcher& stretcher) const noexcept
     stretcher.output = nullptr;
     stretcher.inputFrames = 0;
     stretcher.outputFrames = 0;
+    // What the sound before left here is never read again; cleared, the history holds what
+    // stepping through silence from here would put in it, so the resting path need not write it.
+    std::fill (std::begin (stretcher.history), std::end (stretcher.history), 0.0f);
 }
 
 void PlaybackRateProcessor::setEnabled (bool on)
@@ -368,16 +373,69 @@ void PlaybackRateProcessor::silenceIfSolo (float* const* band, int numSamples, i
             FloatVectorOperations::clear (band[c], numSamples);
 }
 
+bool PlaybackRateProcessor::keepsRestingBand (float gain) const noexcept
+{
+    // At rest the split leaves +0.0 in the band, which a finite gain without a sign bit and
+    // the solo's clearing leave as it is.
+    return isSplitAtRest() && std::isfinite (gain) && ! std::signbit (gain);
+}
+
 void PlaybackRateProcessor::processLowBand (const float* const* input, float* const* output, int numSamples, int numChannels)
 {
+    if (keepsRestingBand (lowGain))
+        return;
+
     ThreeBandMultibandProcessor::processLowBand (input, output, numSamples, numChannels);
     silenceIfSolo (output, numSamples, numChannels);
 }
 
 void PlaybackRateProcessor::processHighBand (const float* const* input, float* const* output, int numSamples, int numChannels)
 {
+    if (keepsRestingBand (highGain))
+        return;
+
     ThreeBandMultibandProcessor::processHighBand (input, output, numSamples, numChannels);
     silenceIfSolo (output, numSamples, numChannels);
+}
+
+int PlaybackRateProcessor::stretchSilence (Stretcher& s) noexcept
+{
+    // At rest only the positions move. With the ratio and the position on a grid of 2^-32 and
+    // the ratio at most 1 ("2x" and "4x"), every sum of the stepping is exact and each step
+    // takes at most one frame: a whole segment's steps add up in integers to the same bits.
+    constexpr auto unit = 4294967296.0;
+    const auto r = s.ratio * unit, p = s.position * unit;
+    if (! (s.ratio > 0.0 && s.ratio <= 1.0 && r == std::floor (r) && p == std::floor (p)))
+    {
+        s.output = nullptr;
+        s.outputFrames = std::numeric_limits<int>::max();
+        stretchFrames<true> (s);
+        const auto produced = std::numeric_limits<int>::max() - s.outputFrames;
+        s.outputFrames = 0;
+        return produced;
+    }
+
+    constexpr std::uint64_t u = 1ull << 32;
+    const auto ratio = (std::uint64_t) r, p0 = (std::uint64_t) p;
+    const auto needed = (std::uint64_t) s.framesNeeded, frames = (std::uint64_t) s.inputFrames;
+
+    // A frame is output while the frames it needs are in: the first `needed`, then one more
+    // each time the position passes 1.
+    std::uint64_t outputs = 0;
+    if (needed <= frames)
+        outputs = ((frames - needed + 1) * u - p0 + ratio - 1) / ratio;
+
+    const auto end = p0 + outputs * ratio;
+    const auto crossings = end / u;
+    s.position = (double) (end % u) / unit;
+    s.framesNeeded = (int) (needed + crossings - frames);
+    s.windowStart = (int) (((std::uint64_t) s.windowStart + crossings) % (std::uint64_t) s.capacity);
+    if (frames > 0)
+        s.silentFrames = 0;
+    s.inputFrames = 0;
+    s.output = nullptr;
+    s.outputFrames = 0;
+    return (int) outputs;
 }
 
 template <bool atRest>
@@ -389,25 +447,26 @@ void PlaybackRateProcessor::stretchSegment (const float* const* band, int start,
         s.input = band[c] + start;
         s.inputFrames = length;
 
-        // Everything the segment's input allows goes into both lines, area by area. At rest
-        // every frame is a zero, so nothing is written to the area.
+        if constexpr (atRest)
+        {
+            // Every frame is a zero, and so is every frame of the history (see resetStretcher).
+            const auto produced = stretchSilence (s);
+            captureLineA.pushZeros (c, produced);
+            captureLineB.pushZeros (c, produced);
+            s.input = nullptr;
+            continue;
+        }
+
+        // Everything the segment's input allows goes into both lines, area by area.
         for (;;)
         {
-            s.output = atRest ? nullptr : stretchArea;
+            s.output = stretchArea;
             s.outputFrames = stretchAreaSize;
-            stretchFrames<atRest> (s);
+            stretchFrames<false> (s);
 
             const auto produced = stretchAreaSize - s.outputFrames;
-            if constexpr (atRest)
-            {
-                captureLineA.pushZeros (c, produced);
-                captureLineB.pushZeros (c, produced);
-            }
-            else
-            {
-                captureLineA.pushSamples (c, stretchArea, produced);
-                captureLineB.pushSamples (c, stretchArea, produced);
-            }
+            captureLineA.pushSamples (c, stretchArea, produced);
+            captureLineB.pushSamples (c, stretchArea, produced);
 
             if (s.outputFrames > 0)
                 break;
@@ -442,6 +501,22 @@ void PlaybackRateProcessor::processMidBand (const float* const*, float* const* b
     runMidBand<false> (band, numSamples, numChannels);
 }
 
+int PlaybackRateProcessor::restingRun (int limit, int numChannels) const noexcept
+{
+    // Samples before the next seam in which no gain or ramp moves: at rest each of them only
+    // moves the lines' read positions and the countdown.
+    if (crossfading || returning || smoothingAmount.isSmoothing())
+        return 0;
+    for (int c = 0; c < numChannels; ++c)
+        if (crossfadeGains[c].isSmoothing())
+            return 0;
+
+    const auto seam = (int) halfCrossfadeLength;
+    if (crossfadeLength > 0.0f && intervalCountdown >= seam)
+        return jmin (limit, intervalCountdown - seam);
+    return limit;
+}
+
 template <bool atRest>
 void PlaybackRateProcessor::runMidBand (float* const* band, int numSamples, int numChannels) noexcept
 {
@@ -452,8 +527,24 @@ void PlaybackRateProcessor::runMidBand (float* const* band, int numSamples, int 
         stretchSegment<atRest> (band, i, length, numChannels);
 
         int processed = 0;
-        for (; processed < length; ++processed)
+        while (processed < length)
         {
+            if constexpr (atRest)
+            {
+                if (const auto run = restingRun (length - processed, numChannels); run > 0)
+                {
+                    for (int c = 0; c < numChannels; ++c)
+                    {
+                        captureLineA.skipSamples (c, run);
+                        captureLineB.skipSamples (c, run);
+                    }
+                    intervalCountdown -= run;
+                    i += run;
+                    processed += run;
+                    continue;
+                }
+            }
+
             if (crossfadeLength > 0.0f)
             {
                 if (intervalCountdown == (int) halfCrossfadeLength && ! crossfading)
@@ -524,6 +615,7 @@ void PlaybackRateProcessor::runMidBand (float* const* band, int numSamples, int 
 
             --intervalCountdown;
             ++i;
+            ++processed;
         }
 
         if (intervalCountdown == 0)

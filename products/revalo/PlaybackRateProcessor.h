@@ -65,6 +65,9 @@ public:
     void alignToTransport() noexcept;
 
     static void interpolateFrames (Stretcher& stretcher) noexcept;
+    // The steps interpolateFrames takes through all of the input, as if its frames and the
+    // history were zeros, with no output written: returns the frames it would give.
+    static int stretchSilence (Stretcher& stretcher) noexcept;
     static RateFilterCoefficients rateFilterCoefficients (double rate) noexcept;
 
     // The interval asked for; intervalLength is what is in use (less while larger lines are built).
@@ -102,8 +105,10 @@ private:
     int neededLineDelay() const noexcept;
     void resetLine (Line& line, int which) noexcept;
     void resetStretcher (Stretcher& stretcher) const noexcept;
+    bool keepsRestingBand (float gain) const noexcept;
     void silenceIfSolo (float* const* band, int numSamples, int numChannels) const noexcept;
     template <bool atRest> static void stretchFrames (Stretcher& stretcher) noexcept;
+    int restingRun (int limit, int numChannels) const noexcept;
     template <bool atRest> void stretchSegment (const float* const* band, int start, int length, int numChannels) noexcept;
     template <bool atRest> void runMidBand (float* const* band, int numSamples, int numChannels) noexcept;
     double rateFilterSample (int channel, double x) noexcept;

@@ -27,6 +27,7 @@ namespace
         float smoothing;
         bool solo;
         int blockSize;
+        float mix = 1.0f;
     };
 
     // The Smooth amount is a target: it ramps during the first blocks.
@@ -37,6 +38,7 @@ namespace
         chain.playbackRateStage.setPlaybackRate (s.playbackRate);
         chain.playbackRateStage.setSmoothing (s.smoothing);
         chain.playbackRateStage.setBandSolo (s.solo);
+        chain.mixStage.setMix (s.mix);
     }
 
     int intervalFor (RevaloProcessor& chain, int choice)
@@ -213,6 +215,7 @@ TEST (Chain, BurstsBetweenSilencesKeepTheirChecksum)
         { { 48000.0, 2, 0.25, -0.7f, false, 480 }, 9411135419301599493ull },
         { { 44100.0, 4, 0.75, 1.0f, true, 64 }, 9538264211279792345ull },
         { { 96000.0, 5, 0.5, 0.0f, false, 1024 }, 17835418428294238181ull },
+        { { 48000.0, 3, 0.749, 0.0f, false, 97, 0.4f }, 15114309590822483297ull },
     };
     for (const auto& test : cases)
     {
@@ -254,6 +257,12 @@ TEST (Chain, SoundAfterSilenceFromARestartKeepsItsChecksum)
         { { 44100.0, 0, 0.5, 0.5f, false, 512 }, 0.25, 5133125697743409717ull },
         { { 48000.0, 2, 0.25, -0.7f, false, 333 }, 0.75, 2844434964480505404ull },
         { { 96000.0, 4, 0.75, 1.0f, true, 64 }, 0.5, 9474246396502107709ull },
+        // The plug-in's defaults, "1.5x", a mix ramping and then held, and a "4x" in seams.
+        { { 48000.0, 5, 0.5, 0.0f, false, 512 }, 0.749, 16994094904146291387ull },
+        { { 44100.0, 1, 0.749, 0.3f, false, 97, 0.4f }, 0.25, 12758808371290890327ull },
+        { { 48000.0, 0, 0.25, 0.0f, false, 251 }, 0.5, 16820950087755427013ull },
+        // Seams of half the interval, to the dry band: restarts land inside them.
+        { { 48000.0, 3, 0.25, -100.0f, false, 173 }, 0.749, 15220250710660332132ull },
     };
     for (const auto& test : cases)
     {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -88,6 +89,63 @@ TEST (Stretcher, FirstOutputIsTheSecondFrameAndChunksMatchOneCall)
     for (size_t k = 0; k < whole.size(); ++k)
         EXPECT_FLOAT_EQ (whole[k], 20.0f + 5.0f * (float) k);
     EXPECT_EQ (stretch (1), whole);
+}
+
+// At rest the stretchers take a whole segment of silence at once (in integers where the
+// ratio and the position allow it): every position must end where frame-by-frame stepping
+// through zeros leaves it.
+TEST (Stretcher, SilenceStepsAsFrameByFrame)
+{
+    struct Case { double ratio, position; int framesNeeded, windowStart; };
+    const Case cases[] {
+        { 0.5, 0.0, 4, 0 },                           // as after a reset
+        { 0.25, 0.0, 1, 49 },                         // the history about to wrap
+        { 0.5, 0.25, 0, 48 },                         // off the ratio's own grid
+        { 0.125, 0.375 + std::ldexp (3.0, -32), 3, 5 }, // on the finest grid taken at once
+        { 1.0, 0.0, 2, 10 },
+        { 1.0 / (double) (float) (1.0 / 0.749), 0.3, 2, 20 }, // "1.5x": inexact sums
+        { 3.0, 0.0, 0, 0 },                           // more than one frame a step
+    };
+    for (const auto& c : cases)
+    {
+        for (const int length : { 0, 1, 3, 97, 512, 4000 })
+        {
+            PlaybackRateProcessor::Stretcher at, stepped;
+            for (auto* s : { &at, &stepped })
+            {
+                s->ratio = c.ratio;
+                s->position = c.position;
+                s->framesNeeded = c.framesNeeded;
+                s->windowStart = c.windowStart;
+                s->silentFrames = 2;
+            }
+
+            const std::vector<float> zeros ((size_t) length + 1, 0.0f);
+            at.input = zeros.data();
+            at.inputFrames = length;
+            const auto produced = PlaybackRateProcessor::stretchSilence (at);
+
+            stepped.input = zeros.data();
+            stepped.inputFrames = length;
+            int expected = 0;
+            float area[256];
+            do
+            {
+                stepped.output = area;
+                stepped.outputFrames = 256;
+                PlaybackRateProcessor::interpolateFrames (stepped);
+                expected += 256 - stepped.outputFrames;
+            } while (stepped.outputFrames == 0);
+
+            const auto where = ::testing::Message() << "ratio " << c.ratio << ", position " << c.position << ", length " << length;
+            EXPECT_EQ (produced, expected) << where;
+            EXPECT_EQ (at.position, stepped.position) << where;
+            EXPECT_EQ (at.framesNeeded, stepped.framesNeeded) << where;
+            EXPECT_EQ (at.windowStart, stepped.windowStart) << where;
+            EXPECT_EQ (at.silentFrames, stepped.silentFrames) << where;
+            EXPECT_EQ (at.inputFrames, stepped.inputFrames) << where;
+        }
+    }
 }
 
 TEST (PlaybackRate, SineIsSlowedByTheModeAwayFromSeams)
@@ -223,6 +281,46 @@ TEST (PlaybackRate, BandSoloSilencesLowAndHighBands)
     }
 }
 
+// At rest the stage leaves its silent low and high bands unscaled where the scaling would not
+// change them: the sum still gives the plain split's bits, signed zeros and NaNs included.
+TEST (PlaybackRate, AtRestTheBandsSumAsThePlainSplitsForAnyGains)
+{
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+    struct Case { float low, high, lowSum, midSum, highSum; };
+    const Case cases[] {
+        { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f },
+        { -1.0f, -0.5f, 1.0f, -1.0f, 2.0f }, // bands of -0.0, a sum of -0.0
+        { 0.5f, inf, 1.0f, 1.0f, 1.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 0.0f, 1.0f, 1.0f, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        PlaybackRateProcessor stage;
+        QVT::ThreeBandMultibandProcessor split;
+        for (auto* p : { static_cast<QVT::ThreeBandMultibandProcessor*> (&stage), &split })
+        {
+            p->prepare (juce::dsp::ProcessSpec { rate44, 512, 2 });
+            p->lowGain = c.low;
+            p->highGain = c.high;
+            p->lowSumGain = c.lowSum;
+            p->midSumGain = c.midSum;
+            p->highSumGain = c.highSum;
+        }
+
+        for (const int n : { 150, 256, 3 })
+        {
+            std::vector<float> a (512, -0.0f), b (a);
+            float* stageChannels[2] { a.data(), a.data() + n };
+            float* splitChannels[2] { b.data(), b.data() + n };
+            stage.processWithFade (stageChannels, stageChannels, n, 2, 2);
+            split.processWithFade (splitChannels, splitChannels, n, 2, 2);
+            ASSERT_TRUE (stage.isSplitAtRest());
+            EXPECT_EQ (std::memcmp (a.data(), b.data(), a.size() * sizeof (float)), 0)
+                << "gains " << c.low << ", " << c.high << ", block " << n;
+        }
+    }
+}
+
 TEST (PlaybackRate, FourBarsAtQuarterRateGrowsLinesOffTheAudioThreadAndPlaysCleanly)
 {
     PlaybackRateProcessor p;
@@ -266,7 +364,7 @@ TEST (CaptureLine, ReadsBackWhatJucesDelayLineReadsAtDelayZero)
     // The framework's delay line at delay 0, cleared at every reset, is the reference: reads
     // ahead of the writing, wrapping in both directions, resets at any point, and runs
     // pushed at once as well as sample by sample, and runs of zeros, long enough at times
-    // to leave a line of zeros, which later zeros do not write.
+    // to leave a line of zeros, which later zeros do not write, and runs of reads skipped.
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> reference (49);
     reference.prepare ({ 44100.0, 1, 2 });
     reference.setDelay (0.0f);
@@ -277,7 +375,7 @@ TEST (CaptureLine, ReadsBackWhatJucesDelayLineReadsAtDelayZero)
     float next = 1.0f;
     for (int step = 0; step < 20000; ++step)
     {
-        const int action = random.nextInt (20);
+        const int action = random.nextInt (21);
         if (action == 0)
         {
             reference.reset();
@@ -307,6 +405,16 @@ TEST (CaptureLine, ReadsBackWhatJucesDelayLineReadsAtDelayZero)
             for (int k = 0; k < count; ++k)
                 reference.pushSample (channel, 0.0f);
             line.pushZeros (channel, count);
+            continue;
+        }
+
+        if (action == 20)
+        {
+            // Reads whose samples are not wanted, as a run.
+            const int count = random.nextInt (131);
+            for (int k = 0; k < count; ++k)
+                reference.popSample (channel);
+            line.skipSamples (channel, count);
             continue;
         }
 

@@ -348,6 +348,9 @@ TEST_F (ProcessorFixture, NonFiniteInputBecomesSilenceAndDoesNotLatch)
     input.setSample (1, 200, std::numeric_limits<float>::infinity());
     input.setSample (0, 300, 1.0e38f); // finite, but it overflows in the chain's filters
     input.setSample (1, 400, -1.0e38f);
+    // Each kind alone in a block as well.
+    input.setSample (0, 700, std::numeric_limits<float>::quiet_NaN());
+    input.setSample (1, 1300, 1.0e38f);
 
     const auto output = run (*processor, input, 512);
     for (int c = 0; c < 2; ++c)
