@@ -83,6 +83,23 @@ void ModOsc::renderPeriodic (juce::AudioBuffer<float>& buffer, int numSamples, b
 {
     const double omega = twoPi / sampleRate;
 
+    // Ramps at rest give their targets all block long: the phases take the same steps.
+    if (! values && ! (rate1.isGliding() || rate2.isGliding() || blend.isGliding()))
+    {
+        const double step1 = (double) rate1.target * omega, step2 = (double) rate2.target * omega;
+        double p1 = phase1, p2 = phase2;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            p1 = wrapped (p1 + step1);
+            p2 = wrapped (p2 + step2);
+        }
+        phase1 = p1;
+        phase2 = p2;
+        for (auto* ramp : { &rate1, &rate2, &blend })
+            ramp->advance (numSamples);
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float r1 = rate1.next();
