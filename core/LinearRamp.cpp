@@ -37,6 +37,34 @@ void LinearRamp::setTarget (float v) noexcept
     }
 }
 
+void LinearRamp::blend (const float* const* a, const float* const* b, float* const* out, int numChannels, int n) noexcept
+{
+    // A still ramp steps to its target at every sample: one factor for the whole block.
+    const bool still = stepsLeft == 0;
+    const auto start = *this;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const float* pa = a[c];
+        const float* pb = b[c];
+        float* po = out[c];
+        if (still)
+        {
+            const float m = target;
+            for (int i = 0; i < n; ++i)
+                po[i] = pb[i] * m + pa[i] * (1.0f - m);
+            continue;
+        }
+        *this = start;
+        for (int i = 0; i < n; ++i)
+        {
+            const float m = next();
+            po[i] = pb[i] * m + pa[i] * (1.0f - m);
+        }
+    }
+    if (still || numChannels == 0)
+        advance (n);
+}
+
 void LinearRamp::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;

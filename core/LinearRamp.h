@@ -51,6 +51,11 @@ namespace brivane
             }
         }
 
+        // Blends n samples of each channel, out = b·m + a·(1 − m) with m the ramp's
+        // next steps, every channel replaying the same steps; the ramp ends n steps on.
+        // out may be a or b.
+        void blend (const float* const* a, const float* const* b, float* const* out, int numChannels, int n) noexcept;
+
         void prepare (double newSampleRate) noexcept;
         void reset() noexcept;
 

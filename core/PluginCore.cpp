@@ -293,25 +293,8 @@ void PluginCore::delayDryPath (int numSamples) noexcept
 void PluginCore::crossfade (juce::AudioBuffer<float>& output, const juce::AudioBuffer<float>& dry,
                             int numChannels, int numSamples) noexcept
 {
-    // One ramp step per sample for all channels: each channel replays the same ramp.
-    const auto start = bypassRamp;
-
-    for (int c = 0; c < numChannels; ++c)
-    {
-        bypassRamp = start;
-        const auto* wet = wetBuffer.getReadPointer (c);
-        const auto* in = dry.getReadPointer (c);
-        auto* out = output.getWritePointer (c);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float m = bypassRamp.next();
-            out[i] = wet[i] * m + in[i] * (1.0f - m);
-        }
-    }
-
-    if (numChannels == 0)
-        for (int i = 0; i < numSamples; ++i)
-            bypassRamp.next();
+    bypassRamp.blend (dry.getArrayOfReadPointers(), wetBuffer.getArrayOfReadPointers(), output.getArrayOfWritePointers(),
+                      numChannels, numSamples);
 }
 
 void PluginCore::handlePresetSave (juce::XmlElement* element, bool isHostState)

@@ -13,7 +13,8 @@ namespace
 {
     constexpr double rate = 48000.0;
 
-    void setUp (BrivaneHalcyraVelkAudioProcessor& processor, int mode, int blockSize)
+    // The settings above, or the defaults.
+    void setUp (BrivaneHalcyraVelkAudioProcessor& processor, int mode, int blockSize, bool defaults = false)
     {
         auto& tree = processor.getPluginCore().getParameterTree();
         const std::pair<const char*, float> settings[] {
@@ -21,7 +22,8 @@ namespace
             { "HalcyraFXMode", 1.0f },       { "HalcyraFXDepth", 0.6f },  { "HalcyraHPF", 80.0f },
             { "HalcyraLPF", 12000.0f },      { "HalcyraDistortion", 0.1f }, { "EQGain2", 3.0f },
         };
-        brivane::bench::setPlainValues (tree, settings);
+        if (! defaults)
+            brivane::bench::setPlainValues (tree, settings);
         processor.setRateAndBufferSizeDetails (rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
     }
@@ -71,12 +73,13 @@ namespace
     }
 
     // Silence a minute after a second of sound, once the tail has died away: what an idle
-    // instance costs in a session ("Halcyra", 512-sample blocks).
+    // instance costs in a session ("Halcyra", 512-sample blocks; the settings above, or the
+    // defaults for an argument of 1).
     void BM_SilenceAfterSound (benchmark::State& state)
     {
         constexpr int blockSize = 512;
         BrivaneHalcyraVelkAudioProcessor processor;
-        setUp (processor, 0, blockSize);
+        setUp (processor, 0, blockSize, state.range (0) == 1);
         const auto sound = brivane::bench::noiseBuffer (2, blockSize);
         juce::AudioBuffer<float> silence (2, blockSize);
         silence.clear();
@@ -90,7 +93,7 @@ namespace
 
 // Arguments: mode (0 "Halcyra", 1 "Hall Long", 2 "Spring 1"), block size.
 BENCHMARK (BM_Processor)->ArgsProduct ({ { 0, 1, 2 }, { 128, 512 } })->Unit (benchmark::kMillisecond)->MinTime (3.0);
-BENCHMARK (BM_SilenceAfterSound)->Unit (benchmark::kMillisecond)->MinTime (3.0);
+BENCHMARK (BM_SilenceAfterSound)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->MinTime (3.0);
 
 // The processor's core makes its preset folders and preferences where XDG points:
 // a temporary tree, never the user's own.

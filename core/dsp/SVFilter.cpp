@@ -4,7 +4,9 @@
 #include <core/dsp/StereoLanes.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace brivane
 {
@@ -34,6 +36,22 @@ namespace
         const bool changed = ramp.stepsLeft != 0 || ramp.isChanging;
         value = ramp.next();
         return changed;
+    }
+
+    bool holdsOneValue (const float* x, int n) noexcept
+    {
+        std::uint32_t first, last, differences = 0;
+        std::memcpy (&first, x, sizeof (first));
+        std::memcpy (&last, x + n - 1, sizeof (last));
+        if (first != last)
+            return false;
+        for (int i = 1; i < n; ++i)
+        {
+            std::uint32_t b;
+            std::memcpy (&b, x + i, sizeof (b));
+            differences |= b ^ first;
+        }
+        return differences == 0;
     }
 
     // Keeps denormals and blown-up values out of the state between blocks.
@@ -82,13 +100,18 @@ void SVFilter::render (juce::AudioBuffer<float>& buffer, RenderInfo& info) noexc
     // Silence through a negligible state stays silence (Silence.h): only the glides move.
     if (isNegligible (state1) && isNegligible (state2) && isSilent (channels, numChannels, n))
     {
-        for (int i = 0; i < n; ++i)
+        // Still ramps change nothing after their first step.
+        const bool still = cutoff.stepsLeft == 0 && resonance.stepsLeft == 0;
+        for (int i = 0; i < (still ? std::min (n, 1) : n); ++i)
             advanceRamps();
     }
-    else if (numChannels == 2)
-        renderStereo (channels[0], channels[1], n);
-    else
-        renderChannels (channels, numChannels, n);
+    else if (! renderHeldInput (channels, numChannels, n))
+    {
+        if (numChannels == 2)
+            renderStereo (channels[0], channels[1], n);
+        else
+            renderChannels (channels, numChannels, n);
+    }
 
     if (revision == CoreRevision::vintage)
     {
@@ -105,6 +128,51 @@ bool SVFilter::isAtRest() const noexcept
     // A value taken at once but not yet designed for is designed at the next block that
     // renders, for the same coefficients.
     return cutoff.stepsLeft == 0 && resonance.stepsLeft == 0 && isNegligible (state1) && isNegligible (state2);
+}
+
+// A block that holds one value per channel, through a filter whose ramps are still: once the
+// first sample leaves the states exactly as they were, every sample repeats that step. Fed a
+// steady value (a resting delay's high-pass leaves one), the states come to such a standstill
+// within seconds. False, rendering nothing, for other blocks.
+bool SVFilter::renderHeldInput (float* const* channels, int numChannels, int n) noexcept
+{
+    if (n < 2 || numChannels < 1 || numChannels > 2 || cutoff.stepsLeft != 0 || resonance.stepsLeft != 0)
+        return false;
+    for (int c = 0; c < numChannels; ++c)
+        if (! holdsOneValue (channels[c], n))
+            return false;
+
+    const auto states = [this, numChannels]
+    {
+        std::array<double, 4> s {};
+        for (size_t c = 0; c < (size_t) numChannels; ++c)
+        {
+            s[2 * c] = state1[c];
+            s[2 * c + 1] = state2[c];
+        }
+        return s;
+    };
+    const auto before = states();
+    if (numChannels == 2)
+        renderStereo (channels[0], channels[1], 1);
+    else
+        renderChannels (channels, 1, 1);
+
+    const auto after = states();
+    if (std::memcmp (before.data(), after.data(), sizeof (before)) == 0)
+    {
+        // The ramps' later steps change nothing either.
+        for (int c = 0; c < numChannels; ++c)
+            std::fill (channels[c] + 1, channels[c] + n, channels[c][0]);
+    }
+    else if (numChannels == 2)
+        renderStereo (channels[0] + 1, channels[1] + 1, n - 1);
+    else
+    {
+        float* rest[] { channels[0] + 1 };
+        renderChannels (rest, 1, n - 1);
+    }
+    return true;
 }
 
 // Both ramps advance once per sample; a change redesigns the coefficients.

@@ -50,6 +50,7 @@ namespace brivane
         void advanceRamps() noexcept;
         void renderChannels (float* const* channels, int numChannels, int numSamples) noexcept;
         void renderStereo (float* left, float* right, int numSamples) noexcept;
+        bool renderHeldInput (float* const* channels, int numChannels, int numSamples) noexcept;
 
         CoreRevision revision;
         double sampleRate = 44100.0;

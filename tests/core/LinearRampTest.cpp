@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <support/Signals.h>
+
 #include <limits>
+#include <tuple>
+#include <vector>
 
 namespace brivane
 {
@@ -127,6 +131,58 @@ namespace
         instant.setTarget (0.0f);
         instant.setTarget (1.0f);
         EXPECT_EQ (instant.next(), 1.0f);
+    }
+    // A blend steps the ramp once per sample whatever the channels, every channel replaying
+    // the same steps: what a twin ramp's next() gives, through a first target, still blocks,
+    // glides and the still blocks after them (where the rounding of the steps is dropped), in
+    // odd blocks and in place.
+    TEST (LinearRamp, BlendTakesTheStepsNextWouldTake)
+    {
+        // Glides ending one step into a block and at a block's end.
+        const std::pair<float, int> blocks[] { { 0.8f, 97 },  { 0.8f, 333 }, { 0.3f, 500 }, { 0.3f, 218 },
+                                               { 0.3f, 64 },  { 0.7f, 719 }, { 0.7f, 5 },   { -0.0f, 1 },
+                                               { -0.0f, 800 }, { 1.0f, 0 } };
+        for (const int channels : { 0, 1, 2 })
+        {
+            LinearRamp ramp (0.015f, 48000.0), twin (0.015f, 48000.0);
+            unsigned seed = 11;
+            for (const auto& [target, n] : blocks)
+            {
+                ramp.setTarget (target);
+                twin.setTarget (target);
+                std::vector<std::vector<float>> a, b;
+                for (int c = 0; c < channels; ++c)
+                {
+                    a.push_back (test::noise ((size_t) n, seed++));
+                    b.push_back (test::noise ((size_t) n, seed++));
+                }
+                auto expected = a;
+                const auto start = twin;
+                for (int c = 0; c < channels; ++c)
+                {
+                    twin = start;
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const float m = twin.next();
+                        expected[(size_t) c][(size_t) i] = b[(size_t) c][(size_t) i] * m + a[(size_t) c][(size_t) i] * (1.0f - m);
+                    }
+                }
+                if (channels == 0)
+                    for (int i = 0; i < n; ++i)
+                        twin.next();
+
+                std::vector<float*> pa, pb;
+                for (int c = 0; c < channels; ++c)
+                {
+                    pa.push_back (a[(size_t) c].data());
+                    pb.push_back (b[(size_t) c].data());
+                }
+                ramp.blend (pa.data(), pb.data(), pa.data(), channels, n); // in place over a
+                EXPECT_EQ (a, expected) << channels << " channels, target " << target;
+                EXPECT_EQ (std::tie (ramp.current, ramp.stepsLeft, ramp.isChanging, ramp.increment),
+                           std::tie (twin.current, twin.stepsLeft, twin.isChanging, twin.increment));
+            }
+        }
     }
 }
 }

@@ -1,6 +1,7 @@
 #include "HalcyraRig.h"
 
 #include <products/halcyra/modules/Halcyra_ReverbModule.h>
+#include <products/halcyra/modules/ParameterRamp.h>
 #include <products/halcyra/modules/PhaserMono.h>
 #include <products/halcyra/modules/SimpleDelay.h>
 #include <products/halcyra/modules/SimpleLFO.h>
@@ -10,6 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <tuple>
 
 using namespace brivane;
 using namespace brivane::test;
@@ -17,6 +22,13 @@ using namespace brivane::test;
 namespace
 {
     std::vector<float> filled (size_t n, float v) { return std::vector<float> (n, v); }
+
+    std::uint32_t bitsOf (float x)
+    {
+        std::uint32_t b;
+        std::memcpy (&b, &x, sizeof (b));
+        return b;
+    }
 
     size_t peakIndex (const std::vector<float>& v, size_t from = 0)
     {
@@ -130,6 +142,85 @@ TEST (SimpleLFO, FrequencyAndPhaseOffsets)
     EXPECT_NEAR (zeroCrossingFrequency (outA.data(), n, 44100.0), 441.0, 1.0);
 }
 
+// At one frequency for a block the phase moves in jumps; it must land bit for bit where
+// stepping sample by sample leaves it: frequencies slow and fast, phases near 0 and near 1,
+// steps too small to move a phase near 1, steps that fall exactly halfway between two
+// phases (where the even one wins), and the frequencies that are stepped through as they are.
+TEST (SimpleLFO, AdvanceAtOneFrequencyLandsWhereStepsDo)
+{
+    struct Case
+    {
+        float increment, frequency, phase;
+    };
+    std::vector<Case> cases {
+        { 1.0f / 48000.0f, 0.23f, 0.0f },   { 1.0f / 48000.0f, 0.05f, 0.9999f }, { 1.0f / 44100.0f, 5.0f, 0.5f },
+        { 1.0f / 48000.0f, 441.0f, 0.3f },  { 1.0f, 0x1p-26f, 0.75f },           { 1.0f, 0x1p-25f + 0x1p-20f, 0.6f },
+        { 1.0f, 0x1p-30f + 0x1p-24f, 0.1f }, { 1.0f, 0x1p-61f, 0.2f },          { 1.0f, 0.0f, 0.4f },
+        { 1.0f / 48000.0f, -3.0f, 0.1f },   { 1.0f, 1.5f, 0.2f },
+        { 1.0f, std::numeric_limits<float>::quiet_NaN(), 0.2f },
+    };
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> exponent (-26.0f, -1.0f), phase (0.0f, 1.0f);
+    for (int i = 0; i < 300; ++i)
+        cases.push_back ({ std::exp2 (exponent (random)), 1.0f, i % 3 == 0 ? 0.0f : phase (random) });
+
+    for (const auto& c : cases)
+        for (const int n : { 1, 511, 100000 })
+        {
+            SimpleLFO jumping, stepping;
+            jumping.phaseIncrement = stepping.phaseIncrement = c.increment;
+            jumping.phase = stepping.phase = c.phase;
+            const std::vector<float> frequencies ((size_t) n, c.frequency);
+            for (int block = 0; block < 3; ++block)
+            {
+                jumping.advance (c.frequency, n);
+                stepping.advance (frequencies.data(), n);
+                ASSERT_EQ (bitsOf (jumping.phase), bitsOf (stepping.phase))
+                    << "step " << c.increment * c.frequency << " from " << c.phase << ", blocks of " << n;
+            }
+        }
+}
+
+// Filled values are the ramp's steps, bit for bit, and the ramp ends where the steps leave
+// it: through still blocks (written once, then kept), glides, a reset whose first target is
+// the other zero, and blocks longer than before.
+TEST (ParameterRamp, FillsTheStepsOfTheRamp)
+{
+    const struct
+    {
+        float target;
+        int n;
+        bool reset;
+    } blocks[] { { 0.5f, 100, false },          { 0.5f, 100, false },  { 0.5f, 60, false },   { 0.5f, 900, false },
+                 // A glide of exact steps, its last one the first of a block.
+                 { 1.2021484375f, 718, false }, { 1.2021484375f, 10, false }, { 1.2021484375f, 500, false },
+                 { 2.0f, 333, false },          { 2.0f, 500, false },  { 2.0f, 500, false },  { 0.0f, 800, false },
+                 { 0.0f, 800, false },          { -0.0f, 50, true },   { -0.0f, 900, false }, { 0.25f, 719, false },
+                 { 0.25f, 100, false } };
+    ParameterRamp ramp;
+    LinearRamp twin (0.015f, 48000.0);
+    ramp.prepare (48000.0, 1024);
+    for (const auto& b : blocks)
+    {
+        if (b.reset)
+        {
+            ramp.reset();
+            twin.reset();
+        }
+        ramp.setTarget (b.target);
+        twin.setTarget (b.target);
+        ramp.fill (b.n);
+        // Held: one value throughout, as from a still ramp.
+        EXPECT_EQ (ramp.isHeld(), ! twin.isGliding()) << b.target;
+        for (int i = 0; i < b.n; ++i)
+        {
+            const float expected = twin.next();
+            ASSERT_EQ (bitsOf (ramp.data()[i]), bitsOf (expected)) << b.target << ", sample " << i;
+        }
+        EXPECT_EQ (std::tie (ramp.current, ramp.stepsLeft, ramp.isChanging), std::tie (twin.current, twin.stepsLeft, twin.isChanging));
+    }
+}
+
 TEST (PhaserMono, AllPassStagesAndStageLimits)
 {
     const size_t n = 8192;
@@ -160,18 +251,25 @@ protected:
     static constexpr double rate = 48000.0;
     static constexpr int block = 512;
 
-    std::vector<float> render (int mode, float depth, const std::vector<float>& in, float fxRate = 0.05f)
+    // FX Rate fxRate, then laterRate from the block that starts at laterFrom on.
+    std::vector<float> render (int mode, float depth, const std::vector<float>& in, float fxRate = 0.05f,
+                               size_t laterFrom = 0, float laterRate = 0.0f, int blockSize = block)
     {
         Halcyra_ReverbModule module;
-        halcyra::test::ModuleRig rig (module, block);
+        halcyra::test::ModuleRig rig (module, blockSize);
         rig.set (Halcyra_ReverbModule::fxRate, fxRate);
         rig.set (Halcyra_ReverbModule::fxDepth, depth);
         rig.prepare (rate);
-        juce::AudioBuffer<float> buffer (2, block);
+        juce::AudioBuffer<float> buffer (2, blockSize);
         std::vector<float> out (in.size());
-        for (size_t start = 0; start < in.size(); start += block)
+        for (size_t start = 0; start < in.size(); start += (size_t) blockSize)
         {
-            const int n = (int) std::min ((size_t) block, in.size() - start);
+            const int n = (int) std::min ((size_t) blockSize, in.size() - start);
+            if (laterFrom > 0 && start >= laterFrom && start < laterFrom + (size_t) blockSize)
+            {
+                rig.set (Halcyra_ReverbModule::fxRate, laterRate);
+                module.updateParameters();
+            }
             for (int c = 0; c < 2; ++c)
                 buffer.copyFrom (c, 0, in.data() + start, n);
             rig.info.numSamples = n;
@@ -207,7 +305,8 @@ TEST_F (EffectStage, DepthBlendsTheEffectIn)
 
 // Pitch, Chorus and Flanger through silences: while a delay rests its oscillator only moves
 // on, and the sound after a silence comes out as computed (the twin fed the smallest
-// subnormal in place of silence, which is computed all through).
+// subnormal in place of silence, which is computed all through). Also in odd blocks, with the
+// rate gliding to another in the long silence.
 TEST_F (EffectStage, SilenceThroughRestingDelaysComesOutAsComputed)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -224,11 +323,13 @@ TEST_F (EffectStage, SilenceThroughRestingDelaysComesOutAsComputed)
     subnormal.resize (silent.size(), std::numeric_limits<float>::denorm_min());
 
     for (const int mode : { 0, 1, 2 })
-    {
-        const auto a = render (mode, 0.8f, silent, 0.4f), b = render (mode, 0.8f, subnormal, 0.4f);
-        for (size_t i = 0; i < a.size(); ++i)
-            ASSERT_EQ (a[i], b[i]) << "mode " << mode << ", sample " << i;
-    }
+        for (const auto& [laterFrom, blockSize] : { std::pair<size_t, int> { 0, block }, std::pair<size_t, int> { 50 * block, 333 } })
+        {
+            const auto a = render (mode, 0.8f, silent, 0.4f, laterFrom, 3.0f, blockSize);
+            const auto b = render (mode, 0.8f, subnormal, 0.4f, laterFrom, 3.0f, blockSize);
+            for (size_t i = 0; i < a.size(); ++i)
+                ASSERT_EQ (a[i], b[i]) << "mode " << mode << ", blocks of " << blockSize << ", sample " << i;
+        }
 }
 
 TEST_F (EffectStage, DelayTimesOfPitchChorusAndFlanger)

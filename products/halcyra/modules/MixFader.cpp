@@ -18,26 +18,6 @@ void MixFader::render (juce::AudioBuffer<float>& output, const juce::AudioBuffer
 {
     const int channels = juce::jmin (output.getNumChannels(), a.getNumChannels(), b.getNumChannels());
     n = juce::jlimit (0, juce::jmin (output.getNumSamples(), a.getNumSamples(), b.getNumSamples()), n);
-    if (channels == 0)
-    {
-        for (int i = 0; i < n; ++i)
-            ramp.next();
-        return;
-    }
-
-    // One ramp step per sample for all channels: each channel replays the same ramp.
-    const auto start = ramp;
-    for (int c = 0; c < channels; ++c)
-    {
-        ramp = start;
-        const float* pa = a.getReadPointer (c);
-        const float* pb = b.getReadPointer (c);
-        float* out = output.getWritePointer (c);
-        for (int i = 0; i < n; ++i)
-        {
-            const float m = ramp.next();
-            out[i] = pb[i] * m + pa[i] * (1.0f - m);
-        }
-    }
+    ramp.blend (a.getArrayOfReadPointers(), b.getArrayOfReadPointers(), output.getArrayOfWritePointers(), channels, n);
 }
 }

@@ -33,6 +33,14 @@ void ModulationEffect::fillRamps (int n) noexcept
         r->fill (n);
 }
 
+void ModulationEffect::advanceUnread (SimpleLFO& lfo, int n) noexcept
+{
+    if (n > 0 && rateRamp.isHeld())
+        lfo.advance (rateRamp.data()[0], n);
+    else
+        lfo.advance (rateRamp.data(), n);
+}
+
 void SingleDelayEffect::process (float* left, float* right, int n) noexcept
 {
     const float *b = baseRamp.data(), *fb = feedbackRamp.data(), *r = rateRamp.data(), *d = depthRamp.data(),
@@ -44,13 +52,14 @@ void SingleDelayEffect::process (float* left, float* right, int n) noexcept
             continue;
         // A resting delay reads no delay time: its oscillator only moves on.
         if (delays[c].restsOn (channels[c], fb, n))
-            lfos[c].advance (r, n);
-        else
         {
-            lfos[c].generateBlock (r, c == 0 ? nullptr : s, modulation.data(), n);
-            for (int i = 0; i < n; ++i)
-                delayTimes[(size_t) i] = delayTime (b[i], modulation[(size_t) i], d[i]);
+            advanceUnread (lfos[c], n);
+            delays[c].rest (channels[c], n);
+            continue;
         }
+        lfos[c].generateBlock (r, c == 0 ? nullptr : s, modulation.data(), n);
+        for (int i = 0; i < n; ++i)
+            delayTimes[(size_t) i] = delayTime (b[i], modulation[(size_t) i], d[i]);
         delays[c].processBlock (channels[c], delayTimes.data(), fb, interpolation, channels[c], n);
     }
 }
@@ -82,14 +91,17 @@ void ChorusEffect::process (float* left, float* right, int n) noexcept
     const auto voice = [&] (size_t index, const float* input, float* sum)
     {
         if (delays[index].restsOn (input, fb, n))
-            lfos[index].advance (r, n);
+        {
+            advanceUnread (lfos[index], n);
+            delays[index].rest (voiceOutput.data(), n);
+        }
         else
         {
             lfos[index].generateBlock (r, phaseOffsets.data(), modulation.data(), n);
             for (int i = 0; i < n; ++i)
                 delayTimes[(size_t) i] = b[i] + (b[i] - 0.001f) * d[i] * modulation[(size_t) i];
+            delays[index].processBlock (input, delayTimes.data(), fb, interpolation, voiceOutput.data(), n);
         }
-        delays[index].processBlock (input, delayTimes.data(), fb, interpolation, voiceOutput.data(), n);
         juce::FloatVectorOperations::add (sum, voiceOutput.data(), n);
     };
 

@@ -23,6 +23,8 @@ namespace brivane
 
         void setTargets (float base, float feedback, float rate, float depth, float stereo) noexcept;
         void fillRamps (int n) noexcept;
+        // Moves an oscillator on at the filled rate for a block whose values nobody reads.
+        void advanceUnread (SimpleLFO& lfo, int n) noexcept;
 
         // Runs the effect in place on the wet buffer's first n samples; right may be null.
         virtual void process (float* left, float* right, int n) noexcept = 0;

@@ -48,6 +48,14 @@ bool SimpleDelay::restsOn (const float* in, const float* feedback, int n) const 
     return stateHolds && lastOutput == y && (y == 0.0f || isSilent (feedback, n));
 }
 
+void SimpleDelay::rest (float* out, int n) noexcept
+{
+    if (buffer.empty() || n <= 0)
+        return;
+    std::fill (out, out + n, lastOutput);
+    writeIndex = (int) (((long long) writeIndex + n) % length);
+}
+
 void SimpleDelay::processBlock (const float* in, const float* delaySeconds, const float* feedback, int,
                                 float* out, int n) noexcept
 {
@@ -61,8 +69,7 @@ void SimpleDelay::processBlock (const float* in, const float* delaySeconds, cons
 
     if (restsOn (in, feedback, n))
     {
-        std::fill (out, out + n, lastOutput);
-        writeIndex = (int) (((long long) w + n) % L);
+        rest (out, n);
         return;
     }
 

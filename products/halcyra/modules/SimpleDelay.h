@@ -21,6 +21,8 @@ namespace brivane
         // Whether processBlock would pass this block on as its steady output (silence into
         // a ring of zeros, nothing fed back), reading no delay time.
         bool restsOn (const float* input, const float* feedback, int numSamples) const noexcept;
+        // What processBlock does with a block restsOn accepts.
+        void rest (float* output, int numSamples) noexcept;
 
         std::vector<float> buffer;
         int length = 0;

@@ -17,15 +17,19 @@ namespace brivane
 
         // Moves the phase as generateBlock would, for a block whose values nobody reads.
         void advance (const float* frequencyHz, int numSamples) noexcept;
+        // The same at one frequency for the whole block, in a few jumps.
+        void advance (float frequencyHz, int numSamples) noexcept;
 
         float phase = 0.0f;
         float phaseIncrement = 1.0f / 44100.0f;
         SineTable table;
 
     private:
-        void step (float frequencyHz) noexcept
+        void step (float frequencyHz) noexcept { stepBy (frequencyHz * phaseIncrement); }
+
+        void stepBy (float increment) noexcept
         {
-            phase += frequencyHz * phaseIncrement;
+            phase += increment;
             if (phase >= 1.0f)
                 phase -= 1.0f;
             else if (phase < 0.0f)

@@ -79,9 +79,9 @@ void BrivaneHalcyraVelkAudioProcessor::processBlock (juce::AudioBuffer<float>& b
     for (int c = 0; c < buffer.getNumChannels(); ++c)
     {
         auto* x = buffer.getWritePointer (c);
+        // Written back whatever it holds, so that the loop vectorises.
         for (int i = 0; i < n; ++i)
-            if (! std::isfinite (x[i]))
-                x[i] = 0.0f;
+            x[i] = std::isfinite (x[i]) ? x[i] : 0.0f;
     }
 
     if (n == 0)

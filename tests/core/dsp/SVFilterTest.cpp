@@ -54,9 +54,9 @@ namespace
             filter.resonance.setTarget (resonance);
         }
 
-        void run (Channels& signal)
+        void run (Channels& signal, int block = blockSize)
         {
-            test::renderInBlocks (signal, blockSize, [this] (auto& buffer, auto& info) { filter.render (buffer, info); });
+            test::renderInBlocks (signal, block, [this] (auto& buffer, auto& info) { filter.render (buffer, info); });
         }
     };
 
@@ -196,16 +196,16 @@ TEST (SVFilter, TwoChannelsComeOutAsEachAlone)
     }
 }
 
-// Silence after a sound, once the state has decayed to nothing, comes out as computed, and so
-// does the sound after it, a glide during the silence included: the filter fed zeros against
-// the filter fed the smallest subnormal, which the arithmetic reads as zero with denormals off
-// but which is not silence, so every block of it is computed.
-TEST (SVFilter, SilenceAfterSoundComesOutAsComputed)
+namespace
 {
-    const auto render = [] (float silence, int mode, CoreRevision revision, int numChannels)
+    // Sound, then `after` (from a sample on, per channel) with a glide in it, sound again and
+    // `after` again, rendered in the given blocks; with a channel of noise beside them, which
+    // keeps every block computed, or without.
+    Channels renderSoundAnd (float after, int block, int mode, CoreRevision revision, int numChannels,
+                             bool besideNoise = false)
     {
         juce::ScopedNoDenormals noDenormals;
-        Filtered f (mode, 300.0f, 0.2f, numChannels, revision);
+        Filtered f (mode, 300.0f, 0.2f, numChannels + (besideNoise ? 1 : 0), revision);
         Channels out ((size_t) numChannels);
         // Sound for the first samples of the first channel and of the others.
         const auto run = [&] (int soundFirst, int soundOthers, int length, unsigned seed)
@@ -214,10 +214,12 @@ TEST (SVFilter, SilenceAfterSoundComesOutAsComputed)
             for (int c = 0; c < numChannels; ++c)
             {
                 auto v = test::noise ((size_t) length, seed + (unsigned) c, 0.5f);
-                std::fill (v.begin() + std::min (c == 0 ? soundFirst : soundOthers, length), v.end(), silence);
+                std::fill (v.begin() + std::min (c == 0 ? soundFirst : soundOthers, length), v.end(), after);
                 part.push_back (v);
             }
-            f.run (part);
+            if (besideNoise)
+                part.push_back (test::noise ((size_t) length, seed + 100, 0.5f));
+            f.run (part, block);
             for (int c = 0; c < numChannels; ++c)
                 for (const auto s : part[(size_t) c])
                     out[(size_t) c].push_back (s == 0.0f ? 0.0f : s);
@@ -230,13 +232,36 @@ TEST (SVFilter, SilenceAfterSoundComesOutAsComputed)
         run (0, 1500, 4000, 7);
         run (500, 200, 2000, 9);
         return out;
-    };
+    }
+}
 
+// Silence after a sound, once the state has decayed to nothing, comes out as computed, and so
+// does the sound after it, a glide during the silence included: the filter fed zeros against
+// the filter fed the smallest subnormal, which the arithmetic reads as zero with denormals off
+// but which is not silence, so every block of it is computed.
+TEST (SVFilter, SilenceAfterSoundComesOutAsComputed)
+{
     for (const auto revision : { CoreRevision::vintage, CoreRevision::reverb })
         for (const int mode : { SVFilter::lowPass, SVFilter::highPass, SVFilter::bandPass, SVFilter::notch })
             for (const int numChannels : { 1, 2 })
-                EXPECT_EQ (render (0.0f, mode, revision, numChannels),
-                           render (std::numeric_limits<float>::denorm_min(), mode, revision, numChannels))
+                EXPECT_EQ (renderSoundAnd (0.0f, blockSize, mode, revision, numChannels),
+                           renderSoundAnd (std::numeric_limits<float>::denorm_min(), blockSize, mode, revision, numChannels))
                     << "mode " << mode << ", channels " << numChannels
                     << (revision == CoreRevision::reverb ? ", reverb" : ", vintage");
+}
+
+// A value held after a sound, once the states have settled on it, comes out as computed, and
+// so does the sound after it, in odd blocks: against the same channels beside a channel of
+// noise (the channels are independent). A tiny value, as a resting delay's high-pass leaves,
+// and an ordinary one.
+TEST (SVFilter, HeldValueAfterSoundComesOutAsComputed)
+{
+    for (const float held : { -2.3e-36f, 0.25f })
+        for (const auto revision : { CoreRevision::vintage, CoreRevision::reverb })
+            for (const int mode : { SVFilter::lowPass, SVFilter::highPass, SVFilter::bandPass, SVFilter::notch })
+                for (const int numChannels : { 1, 2 })
+                    EXPECT_EQ (renderSoundAnd (held, 333, mode, revision, numChannels),
+                               renderSoundAnd (held, 333, mode, revision, numChannels, true))
+                        << held << ", mode " << mode << ", channels " << numChannels
+                        << (revision == CoreRevision::reverb ? ", reverb" : ", vintage");
 }
