@@ -70,8 +70,7 @@ void ModOsc::render (juce::AudioBuffer<float>& buffer, RenderInfo& info, bool va
             if (valuesWanted)
                 renderRandomGlide (buffer, info, n);
             else
-                for (auto* ramp : { &rate1, &rate2, &blend })
-                    ramp->advance (n);
+                advanceRamps (n);
             break;
         default:          break; // unknown waveform: the buffer keeps its contents
     }
@@ -95,8 +94,7 @@ void ModOsc::renderPeriodic (juce::AudioBuffer<float>& buffer, int numSamples, b
         }
         phase1 = p1;
         phase2 = p2;
-        for (auto* ramp : { &rate1, &rate2, &blend })
-            ramp->advance (numSamples);
+        advanceRamps (numSamples);
         return;
     }
 
@@ -123,6 +121,12 @@ void ModOsc::renderPeriodic (juce::AudioBuffer<float>& buffer, int numSamples, b
         phase1 = wrapped (phase1);
         phase2 = wrapped (phase2);
     }
+}
+
+void ModOsc::advanceRamps (int numSamples) noexcept
+{
+    for (auto* ramp : { &rate1, &rate2, &blend })
+        ramp->advance (numSamples);
 }
 
 void ModOsc::startSegment (float r2, float b) noexcept

@@ -51,6 +51,7 @@ namespace brivane
         void renderPeriodic (juce::AudioBuffer<float>& buffer, int numSamples, bool triangleShape) noexcept;
         void renderRandomGlide (juce::AudioBuffer<float>& buffer, RenderInfo& info, int numSamples) noexcept;
         void startSegment (float r2, float b) noexcept;
+        void advanceRamps (int numSamples) noexcept;
 
         double sampleRate = 44100.0;
         double phase1 = 0.0;

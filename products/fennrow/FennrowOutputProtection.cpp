@@ -1,5 +1,7 @@
 #include "FennrowOutputProtection.h"
 
+#include <platform/SampleGuard.h>
+
 #include <cmath>
 
 namespace fennrow
@@ -19,11 +21,8 @@ void FennrowOutputProtection::process (juce::AudioBuffer<float>& buffer, int num
 
 void FennrowOutputProtection::replaceNonFinite (float* samples, int numSamples) noexcept
 {
-    // No signal goes beyond 10^30 (+600 dBFS), only a fault upstream; near the float limit
-    // the oversampler's doubling would overflow, and the result stay in the chain for good.
-    constexpr float ceiling = 1.0e30f;
-    for (int i = 0; i < numSamples; ++i)
-        if (! (std::abs (samples[i]) <= ceiling))
-            samples[i] = 0.0f;
+    // Near the float limit the oversampler's doubling would overflow, and the result stay in
+    // the chain for good.
+    brivane::zeroBeyond (samples, numSamples, brivane::runawayLevel);
 }
 }

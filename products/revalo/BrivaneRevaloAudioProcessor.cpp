@@ -2,6 +2,8 @@
 #include "RevaloParameterIds.h"
 #include "editor/BrivaneRevaloAudioProcessorEditor.h"
 
+#include <platform/SampleGuard.h>
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -322,22 +324,9 @@ void BrivaneRevaloAudioProcessor::processBlock (AudioBuffer<float>& buffer, Midi
     for (int c = inputs; c < outputs; ++c)
         buffer.clear (c, 0, numSamples);
 
-    // A non-finite sample would latch in the chain's recursive filters, which a reset keeps;
-    // so would one near the float limit, which overflows in them. No signal goes beyond
-    // 10^30 (+600 dBFS), only a fault upstream. Such samples are looked for before any is
-    // replaced: the look vectorises, the replacement does not.
+    // A runaway sample would latch in the chain's recursive filters, which a reset keeps.
     for (int c = 0; c < inputs; ++c)
-    {
-        auto* data = buffer.getWritePointer (c);
-        int outside = 0;
-        for (int i = 0; i < numSamples; ++i)
-            outside |= ! (std::abs (data[i]) <= 1.0e30f);
-
-        if (outside != 0)
-            for (int i = 0; i < numSamples; ++i)
-                if (! (std::abs (data[i]) <= 1.0e30f))
-                    data[i] = 0.0f;
-    }
+        brivane::zeroBeyond (buffer.getWritePointer (c), numSamples, brivane::runawayLevel);
 
     // The host's position first: a change of loop, mode or power realigns the loop to it.
     followHost();

@@ -4,8 +4,10 @@
 #include <products/halcyra/modules/Halcyra_ReverbModule.h>
 
 #include <core/HostState.h>
+#include <platform/SampleGuard.h>
 
 #include <cmath>
+#include <limits>
 
 BrivaneHalcyraVelkAudioProcessor::BrivaneHalcyraVelkAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -77,12 +79,7 @@ void BrivaneHalcyraVelkAudioProcessor::processBlock (juce::AudioBuffer<float>& b
     // A non-finite sample from upstream would stay in the filters' and the delays' state
     // for good, and reach the output even at Mix 0: it becomes silence here.
     for (int c = 0; c < buffer.getNumChannels(); ++c)
-    {
-        auto* x = buffer.getWritePointer (c);
-        // Written back whatever it holds, so that the loop vectorises.
-        for (int i = 0; i < n; ++i)
-            x[i] = std::isfinite (x[i]) ? x[i] : 0.0f;
-    }
+        brivane::zeroBeyond (buffer.getWritePointer (c), n, std::numeric_limits<float>::max());
 
     if (n == 0)
     {
