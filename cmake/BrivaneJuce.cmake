@@ -717,7 +717,8 @@ _brivane_use_module_copy(juce_gui_basics "${_brivane_gui_copy_dir}")
 # sleeps once per message: it posts and sleeps straight on to the next timer due (the timers it
 # posted for count from their period again, as the message will set them), waits for the last
 # message only when the next one falls due before it has run, and counts time to the
-# microsecond. Timers fall due when they did before.
+# microsecond. It also no longer looks every 100 ms between timers. Timers fall due when they
+# did before.
 set(_brivane_events_copy_dir "${BRIVANE_GENERATED_DIR}/events")
 
 _brivane_read_juce_source(juce_events "timers/juce_Timer.cpp")
@@ -799,6 +800,17 @@ _brivane_patch_wrapper([=[
                 timeUntilFirstTimer = getTimeUntilFirstTimerAfterCall();
             }
 ]=] "one sleep per message")
+_brivane_patch_wrapper([=[
+            // don't wait for too long because running this loop also helps keep the
+            // Time::getApproximateMillisecondTimer value stay up-to-date
+            wait (jlimit (1, 100, timeUntilFirstTimer));
+]=] [=[
+            // Brivane: sleeps until the first timer falls due (a second with none); a timer
+            // added or brought forward wakes it. This loop reads the high-resolution clock,
+            // so looking every 100 ms kept nothing fresh: JUCE's approximate millisecond
+            // counter moves on where the timers are called.
+            wait (jmax (1, timeUntilFirstTimer));
+]=] "sleeps until the first timer")
 _brivane_patch_wrapper([=[
             auto* timer = first.timer;
             first.countdownMs = timer->timerPeriodMs;

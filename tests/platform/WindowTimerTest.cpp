@@ -28,9 +28,9 @@ namespace
         return 0;
     }
 
-    // How many times the timer thread ran while the message loop ran for that long. Its own
-    // loop looks at least every 100 ms; a window's timer at the display's rate (100 Hz under
-    // Xvfb) wakes it, and the message thread, twice as often again.
+    // How many times the timer thread ran while the message loop ran for that long. It wakes
+    // when a timer falls due; a window's timer at the display's rate (100 Hz under Xvfb)
+    // wakes it, and the message thread, twice as often again.
     std::uint64_t timerRunsWhileDispatching (pid_t timerThread, int milliseconds)
     {
         ThreadSample before, after;
@@ -115,12 +115,21 @@ TEST (JuceTimerThread, SleepsOncePerMessageAndTimersKeepTheirPeriods)
     EXPECT_GE (fastCalls, 40);
     EXPECT_LE (slowCalls, 29);
     EXPECT_GE (slowCalls, 11);
-    // The two timers' messages (one when both fall due together) and the loop's own look
-    // every 100 ms.
+    // The two timers' messages (one when both fall due together), and some slack.
     EXPECT_LE (runs, (std::uint64_t) (fastCalls + slowCalls + (fastCalls + slowCalls) / 2 + 15))
         << fastCalls << " and " << slowCalls << " calls";
     fast.stopTimer();
     slow.stopTimer();
+
+    // Between timers far apart it sleeps: a lone 400 ms timer wakes it five times in two
+    // seconds, not at every 100 ms as JUCE's loop looked.
+    Counting lone;
+    lone.startTimer (400);
+    ASSERT_TRUE (dispatchUntil ([&] { return lone.calls > 0; }, 2000));
+    const auto loneBefore = lone.calls;
+    const auto loneRuns = timerRunsWhileDispatching (timerThread, 2000);
+    EXPECT_LE (loneRuns, (std::uint64_t) (lone.calls - loneBefore + 5)) << lone.calls - loneBefore << " calls";
+    lone.stopTimer();
 
     // A callback that shortens its own timer's period is called on the new one (counted, as
     // JUCE counts, from when its message was posted: a call may come a little sooner than a
@@ -168,8 +177,8 @@ TEST (WindowTimer, PointerLooksRestWhileThePointerIsAwayAndTipsStillShow)
     mouse.leave();
     EXPECT_TRUE (dispatchUntil ([&] { return ! tips.isVisible(); }, 3000)) << "the tip stayed after the pointer left";
 
-    // The timer thread's own loop looks every 100 ms: 30 runs in 3 s. The tooltip window's
-    // 123 ms look and the desktop's 100 ms one add more than 25 while they run.
+    // The tooltip window's 123 ms look and the desktop's 100 ms one wake the timer thread
+    // more than 50 times in 3 s while they run.
     letTheWindowSettle (timerThread);
     EXPECT_LT (timerRunsWhileDispatching (timerThread, 3000), 45u) << "the pointer looks kept running with the pointer away";
 
