@@ -1,12 +1,23 @@
 #include "ParameterHop.h"
+#include "WorkerWake.h"
 
 namespace brivane::platform
 {
-// Ticks while any hop exists and delivers what waits in each; message thread only.
-class ValueHop::Clock : private juce::Timer
+// Ticks while any hop exists and delivers what waits in each; message thread only. Once
+// nothing has arrived for a while and no timer rests on it, it stops ticking: the first value
+// from another thread then wakes a thread of its own, which sleeps until then, and that
+// thread brings the clock back on the message thread.
+class ValueHop::Clock : private juce::Timer, private juce::AsyncUpdater
 {
 public:
-    ~Clock() override { stopTimer(); }
+    Clock() : waker (*this) {}
+
+    ~Clock() override
+    {
+        waker.stop();
+        cancelPendingUpdate();
+        stopTimer();
+    }
 
     void add (ValueHop& hop) { hops.add (&hop); run(); }
     void remove (ValueHop& hop) { hops.removeFirstMatchingValue (&hop); stopWhenUnused(); }
@@ -16,10 +27,78 @@ public:
     // A value changed on the message thread: what rests has work again, most likely.
     void wakeResting() { forEachRest (&TimerRest::wake); }
 
+    // Any thread, never blocks or allocates: a hop's first value since its last delivery.
+    // Pairs with `sleep`: either this sees the clock asleep, or the clock, going to sleep,
+    // sees the value waiting.
+    void valueWaiting() noexcept
+    {
+        if (asleep.load (std::memory_order_seq_cst))
+            waker.post();
+    }
+
     int interval() const { return getTimerInterval(); }
 
 private:
+    // Sleeps until a value waits while the clock sleeps, then has the message thread run
+    // the clock again.
+    class Waker : private juce::Thread
+    {
+    public:
+        explicit Waker (Clock& c) : juce::Thread ("Parameter hop"), clock (c)
+        {
+            addListener (&wake);
+            startThread();
+        }
+
+        void post() noexcept { wake.post(); }
+
+        void stop()
+        {
+            stopThread (-1);
+            removeListener (&wake);
+        }
+
+    private:
+        void run() override
+        {
+            for (;;)
+            {
+                wake.wait();
+                if (threadShouldExit())
+                    return;
+                clock.triggerAsyncUpdate();
+            }
+        }
+
+        Clock& clock;
+        WorkerWake wake;
+    };
+
     void timerCallback() override
+    {
+        const bool delivered = deliverWaiting();
+        forEachRest (&TimerRest::lookWhileResting);
+
+        if (! isTimerRunning())
+            return;
+
+        // Nothing watched changes: tick less often (as JUCE's parameter state does), and
+        // after a tick at the slowest rate, not at all unless a timer rests on the clock.
+        const int current = getTimerInterval();
+        if (! delivered && current >= idleHopIntervalMs && rests.isEmpty())
+            sleep();
+        else if (const int next = delivered ? hopIntervalMs : juce::jmin (idleHopIntervalMs, current + hopIntervalMs); next != current)
+            startTimer (next);
+    }
+
+    void handleAsyncUpdate() override
+    {
+        if (asleep.exchange (false, std::memory_order_seq_cst) && ! hops.isEmpty())
+            startTimer (hopIntervalMs);
+        deliverWaiting();
+    }
+
+    bool deliverWaiting()
     {
         // A delivery may add or remove hops (a control built or taken down): each index is
         // looked up again, so a removed hop is never reached.
@@ -32,17 +111,27 @@ private:
                 hops.getUnchecked (i)->deliverPending();
             }
         }
+        return delivered;
+    }
 
-        forEachRest (&TimerRest::lookWhileResting);
-
-        // Nothing watched changes: tick less often (as JUCE's parameter state does).
-        const int next = delivered ? hopIntervalMs : juce::jmin (idleHopIntervalMs, getTimerInterval() + hopIntervalMs);
-        if (isTimerRunning() && next != getTimerInterval())
-            startTimer (next);
+    void sleep()
+    {
+        stopTimer();
+        asleep.store (true, std::memory_order_seq_cst);
+        for (auto* hop : hops)
+        {
+            if (hop->pending.load (std::memory_order_seq_cst))
+            {
+                run();
+                deliverWaiting();
+                return;
+            }
+        }
     }
 
     void run()
     {
+        asleep.store (false, std::memory_order_seq_cst);
         if (! isTimerRunning())
             startTimer (hopIntervalMs);
     }
@@ -58,11 +147,16 @@ private:
     void stopWhenUnused()
     {
         if (hops.isEmpty() && rests.isEmpty())
+        {
             stopTimer();
+            asleep.store (false, std::memory_order_seq_cst);
+        }
     }
 
     juce::Array<ValueHop*> hops;
     juce::Array<TimerRest*> rests;
+    std::atomic<bool> asleep { false };
+    Waker waker; // last: its thread calls back into the clock
 };
 
 int ValueHop::tickIntervalMs()
@@ -94,7 +188,8 @@ void ValueHop::push() noexcept
         return;
     }
 
-    pending.store (true, std::memory_order_release);
+    if (! pending.exchange (true, std::memory_order_seq_cst))
+        clock->valueWaiting();
 }
 
 void ValueHop::deliverPending()

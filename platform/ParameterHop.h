@@ -11,7 +11,8 @@
 // message queue's lock, writes to its pipe and allocates. Here a change made on the
 // message thread is delivered at once; one made on any other thread only raises a flag
 // (an atomic), and a message-thread timer delivers. Several changes between two ticks
-// arrive as one call.
+// arrive as one call. The timer stops while nothing arrives; the first flag raised then
+// also posts a semaphore (no lock, no allocation), which wakes a thread that restarts it.
 //
 // What is delivered is read where the value lives (the parameter) at the moment of
 // delivery, never a value handed over with the change: two threads may change a parameter
@@ -22,7 +23,8 @@ namespace brivane::platform
 {
     // The timer's period while values arrive: well inside one frame of a 30 Hz editor
     // refresh. While none arrives it slows down by this much at each tick, to at most
-    // idleHopIntervalMs, and the first value back restores it.
+    // idleHopIntervalMs, and then stops (unless a TimerRest needs its ticks); the first
+    // value back restores it.
     constexpr int hopIntervalMs = 30;
     constexpr int idleHopIntervalMs = 120;
 
@@ -47,7 +49,7 @@ namespace brivane::platform
 
         bool hasPending() const noexcept { return pending.load (std::memory_order_acquire); }
 
-        // The shared timer's period now; 0 while no hop exists.
+        // The shared timer's period now; 0 while it sleeps or no hop exists.
         static int tickIntervalMs();
 
     private:

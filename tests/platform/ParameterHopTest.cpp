@@ -2,6 +2,7 @@
 #include <support/MessageDispatch.h>
 #include <support/RealtimeCheck.h>
 #include <support/TestFactory.h>
+#include <support/ThreadStats.h>
 
 #include <gtest/gtest.h>
 
@@ -149,20 +150,48 @@ TEST (ValueHop, HopsMadeAtDifferentTimesDeliverInOneTick)
     EXPECT_EQ (delivered, count);
 }
 
-// While nothing arrives the shared timer ticks less often; the first value from another
-// thread brings it back to full rate, and it stops with the last hop.
-TEST (ValueHop, TheTimerSlowsDownWhileNothingArrives)
+// While nothing arrives the shared timer ticks less often, then stops, and the thread that
+// wakes it sleeps too. The first value from another thread (raising a flag and posting a
+// semaphore: no lock, no allocation) is delivered without a tick and brings the timer back
+// to full rate; the timer stops with the last hop.
+TEST (ValueHop, TheTimerSlowsDownAndSleepsWhileNothingArrives)
 {
+    // JUCE's timer thread exists before the hop, so that the hop's thread is the one new one.
+    {
+        struct Nothing : juce::Timer { void timerCallback() override {} } nothing;
+        nothing.startTimer (1);
+        test::dispatchMessagesFor (5);
+    }
     {
         int delivered = 0;
-        platform::ValueHop hop ([&delivered] { ++delivered; });
+        std::unique_ptr<platform::ValueHop> made;
+        const auto waker = test::startedThread ([&] { made = std::make_unique<platform::ValueHop> ([&delivered] { ++delivered; }); });
+        auto& hop = *made;
+        ASSERT_NE (waker, 0);
         EXPECT_EQ (platform::ValueHop::tickIntervalMs(), platform::hopIntervalMs);
         ASSERT_TRUE (dispatchUntil ([] { return platform::ValueHop::tickIntervalMs() == platform::idleHopIntervalMs; }));
+        ASSERT_TRUE (dispatchUntil ([] { return platform::ValueHop::tickIntervalMs() == 0; }));
+        EXPECT_TRUE (test::waitUntilAsleep (waker));
+        EXPECT_EQ (test::runsOver (waker, 300), 0u) << "the waking thread looks on a period";
 
-        std::thread ([&hop] { hop.push(); }).join();
+        test::ThreadSample before, after;
+        ASSERT_TRUE (test::sampleThread (waker, before));
+        std::size_t allocations = 1, locks = 1;
+        std::thread ([&] {
+            test::RealtimeScope scope;
+            hop.push();
+            hop.push();
+            allocations = scope.allocations();
+            locks = scope.locks();
+        }).join();
+        EXPECT_EQ (allocations, 0u);
+        EXPECT_EQ (locks, 0u);
         ASSERT_TRUE (dispatchUntil ([&delivered] { return delivered > 0; }));
         EXPECT_EQ (delivered, 1);
         EXPECT_EQ (platform::ValueHop::tickIntervalMs(), platform::hopIntervalMs);
+        ASSERT_TRUE (test::sampleThread (waker, after));
+        EXPECT_GT (after.runs, before.runs);
+        made.reset();
     }
     EXPECT_EQ (platform::ValueHop::tickIntervalMs(), 0);
 }
