@@ -37,6 +37,7 @@ public:
     }
 
     int interval() const { return getTimerInterval(); }
+    ValueHop::ClockRecord recorded() const { return record; }
 
 private:
     // Sleeps until a value waits while the clock sleeps, then has the message thread run
@@ -76,6 +77,8 @@ private:
 
     void timerCallback() override
     {
+        if (getTimerInterval() == idleHopIntervalMs)
+            ++record.slowestTicks;
         const bool delivered = deliverWaiting();
         forEachRest (&TimerRest::lookWhileResting);
 
@@ -88,13 +91,13 @@ private:
         if (! delivered && current >= idleHopIntervalMs && rests.isEmpty())
             sleep();
         else if (const int next = delivered ? hopIntervalMs : juce::jmin (idleHopIntervalMs, current + hopIntervalMs); next != current)
-            startTimer (next);
+            tickEvery (next);
     }
 
     void handleAsyncUpdate() override
     {
         if (asleep.exchange (false, std::memory_order_seq_cst) && ! hops.isEmpty())
-            startTimer (hopIntervalMs);
+            tickEvery (hopIntervalMs);
         deliverWaiting();
     }
 
@@ -133,7 +136,14 @@ private:
     {
         asleep.store (false, std::memory_order_seq_cst);
         if (! isTimerRunning())
-            startTimer (hopIntervalMs);
+            tickEvery (hopIntervalMs);
+    }
+
+    void tickEvery (int ms)
+    {
+        if (ms == hopIntervalMs && getTimerInterval() != hopIntervalMs)
+            ++record.fullRateStarts;
+        startTimer (ms);
     }
 
     // A rest that wakes leaves the list: each index is looked up again.
@@ -156,12 +166,18 @@ private:
     juce::Array<ValueHop*> hops;
     juce::Array<TimerRest*> rests;
     std::atomic<bool> asleep { false };
+    ValueHop::ClockRecord record;
     Waker waker; // last: its thread calls back into the clock
 };
 
 int ValueHop::tickIntervalMs()
 {
     return juce::SharedResourcePointer<Clock>()->interval();
+}
+
+ValueHop::ClockRecord ValueHop::clockRecord()
+{
+    return juce::SharedResourcePointer<Clock>()->recorded();
 }
 
 ValueHop::ValueHop (std::function<void()> deliverFunction)

@@ -52,6 +52,17 @@ namespace brivane::platform
         // The shared timer's period now; 0 while it sleeps or no hop exists.
         static int tickIntervalMs();
 
+        // What the shared timer has done since it was made: how often it was set to full rate
+        // from a slower one or from sleep, and how many ticks it ran at its slowest. A record
+        // of moments that a read of its period afterwards cannot give (on a busy machine the
+        // next ticks may already have run).
+        struct ClockRecord
+        {
+            int fullRateStarts = 0;
+            int slowestTicks = 0;
+        };
+        static ClockRecord clockRecord();
+
     private:
         friend class TimerRest;
         class Clock;

@@ -169,8 +169,13 @@ TEST (ValueHop, TheTimerSlowsDownAndSleepsWhileNothingArrives)
         auto& hop = *made;
         ASSERT_NE (waker, 0);
         EXPECT_EQ (platform::ValueHop::tickIntervalMs(), platform::hopIntervalMs);
-        ASSERT_TRUE (dispatchUntil ([] { return platform::ValueHop::tickIntervalMs() == platform::idleHopIntervalMs; }));
+        // The slowdown is read from the clock's record: on a busy machine its ticks may run
+        // back to back between two looks at its period.
+        const auto started = platform::ValueHop::clockRecord();
         ASSERT_TRUE (dispatchUntil ([] { return platform::ValueHop::tickIntervalMs() == 0; }));
+        const auto asleep = platform::ValueHop::clockRecord();
+        EXPECT_EQ (asleep.fullRateStarts, started.fullRateStarts);
+        EXPECT_EQ (asleep.slowestTicks, started.slowestTicks + 1) << "the clock stopped without slowing down first";
         EXPECT_TRUE (test::waitUntilAsleep (waker));
         EXPECT_EQ (test::runsOver (waker, 300), 0u) << "the waking thread looks on a period";
 
@@ -188,7 +193,8 @@ TEST (ValueHop, TheTimerSlowsDownAndSleepsWhileNothingArrives)
         EXPECT_EQ (locks, 0u);
         ASSERT_TRUE (dispatchUntil ([&delivered] { return delivered > 0; }));
         EXPECT_EQ (delivered, 1);
-        EXPECT_EQ (platform::ValueHop::tickIntervalMs(), platform::hopIntervalMs);
+        EXPECT_EQ (platform::ValueHop::clockRecord().fullRateStarts, asleep.fullRateStarts + 1)
+            << "the delivery did not bring the clock back to full rate";
         ASSERT_TRUE (test::sampleThread (waker, after));
         EXPECT_GT (after.runs, before.runs);
         made.reset();
@@ -204,6 +210,7 @@ TEST (TimerRest, AnIdleTimerStopsUntilALookOrAChangeFindsWork)
     {
         std::atomic<int> work { 0 }; // what another thread leaves for the editor
         int ticks = 0, looks = 0, done = 0;
+        int tickInterval = 0; // the period the last tick ran at
 
         bool doWork()
         {
@@ -215,6 +222,7 @@ TEST (TimerRest, AnIdleTimerStopsUntilALookOrAChangeFindsWork)
         void timerCallback() override
         {
             ++ticks;
+            tickInterval = getTimerInterval();
             if (! doWork())
                 rest.rest();
         }
@@ -233,11 +241,13 @@ TEST (TimerRest, AnIdleTimerStopsUntilALookOrAChangeFindsWork)
         ASSERT_TRUE (dispatchUntil ([&] { return t.looks >= 2; }));
         EXPECT_EQ (t.ticks, ticks);
 
+        // The look does the work and the timer ticks again at its period. Its ticks are
+        // counted: on a busy machine the next tick may already have found nothing and
+        // rested again before the test looks.
         std::thread ([&t] { t.work = 1; }).join();
-        ASSERT_TRUE (dispatchUntil ([&] { return t.isTimerRunning(); }));
-        EXPECT_EQ (t.done, 1);
-        EXPECT_EQ (t.getTimerInterval(), 33);
-        EXPECT_FALSE (t.rest.isResting());
+        ASSERT_TRUE (dispatchUntil ([&] { return t.done == 1; }));
+        ASSERT_TRUE (dispatchUntil ([&] { return t.ticks > ticks; })) << "the work found did not wake the timer";
+        EXPECT_EQ (t.tickInterval, 33);
 
         ASSERT_TRUE (dispatchUntil ([&] { return t.rest.isResting(); }));
         processor.parameter->setValueNotifyingHost (0.25f);
