@@ -75,6 +75,9 @@ namespace
 // millisecond, with or without a plug-in that uses it.)
 TEST_P (ThreadsOfALoadedBinary, EveryThreadTheLoadStartsSleepsWithNothingToDo)
 {
+    // Under the thread sanitizer the load may be the process's first new thread, which starts
+    // the sanitizer's own: that one is started before the threads are listed.
+    startSanitizerThread();
     std::set<pid_t> before;
     for (const auto& thread : sampleThreads())
         before.insert (thread.id);

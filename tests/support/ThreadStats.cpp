@@ -36,13 +36,15 @@ std::vector<ThreadSample> sampleThreads()
     return samples;
 }
 
+void startSanitizerThread()
+{
+    static const bool started = [] { std::thread ([] {}).join(); return true; }();
+    (void) started;
+}
+
 pid_t startedThread (const std::function<void()>& start)
 {
-    // The thread sanitizer starts a thread of its own with the process's first new thread:
-    // one started and ended here first keeps that one out of the count.
-    static const bool sanitizerThreadStarted = [] { std::thread ([] {}).join(); return true; }();
-    (void) sanitizerThreadStarted;
-
+    startSanitizerThread();
     std::set<pid_t> before;
     for (const auto& sample : sampleThreads())
         before.insert (sample.id);

@@ -25,6 +25,12 @@ namespace brivane::test
     // Every thread of the process now.
     std::vector<ThreadSample> sampleThreads();
 
+    // The thread sanitizer starts a thread of its own with the process's first new thread; it
+    // carries the program's name and wakes every 100 ms. Starts and ends one thread, once per
+    // process, so that a list of the threads taken afterwards holds the sanitizer's: a test
+    // that judges the threads something starts takes its list of those before after this.
+    void startSanitizerThread();
+
     // The one thread that `start` started (a thread that names itself with more than 15
     // characters keeps its creator's name, so threads are told apart by appearing); 0 when
     // no thread or more than one appeared.
