@@ -155,27 +155,35 @@ TEST_F (RevaloEditor, TheSizeMenuShowsTheSizesWithTheCurrentOneTickedAndClosesOn
 
 TEST_F (RevaloEditor, StoredSettingsOfEveryKind)
 {
-    const struct
+    struct Case
     {
-        const char* what;
+        juce::String what;
         const char* content;  // nullptr: a folder with a file in it stands where the file should be
         int width, height, selectedId;
-        const char* writtenBack; // nullptr: nothing can be written
-    } cases[] {
+        const char* writtenBack; // nullptr: the file (or folder) is left as it was
+    };
+    std::vector<Case> cases {
         { "Large", "<settings><gui size=\"3\"/></settings>", 870, 615, 3, "<settings><gui size=\"3\"/></settings>" },
-        { "an id without a size", "<settings><gui size=\"7\"/></settings>", 870, 615, 0, "<settings><gui size=\"-1\"/></settings>" },
         { "no size attribute", "<settings><gui/></settings>", 783, 553, 2, "<settings><gui size=\"2\"/></settings>" },
-        { "not XML", "size=1", 783, 553, 2, "<settings><gui size=\"2\"/></settings>" },
+        { "a foreign root with more content", "<prefs colour=\"blue\"><extra a=\"1\"><deep/></extra><gui size=\"1\" other=\"x\"/></prefs>",
+          696, 492, 1, "<prefs colour=\"blue\"><extra a=\"1\"><deep/></extra><gui size=\"1\" other=\"x\"/></prefs>" },
+        // Unreadable: what the editor would write is not all the file held.
+        { "not XML", "size=1", 783, 553, 2, nullptr },
+        { "cut short", "<settings>\n<gui size=\"1\"/>\n<mine keep=\"user data\"/>\n", 783, 553, 2, nullptr },
         // Refused like text that is not XML: an entity that refers to itself, and a small size
         // behind a document type.
         { "a self-referring entity", "<!DOCTYPE s [<!ENTITY x \"&&x;\">]><settings><gui size=\"&x;\"/></settings>",
-          783, 553, 2, "<settings><gui size=\"2\"/></settings>" },
-        { "a document type", "<!DOCTYPE settings><settings><gui size=\"1\"/></settings>", 783, 553, 2,
-          "<settings><gui size=\"2\"/></settings>" },
-        { "a foreign root with more content", "<prefs colour=\"blue\"><extra a=\"1\"><deep/></extra><gui size=\"1\" other=\"x\"/></prefs>",
-          696, 492, 1, "<prefs colour=\"blue\"><extra a=\"1\"><deep/></extra><gui size=\"1\" other=\"x\"/></prefs>" },
+          783, 553, 2, nullptr },
+        { "a document type", "<!DOCTYPE settings><settings><gui size=\"1\"/></settings>", 783, 553, 2, nullptr },
         { "a folder", nullptr, 783, 553, 2, nullptr },
     };
+    // An id without a size opens at the default, which replaces it; the rest stays.
+    std::vector<std::string> unknownSizes;
+    for (const char* id : { "7", "99", "-1", "0", "abc", "2147483648" })
+        unknownSizes.push_back ("<settings><gui size=\"" + std::string (id) + "\"/><mine keep=\"user data\"/></settings>");
+    for (const auto& content : unknownSizes)
+        cases.push_back ({ "an id without a size: " + juce::String (content), content.c_str(), 783, 553, 2,
+                           "<settings><gui size=\"2\"/><mine keep=\"user data\"/></settings>" });
 
     for (const auto& c : cases)
     {
@@ -185,21 +193,26 @@ TEST_F (RevaloEditor, StoredSettingsOfEveryKind)
             writeSettings (c.content);
         else
             ASSERT_TRUE (settingsFile().createDirectory() && settingsFile().getChildFile ("keep.txt").replaceWithText ("kept"));
+        const auto stored = settingsFile().loadFileAsString();
 
         auto editor = open();
         brivane::test::dispatchPendingMessages();
         EXPECT_EQ (sizeOf (*editor), size (c.width, c.height));
         EXPECT_EQ (editor->guiSizeComboBox.getSelectedId(), c.selectedId);
+        editor->guiSizeComboBox.setSelectedId (c.selectedId == 1 ? 3 : 1, juce::sendNotificationSync);
+        editor->guiSizeComboBox.setSelectedId (c.selectedId, juce::sendNotificationSync);
         editor.reset();
 
-        if (c.writtenBack == nullptr)
+        if (c.writtenBack != nullptr)
         {
-            EXPECT_EQ (settingsFile().getChildFile ("keep.txt").loadFileAsString(), "kept");
-            continue;
+            const auto written = writtenSettings();
+            ASSERT_NE (written, nullptr);
+            EXPECT_EQ (written->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine()), c.writtenBack);
         }
-        const auto written = writtenSettings();
-        ASSERT_NE (written, nullptr);
-        EXPECT_EQ (written->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine()), c.writtenBack);
+        else if (c.content != nullptr)
+            EXPECT_EQ (settingsFile().loadFileAsString(), stored);
+        else
+            EXPECT_EQ (settingsFile().getChildFile ("keep.txt").loadFileAsString(), "kept");
     }
 }
 

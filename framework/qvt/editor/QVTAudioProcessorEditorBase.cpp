@@ -201,9 +201,10 @@ void QVTAudioProcessorEditorBase::setGuiScale (float scale, bool force)
     setSize ((int) width, (int) height);
 }
 
-QVTGuiSize QVTAudioProcessorEditorBase::guiSizeEntry (int id)
+QVTGuiSize QVTAudioProcessorEditorBase::guiSizeEntry (int id) const
 {
-    return guiSizes.getReference (id);
+    // An id without an entry reads as the default entry; the table is left as it is.
+    return guiSizes[id];
 }
 
 void QVTAudioProcessorEditorBase::guiSizeChosen()

@@ -157,9 +157,9 @@ protected:
     // Neither a repaint at each update nor the MIDI-learn display has anything to do.
     bool baseUpdateCanRest();
 
-    // The table entry of a GUI-size id; an id without one gets the default entry (id -1,
-    // scale 1.0) added under it.
-    QVTGuiSize guiSizeEntry (int id);
+    // The table entry of a GUI-size id; an id without one gives the default entry (id -1,
+    // scale 1.0).
+    QVTGuiSize guiSizeEntry (int id) const;
 
 private:
     void guiSizeChosen();

@@ -38,11 +38,15 @@ void QVTPluginSettings::readFromFile()
     if (! file.existsAsFile())
         return;
 
+    unreadableFileThere = true;
     if (auto xml = brivane::xml::parse (file, brivane::platform::OutsideFile::settings))
     {
         removeTextElements (*xml);
         if (auto tree = juce::ValueTree::fromXml (*xml); tree.isValid())
+        {
             settings = tree;
+            unreadableFileThere = false;
+        }
     }
 }
 
@@ -58,6 +62,9 @@ int QVTPluginSettings::getGuiSize (int fallback)
 
 void QVTPluginSettings::writeToFile() const
 {
+    if (unreadableFileThere)
+        return;
+
     // The default XML text form: declaration, CR LF line ends, lines wrapped at 60.
     qvt::writeTreeToFile (settings, file);
 }

@@ -13,8 +13,9 @@ struct QVTGuiSize
 // The editor's GUI settings: a small tree kept in "plugin.settings" in the per-user
 // settings folder, read when an editor opens and written when the product editor closes.
 // The file is outside input: a missing, unreadable or malformed one gives an empty tree,
-// and whatever else it holds (another root tag, other elements and attributes) is kept
-// and written back.
+// and whatever else a readable one holds (another root tag, other elements and attributes)
+// is kept and written back. A file that stands there but cannot be read (damaged, cut
+// short, refused) is never written over: what the editor knows of it is not all it held.
 class QVTPluginSettings
 {
 public:
@@ -29,6 +30,7 @@ public:
     int getGuiSize (int fallback);
 
     // Writes the tree to the file, creating it and its folders; failures are silent.
+    // Nothing is written over a file that could not be read.
     void writeToFile() const;
 
     // "<per-user settings>/Brivane/Brivane Revalo/plugin.settings".
@@ -41,4 +43,6 @@ public:
 
 private:
     void readFromFile();
+
+    bool unreadableFileThere = false;
 };

@@ -92,8 +92,11 @@ BrivaneRevaloAudioProcessorEditor::BrivaneRevaloAudioProcessorEditor (BrivaneRev
     aboutComponent.helpFilePath = manual.getFullPathName();
     aboutComponent.helpButton.setVisible (manual.existsAsFile());
 
-    // The stored size; the asynchronous change notice applies the same size once more.
-    const auto size = pluginSettings.getGuiSize (defaultGuiSize);
+    // The stored size; the asynchronous change notice applies the same size once more. An id
+    // without a size (a damaged or foreign file) opens at the default, which is then stored.
+    auto size = pluginSettings.getGuiSize (defaultGuiSize);
+    if (! guiSizes.contains (size))
+        size = defaultGuiSize;
     guiSizeComboBox.setSelectedId (size, juce::sendNotificationAsync);
     const auto entry = guiSizeEntry (size);
     setGuiScale (entry.scale, false);
