@@ -16,6 +16,10 @@
 //   python3 bench/ratios.py run.json
 // The counter load_avg is the machine's one-minute load average as each case ended.
 //
+// Every case first processes as much input as its response is long, untimed, and times
+// the steady state after it: the engine leaves out partitions whose input spectra are all
+// zeros, so for a while after a preparation its far partitions cost nothing.
+//
 // Default run: 1 s, 5 s and 26 s responses, blocks 64, 256 and 1024, 3 iterations each
 // (JUCE on the 26 s response at blocks 64 and 256 only with BRIVANE_BENCH_FULL set).
 
@@ -92,9 +96,16 @@ namespace
     // reports worst against mean; one iteration is one second of audio.
     // Paced, each block starts at its own time as an audio callback would, so that
     // threads working beside the audio thread have their real-time budget.
-    template <typename ProcessBlock>
-    void runSeconds (benchmark::State& state, int block, ProcessBlock&& processBlock, clockid_t blockClock = CLOCK_PROCESS_CPUTIME_ID, bool paced = false)
+    // Before timing, `warmUpBlock` (by default the block itself) runs over the response's
+    // length of input, unpaced and untimed.
+    template <typename ProcessBlock, typename WarmUpBlock>
+    void runSeconds (benchmark::State& state, int block, ProcessBlock&& processBlock, clockid_t blockClock, bool paced,
+                     WarmUpBlock&& warmUpBlock)
     {
+        const long long warmUpBlocks = (state.range (0) * kRate + block - 1) / block;
+        for (long long b = 0; b < warmUpBlocks; ++b)
+            warmUpBlock();
+
         const int blocksPerSecond = kRate / block;
         double total = 0.0, worst = 0.0;
         long long count = 0;
@@ -120,7 +131,15 @@ namespace
         state.counters["worst_over_mean"] = worst / (total / static_cast<double> (count));
         state.counters["worst_block_us"] = worst * 1e6;
         state.counters["load_avg"] = loadAverage();
-        state.SetLabel (std::to_string (state.range (0)) + " s response, block " + std::to_string (block));
+        state.counters["warm_up_s"] = static_cast<double> (warmUpBlocks * block) / kRate;
+        state.SetLabel (std::to_string (state.range (0)) + " s response, block " + std::to_string (block)
+                        + ", timed after " + std::to_string (state.range (0)) + " s of input");
+    }
+
+    template <typename ProcessBlock>
+    void runSeconds (benchmark::State& state, int block, ProcessBlock&& processBlock)
+    {
+        runSeconds (state, block, processBlock, CLOCK_PROCESS_CPUTIME_ID, false, processBlock);
     }
 
     Stereo noiseBlock (int block)
@@ -195,13 +214,18 @@ namespace
 
         const auto in = noiseBlock (block);
         std::vector<float> out (static_cast<size_t> (block));
-        runSeconds (state, block, [&] {
+        const auto cycle = [&] (bool waitForLevels) {
             for (uint32_t c = 0; c < kChannels; ++c)
                 std::copy (in[c].begin(), in[c].end(), convolver->inpdata (c));
-            convolver->process (synchronous);
+            convolver->process (waitForLevels);
             for (uint32_t c = 0; c < kChannels; ++c)
                 std::copy (convolver->outdata (c), convolver->outdata (c) + block, out.begin());
-        }, synchronous ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID, ! synchronous);
+        };
+        // The warm-up waits for the level threads, in real time too: unpaced, they would
+        // fall behind and drop cycles.
+        runSeconds (state, block, [&] { cycle (synchronous); },
+                    synchronous ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID, ! synchronous,
+                    [&] { cycle (true); });
         convolver->stop_process();
         // On a loaded machine a level thread has been seen still waiting for work after
         // the stop, never reporting itself idle: the wait is bounded.
