@@ -1005,6 +1005,459 @@ _brivane_patch_wrapper([=[#include "format_types/juce_VST3PluginFormat.cpp"]=]
                        "#include \"${_brivane_processors_copy_dir}/juce_VST3PluginFormat.cpp\"" "VST3 hosting copy")
 _brivane_use_module_copy(juce_audio_processors "${_brivane_processors_copy_dir}")
 
+# JUCE's XML parser took time in the square of a document's size for three kinds of content a
+# file from outside may hold, and the host waits while a state, preset or settings file loads:
+# - an attribute value of many pieces (entities such as "&lt;" and the runs of text between
+#   them): each piece was appended to the value's String, which grows to just the size it
+#   needs and finds its end by walking itself, so every piece copied the whole value. A
+#   value is now gathered in a stream and becomes the String once. Character entities
+#   (the five predefined ones and "&#...;" references) are decoded in place, in the text too,
+#   exactly as before; they no longer cost a String each.
+# - text with '&' and no ';' after it: each such '&' looked for a ';' through the rest of
+#   the input. The first search that finds none is the last; every later '&' reads as
+#   itself, as it did.
+# - many distinct tag or attribute names: every name goes through JUCE's global string pool,
+#   which kept its strings in one sorted array, so each new name moved every name after it.
+#   The global pool now finds its strings through a hash index of their bytes.
+# Two more faults on such input: a processing instruction followed by text in an element
+# ("<r><?x?>a</r>") made the parser read that text again for ever, and a hexadecimal
+# reference cut off by the end of the input ("&#x" at the end) stepped over the terminator
+# and read on past the text. The grammar stays the one JUCE's writer and every stored file
+# use; what each document parses to is unchanged.
+set(_brivane_core_copy_dir "${BRIVANE_GENERATED_DIR}/core")
+
+_brivane_read_juce_source(juce_core "xml/juce_XmlDocument.cpp")
+_brivane_patch_wrapper([=[
+void XmlDocument::readQuotedString (String& result)
+{
+    auto quote = readNextChar();
+
+    while (! outOfData)
+    {
+        auto c = readNextChar();
+
+        if (c == quote)
+            break;
+
+        --input;
+
+        if (c == '&')
+        {
+            readEntity (result);
+        }
+        else
+        {
+            auto start = input;
+
+            for (;;)
+            {
+                auto character = *input;
+
+                if (character == quote)
+                {
+                    result.appendCharPointer (start, input);
+                    ++input;
+                    return;
+                }
+
+                if (character == '&')
+                {
+                    result.appendCharPointer (start, input);
+                    break;
+                }
+]=] [=[
+// Brivane: the five predefined entities and the character references that readEntity reads
+// without complaint, decoded as it decodes them (0: nothing to add), input moved past them;
+// false, input unmoved, for anything else, which readEntity still reads.
+static bool brivaneDecodeCharacterEntity (String::CharPointerType& input, juce_wchar& decoded) noexcept
+{
+    auto p = input + 1;
+
+    const auto predefined = [&] (const char* name, int length, char character)
+    {
+        if (p.compareIgnoreCaseUpTo (CharPointer_ASCII (name), length) != 0)
+            return false;
+
+        decoded = character;
+        input = p + length;
+        return true;
+    };
+
+    if (predefined ("amp;", 4, '&') || predefined ("quot;", 5, '"') || predefined ("apos;", 5, '\'')
+         || predefined ("lt;", 3, '<') || predefined ("gt;", 3, '>'))
+        return true;
+
+    if (*p != '#')
+        return false;
+
+    ++p;
+    int64_t charCode = 0;
+
+    if (*p == 'x' || *p == 'X')
+    {
+        ++p;
+
+        for (int numChars = 0; *p != ';'; ++p)
+        {
+            const auto hexValue = CharacterFunctions::getHexDigitValue (*p);
+
+            if (hexValue < 0 || ++numChars > 8)
+                return false;
+
+            charCode = (charCode << 4) | hexValue;
+        }
+    }
+    else if (*p >= '0' && *p <= '9')
+    {
+        for (int numChars = 0; *p != ';'; ++p)
+        {
+            if (*p == 0 || ++numChars > 12)
+                return false;
+
+            charCode = charCode * 10 + ((int) *p - '0');
+        }
+    }
+    else
+    {
+        return false;
+    }
+
+    decoded = (juce_wchar) charCode;
+    input = p + 1;
+    return true;
+}
+
+void XmlDocument::readQuotedString (String& result)
+{
+    // Brivane: a value of more than one piece is gathered here and becomes the String once.
+    MemoryOutputStream pieces ((size_t) 0);
+
+    const auto takePieces = [&]
+    {
+        if (pieces.getDataSize() > 0)
+            result += pieces.toUTF8();
+    };
+
+    const auto addRun = [&] (String::CharPointerType start, String::CharPointerType end)
+    {
+        pieces.write (start.getAddress(), (size_t) (end.getAddress() - start.getAddress()));
+    };
+
+    auto quote = readNextChar();
+
+    while (! outOfData)
+    {
+        auto c = readNextChar();
+
+        if (c == quote)
+            break;
+
+        --input;
+
+        if (c == '&')
+        {
+            juce_wchar decoded = 0;
+
+            if (brivaneDecodeCharacterEntity (input, decoded))
+            {
+                if (decoded != 0)
+                    pieces.appendUTF8Char (decoded);
+            }
+            else
+            {
+                // The bytes the String held, as appending it to the value took them.
+                String entity;
+                readEntity (entity);
+                pieces.write (entity.toRawUTF8(), strlen (entity.toRawUTF8()));
+            }
+        }
+        else
+        {
+            auto start = input;
+
+            for (;;)
+            {
+                auto character = *input;
+
+                if (character == quote)
+                {
+                    if (pieces.getDataSize() == 0)
+                        result.appendCharPointer (start, input);
+                    else
+                        addRun (start, input);
+
+                    ++input;
+                    takePieces();
+                    return;
+                }
+
+                if (character == '&')
+                {
+                    addRun (start, input);
+                    break;
+                }
+]=] "attribute values gathered once")
+_brivane_patch_wrapper([=[
+                    setLastError ("unmatched quotes", false);
+                    outOfData = true;
+                    break;
+                }
+
+                ++input;
+            }
+        }
+    }
+}
+]=] [=[
+                    setLastError ("unmatched quotes", false);
+                    outOfData = true;
+                    break;
+                }
+
+                ++input;
+            }
+        }
+    }
+
+    takePieces();
+}
+]=] "attribute value taken at its end")
+_brivane_patch_wrapper([=[
+                        input += closeComment + 3;
+                        continue;
+                    }
+
+                    break;
+                }
+]=] [=[
+                        input += closeComment + 3;
+                        continue;
+                    }
+
+                    // Brivane: a processing instruction is skipped here as it is before an
+                    // element. The text was rolled back to it, and read again, for ever.
+                    if (input[1] == '?')
+                    {
+                        input += 2;
+                        auto closeBracket = input.indexOf (CharPointer_ASCII ("?>"));
+
+                        if (closeBracket < 0)
+                        {
+                            setLastError ("unterminated processing instruction", false);
+                            outOfData = true;
+                            return;
+                        }
+
+                        input += closeBracket + 2;
+                        continue;
+                    }
+
+                    break;
+                }
+]=] "instruction before text")
+_brivane_patch_wrapper([=[
+            input = preWhitespaceInput; // roll back to include the leading whitespace
+            MemoryOutputStream textElementContent;
+            bool contentShouldBeUsed = ! ignoreEmptyTextElements;
+]=] [=[
+            input = preWhitespaceInput; // roll back to include the leading whitespace
+            MemoryOutputStream textElementContent;
+            bool contentShouldBeUsed = ! ignoreEmptyTextElements;
+            bool brivaneNoSemicolonAhead = false;
+]=] "text flag")
+_brivane_patch_wrapper([=[
+                if (c == '&')
+                {
+                    String entity;
+                    readEntity (entity);
+]=] [=[
+                if (c == '&')
+                {
+                    // Brivane: a character entity goes straight into the text, the bytes and
+                    // the test for white space as they were through its String.
+                    juce_wchar decoded = 0;
+
+                    if (brivaneDecodeCharacterEntity (input, decoded))
+                    {
+                        if (decoded != 0)
+                        {
+                            char encoded[8] = {};
+                            CharPointer_UTF8 (encoded).write (decoded);
+                            textElementContent.write (encoded, CharPointer_UTF8::getBytesRequiredFor (CharPointer_UTF8 (encoded)));
+                            contentShouldBeUsed = contentShouldBeUsed || ! CharPointer_UTF8 (encoded).isWhitespace();
+                        }
+
+                        continue;
+                    }
+
+                    // Brivane: readEntity found no ';' in the rest of the input: any '&' but a
+                    // character reference reads as itself, as it did, without looking again.
+                    if (brivaneNoSemicolonAhead && input[1] != '#')
+                    {
+                        ++input;
+                        textElementContent << '&';
+                        contentShouldBeUsed = true;
+                        continue;
+                    }
+
+                    const auto wasOutOfData = outOfData;
+                    String entity;
+                    readEntity (entity);
+                    brivaneNoSemicolonAhead = brivaneNoSemicolonAhead || (outOfData && ! wasOutOfData);
+]=] "text entities")
+_brivane_patch_wrapper([=[
+                charCode = (charCode << 4) | hexValue;
+                ++input;
+            }
+
+            ++input;
+        }
+]=] [=[
+                charCode = (charCode << 4) | hexValue;
+                ++input;
+            }
+
+            // Brivane: not over the terminator of a reference cut off by the end.
+            if (! input.isEmpty())
+                ++input;
+        }
+]=] "reference at the end")
+file(CONFIGURE OUTPUT "${_brivane_core_copy_dir}/juce_XmlDocument.cpp" CONTENT "${_brivane_wrapper_text}")
+
+_brivane_read_juce_source(juce_core "text/juce_StringPool.cpp")
+_brivane_patch_wrapper([=[
+namespace juce
+{
+
+static const int minNumberOfStringsForGarbageCollection = 300;
+]=] [=[
+#include <string_view>
+#include <unordered_map>
+
+namespace juce
+{
+
+static const int minNumberOfStringsForGarbageCollection = 300;
+]=] "includes")
+_brivane_patch_wrapper([=[
+    strings.insert (start, newString);
+    return strings.getReference (start);
+}
+]=] [=[
+    strings.insert (start, newString);
+    return strings.getReference (start);
+}
+
+// Brivane: the global pool's strings by their bytes, to their place in its array, which
+// keeps them in the order they came. Never freed: the pool may be used until the end.
+static std::unordered_map<std::string_view, int>& brivaneGlobalPoolIndex()
+{
+    static auto* index = new std::unordered_map<std::string_view, int>();
+    return *index;
+}
+
+static void brivaneIndexGlobalPool (const Array<String>& strings)
+{
+    auto& index = brivaneGlobalPoolIndex();
+    index.clear();
+
+    for (int i = 0; i < strings.size(); ++i)
+        index.emplace (std::string_view (strings.getReference (i).toRawUTF8()), i);
+}
+
+// Brivane: a String holds text in JUCE's own form of UTF-8, which bytes from elsewhere may
+// not be in: those are looked for again in that form before they are added.
+template <typename NewStringType>
+static String brivaneAddGlobalPooledString (Array<String>& strings, const NewStringType& newString, std::string_view bytes)
+{
+    auto& index = brivaneGlobalPoolIndex();
+
+    if (const auto found = index.find (bytes); found != index.end())
+        return strings.getReference (found->second);
+
+    const String added (newString);
+    const std::string_view stored (added.toRawUTF8());
+
+    if (const auto found = index.find (stored); found != index.end())
+        return strings.getReference (found->second);
+
+    strings.add (added);
+    index.emplace (stored, strings.size() - 1);
+    return added;
+}
+
+template <typename NewStringType>
+static String brivaneAddPooledString (StringPool& pool, Array<String>& strings, const NewStringType& newString, std::string_view bytes)
+{
+    if (&pool == &StringPool::getGlobalPool())
+        return brivaneAddGlobalPooledString (strings, newString, bytes);
+
+    return addPooledString (strings, newString);
+}
+]=] "global pool index")
+_brivane_patch_wrapper([=[
+    return addPooledString (strings, CharPointer_UTF8 (newString));
+]=] [=[
+    return brivaneAddPooledString (*this, strings, CharPointer_UTF8 (newString), std::string_view (newString));
+]=] "pooled text")
+_brivane_patch_wrapper([=[
+    return addPooledString (strings, StartEndString (start, end));
+]=] [=[
+    return brivaneAddPooledString (*this, strings, StartEndString (start, end),
+                                   std::string_view (start.getAddress(), (size_t) (end.getAddress() - start.getAddress())));
+]=] "pooled range")
+_brivane_patch_wrapper([=[
+    return addPooledString (strings, newString.text);
+]=] [=[
+    return brivaneAddPooledString (*this, strings, newString.text, std::string_view (newString.text.getAddress()));
+]=] "pooled reference")
+_brivane_patch_wrapper([=[
+    garbageCollectIfNeeded();
+    return addPooledString (strings, newString);
+}
+]=] [=[
+    garbageCollectIfNeeded();
+    return brivaneAddPooledString (*this, strings, newString, std::string_view (newString.toRawUTF8()));
+}
+]=] "pooled string")
+_brivane_patch_wrapper([=[
+    const ScopedLock sl (lock);
+
+    for (int i = strings.size(); --i >= 0;)
+        if (strings.getReference(i).getReferenceCount() == 1)
+            strings.remove (i);
+]=] [=[
+    const ScopedLock sl (lock);
+
+    if (this == &getGlobalPool())
+    {
+        // Brivane: the strings nothing else holds go in one pass, and the index follows.
+        Array<String> kept;
+
+        for (auto& s : strings)
+            if (s.getReferenceCount() != 1)
+                kept.add (s);
+
+        strings.swapWith (kept);
+        kept.clear();
+        brivaneIndexGlobalPool (strings);
+        lastGarbageCollectionTime = Time::getApproximateMillisecondCounter();
+        return;
+    }
+
+    for (int i = strings.size(); --i >= 0;)
+        if (strings.getReference(i).getReferenceCount() == 1)
+            strings.remove (i);
+]=] "global pool collected")
+file(CONFIGURE OUTPUT "${_brivane_core_copy_dir}/juce_StringPool.cpp" CONTENT "${_brivane_wrapper_text}")
+
+_brivane_read_juce_source(juce_core "juce_core.cpp")
+_brivane_patch_wrapper([=[#include "xml/juce_XmlDocument.cpp"]=]
+                       "#include \"${_brivane_core_copy_dir}/juce_XmlDocument.cpp\"" "XML parser copy")
+_brivane_patch_wrapper([=[#include "text/juce_StringPool.cpp"]=]
+                       "#include \"${_brivane_core_copy_dir}/juce_StringPool.cpp\"" "string pool copy")
+_brivane_use_module_copy(juce_core "${_brivane_core_copy_dir}")
+
 add_library(brivane_juce STATIC)
 target_link_libraries(brivane_juce
     PRIVATE

@@ -12,6 +12,13 @@
 // whose entities refer to themselves, would overflow the stack: a document nested too
 // deep, or carrying a DOCTYPE or any other declaration, is refused before it reaches the
 // parser. The five predefined entities and character references still work.
+//
+// What is let through parses in time proportional to its size because the build compiles
+// JUCE's parser and string pool from corrected copies (cmake/BrivaneJuce.cmake): JUCE's own
+// took time in the square of the size for values full of entities, text with '&' and no ';'
+// after it, and many distinct names, and for ever for a processing instruction before text.
+// The copies read the same grammar as JUCE's writer writes (every character beyond ASCII and
+// every control character as a character reference), so every stored file reads as before.
 namespace brivane::xml
 {
     constexpr int maxNestingDepth = 256;

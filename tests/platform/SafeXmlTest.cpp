@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <platform/SafeXml.h>
 #include <support/HostileInput.h>
+#include <support/RealtimeCheck.h>
+#include <support/SpecialFiles.h>
 #include <support/TestFolders.h>
 
 #include <string>
@@ -14,7 +16,7 @@ namespace
         std::string s;
         for (int i = 0; i < times; ++i)
             s += piece;
-        return juce::String (s);
+        return juce::String::fromUTF8 (s.data(), (int) s.size());
     }
 
     juce::String nested (int depth, const juce::String& inner = {})
@@ -62,6 +64,66 @@ TEST (SafeXml, RefusesDeepOrBrokenDocumentsWithoutCrashing)
 
     // Unclosed opening tags, as a truncated chunk might hold.
     EXPECT_EQ (xml::parse (repeated ("<a>", 100000)), nullptr);
+
+    // A reference cut off by the end, in a value and in text (JUCE's parser stepped over
+    // the terminator: a sanitizer or valgrind sees it read on).
+    EXPECT_EQ (xml::parse (juce::String ("<a v=\"&#x")), nullptr);
+    EXPECT_EQ (xml::parse (juce::String ("<a>&#x")), nullptr);
+}
+
+// Attribute values and text made of entities, every kind in both letter cases where JUCE
+// reads them so, hand-written and as JUCE's writer writes any text (every character beyond
+// ASCII and every control character as a reference). They decode as they always have, and
+// what the parse allocates stays in proportion to the document: it grew with the square of
+// the number of entities in a value, and the time with it.
+TEST (SafeXml, EntitiesDecodeAsBeforeAndCostInProportionToTheDocument)
+{
+    constexpr int pieces = 2000;
+    const juce::String handWritten ("&lt;&amp;&quot;&apos;&gt;&#233;&#x41;&LT;&Amp;&#X42;&#1;&#9;x&#0;&#8364;&#x1F600;");
+    const auto handDecoded = juce::String::fromUTF8 ("<&\"'>\xc3\xa9" "A<&B\x01\tx\xe2\x82\xac\xf0\x9f\x98\x80");
+
+    juce::String anyText;
+    for (juce::juce_wchar c = 1; c < 0x180; ++c)
+        if (c != '\r') // JUCE's writer leaves it as it is in text, and the parser reads it as a line feed
+            anyText += juce::String::charToString (c);
+    anyText += juce::String::fromUTF8 ("\xe4\xb8\xad\xe6\x96\x87\xf0\x9f\x8e\xb5");
+
+    juce::XmlElement written ("a");
+    written.setAttribute ("v", repeated (anyText.toRawUTF8(), pieces / 10));
+    written.addTextElement (repeated (anyText.toRawUTF8(), pieces / 10));
+
+    struct Case { const char* what; juce::String document, decoded; };
+    const Case cases[] {
+        { "hand-written", "<a v=\"" + repeated (handWritten.toRawUTF8(), pieces) + "\">" + repeated (handWritten.toRawUTF8(), pieces) + "</a>",
+          repeated (handDecoded.toRawUTF8(), pieces) },
+        { "JUCE's writer", written.toString(), repeated (anyText.toRawUTF8(), pieces / 10) },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<juce::XmlElement> xml;
+        std::size_t allocated = 0;
+        {
+            test::RealtimeScope scope;
+            xml = xml::parse (c.document);
+            allocated = scope.allocatedBytes();
+        }
+        ASSERT_NE (xml, nullptr) << c.what;
+        EXPECT_TRUE (xml->getStringAttribute ("v") == c.decoded) << c.what;
+        EXPECT_TRUE (xml->getAllSubText() == c.decoded) << c.what;
+        EXPECT_LE (allocated, 2 * c.document.getNumBytesAsUTF8()) << c.what;
+    }
+}
+
+// JUCE's parser read the text after a processing instruction again for ever.
+TEST (SafeXml, ProcessingInstructionBeforeTextIsSkipped)
+{
+    const auto status = test::exitStatusWithin (30000, []
+    {
+        const auto xml = xml::parse (juce::String ("<r><?x y?>text<?z?> more</r>"));
+        return xml != nullptr && xml->getAllSubText() == "text more" ? 0 : 1;
+    });
+    EXPECT_EQ (status, std::optional<int> (0));
 }
 
 TEST (SafeXml, RefusesDocumentTypesAndKeepsThePredefinedEntities)
