@@ -180,7 +180,13 @@ void QVTAudioProcessorBase::loadAdditionalData (juce::ValueTree additionalData)
 
     liveModel->loadFromFile (qvt::fileFromStoredPath (text (kLastLiveSetFile)), true);
     liveModel->selectScene (number (kParamSceneGroup), number (kParamScene), false, false);
-    midiMappingsModel->loadFromFile (qvt::fileFromStoredPath (text (kLastMidiMappingsFile)), true);
+    // While the mappings are off nothing uses them: their file is not read (a large one held
+    // the host in every restore), only kept as the one the state names.
+    const auto mappingsFile = qvt::fileFromStoredPath (text (kLastMidiMappingsFile));
+    if (midiMappingsEnabled)
+        midiMappingsModel->loadFromFile (mappingsFile, true);
+    else
+        midiMappingsModel->takeFileNamedByHostState (mappingsFile);
 
     guiLastView = number (kGuiLastView);
     setInputMode (number (kInputMode));

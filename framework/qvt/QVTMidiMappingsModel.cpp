@@ -173,6 +173,11 @@ void QVTMidiMappingsModel::loadFromFile (const File& file, bool namedByHostState
         callListeners();
 }
 
+void QVTMidiMappingsModel::takeFileNamedByHostState (const File& file)
+{
+    takeCurrentFile (file, true);
+}
+
 ValueTree QVTMidiMappingsModel::toValueTree() const
 {
     ValueTree root (midiType);

@@ -41,6 +41,9 @@ namespace juce
         // Replaces the list with the file's mappings. A file named by host state becomes
         // the current file but is never written back to by saveCurrent.
         void loadFromFile (const File& file, bool namedByHostState = false);
+        // Makes a file named by host state the current one without reading it, as while the
+        // mappings are off: the state names it again when saved.
+        void takeFileNamedByHostState (const File& file);
         ValueTree toValueTree() const;
         bool saveToFile (const File& file) const;
         void saveCurrent();

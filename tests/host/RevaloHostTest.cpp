@@ -1,5 +1,6 @@
 #include "PluginHost.h"
 
+#include <support/FileOpens.h>
 #include <support/RealtimeCheck.h>
 #include <support/Signals.h>
 
@@ -93,6 +94,25 @@ TEST_P (RevaloHost, StateRoundTrip)
     const auto restored = stateRoundTrip (*source, *target, values);
     for (size_t i = 0; i < values.size(); ++i)
         EXPECT_NEAR (restored[i], values[i].second, 1.0e-5f) << values[i].first;
+}
+
+// The MIDI mappings are off: a restore does not read the mapping file the state names, the
+// product's default one (a large one held the host for as long as it took to parse).
+TEST_P (RevaloHost, RestoringStateOpensNoMappingFile)
+{
+    ScopedXdgFolders folders;
+    const auto mappings = folders.config().getChildFile ("Brivane/Brivane Revalo/MIDI/Default.qvtmidi");
+    ASSERT_TRUE (mappings.getParentDirectory().createDirectory());
+    ASSERT_TRUE (mappings.replaceWithText ("<QVTMidi/>"));
+
+    const auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    const auto state = saveState (*instance);
+
+    FileOpens opens (mappings);
+    ASSERT_TRUE (opens.watching());
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (opens.count(), 0);
 }
 
 TEST_P (RevaloHost, AudioAtEveryRateAndBlockSizeWithoutAllocationOrLockWaits)

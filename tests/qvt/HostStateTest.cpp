@@ -2,6 +2,7 @@
 
 #include <framework/qvt/QVTKeys.h>
 #include <platform/SafeXml.h>
+#include <support/FileOpens.h>
 #include <support/HostileInput.h>
 #include <support/MessageDispatch.h>
 
@@ -265,6 +266,7 @@ TEST_F (HostState, NamedFilesAreReadButNeverWritten)
 
     const auto liveText = qvt::test::readText (liveFile), midiText = qvt::test::readText (midiFile);
 
+    processor->midiMappingsEnabled = true;
     restore (*processor, blockOf ("<brivane_qvttest><PARAM id=\"additional_data\" paramScene=\"4\" paramSceneGroup=\"2\""
                                   " last_live_set_file=\"" + liveFile.getFullPathName() + "\""
                                   " last_midi_mappings_file=\"" + midiFile.getFullPathName() + "\""
@@ -281,12 +283,49 @@ TEST_F (HostState, NamedFilesAreReadButNeverWritten)
     EXPECT_EQ (processor->presetsAboutToLoad, 0);
 
     // Even with both save switches on, files named by host state are not written back.
-    processor->liveSetsEnabled = processor->midiMappingsEnabled = true;
+    processor->liveSetsEnabled = true;
     processor->liveModel->groups[0].description = "edited";
     processor->midiMappingsModel->addMapping ({ 1, 1, "paramMode", -1, 8, -1 });
     saveState (*processor);
     EXPECT_EQ (qvt::test::readText (liveFile), liveText);
     EXPECT_EQ (qvt::test::readText (midiFile), midiText);
+    brivane::test::dispatchPendingMessages();
+}
+
+TEST_F (HostState, MappingsOffReadNoMappingFileButTheStateStillNamesIt)
+{
+    // The product's own default file, as a saved state names it, and one elsewhere.
+    juce::QVTMidiMappingsModel source ("Brivane Revalo", "Brivane");
+    source.addMapping ({ 1, 1, "paramMix", -1, 7, -1 });
+    const auto defaultFile = processor->midiMappingsModel->getDefaultFile();
+    const auto elsewhere = folders.root().getChildFile ("elsewhere/map.qvtmidi");
+    ASSERT_TRUE (source.saveToFile (defaultFile) && source.saveToFile (elsewhere));
+
+    const auto restoreNaming = [this] (const juce::File& file)
+    {
+        restore (*processor, blockOf ("<brivane_qvttest><PARAM id=\"additional_data\" last_midi_mappings_file=\""
+                                      + file.getFullPathName() + "\"/></brivane_qvttest>"));
+    };
+
+    for (const auto& file : { defaultFile, elsewhere })
+    {
+        brivane::test::FileOpens opens (file);
+        ASSERT_TRUE (opens.watching());
+        restoreNaming (file);
+
+        EXPECT_EQ (opens.count(), 0) << file.getFullPathName();
+        EXPECT_EQ (processor->midiMappingsModel->getNumMappings(), 0);
+        const auto xml = xmlOf (saveState (*processor));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (additionalDataOf (*xml)->getStringAttribute (kLastMidiMappingsFile), file.getFullPathName());
+    }
+
+    // On, the same restore reads the file.
+    processor->midiMappingsEnabled = true;
+    brivane::test::FileOpens opens (defaultFile);
+    restoreNaming (defaultFile);
+    EXPECT_GT (opens.count(), 0);
+    EXPECT_EQ (processor->midiMappingsModel->getNumMappings(), 1);
     brivane::test::dispatchPendingMessages();
 }
 
