@@ -5,16 +5,14 @@
 #include <cstdlib>
 #include <string>
 
-// The platform reader on an 8 MiB mapping file (the largest a mapping or live-set file may be),
-// read from the page cache and parsed. Contenders, the same size each: "plain" (an attribute
+// The platform reader on a mapping file of 2 or 8 MiB (the largest a mapping or live-set file
+// may be), read from the page cache and parsed. Contenders, the same size each: "plain" (an attribute
 // value and a text of plain characters), "entities" (both made of every kind of entity, with
 // a plain character among them), "no_semicolon" (text of '&' without a ';' anywhere after
 // it, which JUCE refuses at its end) and "names" (one element with distinct attribute names).
 // The counter load_avg is the machine's one-minute load average as each case ended.
 namespace
 {
-    constexpr size_t fileBytes = 8 * 1024 * 1024;
-
     std::string filled (const std::string& head, const std::string& piece, const std::string& middle,
                         const std::string& tail, size_t bytes)
     {
@@ -25,7 +23,7 @@ namespace
         return head + body + middle + body + tail;
     }
 
-    std::string document (int kind)
+    std::string document (int kind, size_t fileBytes)
     {
         switch (kind)
         {
@@ -45,7 +43,7 @@ namespace
     void parse (benchmark::State& state, int kind)
     {
         const auto file = juce::File::createTempFile (".qvtmidi");
-        const auto text = document (kind);
+        const auto text = document (kind, (size_t) state.range (0) * 1024 * 1024);
         file.replaceWithData (text.data(), text.size());
 
         for (auto _ : state)
@@ -63,9 +61,10 @@ namespace
     }
 }
 
-BENCHMARK_CAPTURE (parse, plain, 0)->Name ("plain/8MiB")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (parse, entities, 1)->Name ("entities/8MiB")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (parse, no_semicolon, 2)->Name ("no_semicolon/8MiB")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (parse, names, 3)->Name ("names/8MiB")->Unit (benchmark::kMillisecond);
+// Named "<contender>/<MiB>" for bench/ratios.py.
+BENCHMARK_CAPTURE (parse, plain, 0)->Name ("plain")->Arg (2)->Arg (8)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parse, entities, 1)->Name ("entities")->Arg (2)->Arg (8)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parse, no_semicolon, 2)->Name ("no_semicolon")->Arg (2)->Arg (8)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parse, names, 3)->Name ("names")->Arg (2)->Arg (8)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
