@@ -173,12 +173,18 @@ void IIRFilter::run()
                 wait (waitTimeMs); // the audio thread is handing a design over
                 continue;
             }
+            bool designed = false;
             if (! settingsApplied())
             {
                 applySettings();
-                calculateImpulseResponse();
+                design();
+                designed = true;
             }
             busy.store (false, std::memory_order_release);
+            // Counted once the flag is let go: whoever sees the count finds the design free
+            // for the next block to take.
+            if (designed)
+                designCount.fetch_add (1, std::memory_order_release);
 
             // Settings that move on meanwhile (automation) are designed a wait later, as
             // before: at most one design per wait, whatever the block rate.

@@ -91,7 +91,8 @@ namespace brivane
         std::int32_t getActiveBank() const noexcept { return activeBank; }
         std::int32_t getSectionsInUse() const noexcept { return activeBank == 0 ? sectionsInUseA : sectionsInUseB; }
 
-        // Designs finished so far (usable or not), from any thread.
+        // Designs finished so far (usable or not), from any thread. The worker counts one
+        // once it has let go of it, so the next block can hand it over.
         int getDesignCount() const noexcept { return designCount.load(); }
 
     private:

@@ -27,12 +27,12 @@ namespace
         filter.frequency = frequency;
     }
 
-    // Waits until the worker has finished at least count designs and let go of them.
+    // Waits until the worker has finished at least count designs. It counts one once it has
+    // let go of it, so the next block hands it over.
     bool waitForDesigns (const IIRFilter& filter, int count)
     {
         for (int i = 0; i < 2000 && filter.getDesignCount() < count; ++i)
             juce::Thread::sleep (1);
-        juce::Thread::sleep (2);
         return filter.getDesignCount() >= count;
     }
 
