@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 
 using namespace revalo::test;
 using brivane::test::RepaintCounter;
@@ -177,10 +179,24 @@ TEST_F (PowerDisplay, IdleTimersRestAndRunAgainWhenSomethingChanges)
     EXPECT_TRUE (brivane::test::dispatchUntil (allResting)) << "still running: " << runningNames();
 
     // A sound reaches the waveform through the clock's look, which repaints it and
-    // restarts its timer at its period.
-    run (*processor, noiseBuffer (2, 512 * 4), 512);
-    EXPECT_TRUE (brivane::test::dispatchUntil ([&] { return view.visualiser.isTimerRunning(); }));
-    EXPECT_EQ (view.visualiser.getTimerInterval(), 33);
+    // restarts its timer at its period. The sound keeps coming, as from a host's audio
+    // thread, while the test waits: the timer's first tick after the look would otherwise
+    // find nothing new and rest it again, before the wait looks if the message thread is
+    // held up that long.
+    {
+        std::atomic<bool> playing { true };
+        std::thread audio ([&]
+        {
+            // Blocks that differ: a ring full of one block's range would draw no change.
+            const auto noise = noiseBuffer (2, 512 * 8);
+            while (playing)
+                run (*processor, noise, 512);
+        });
+        EXPECT_TRUE (brivane::test::dispatchUntil ([&] { return view.visualiser.isTimerRunning(); }));
+        EXPECT_EQ (view.visualiser.getTimerInterval(), 33);
+        playing = false;
+        audio.join();
+    }
 
     // Switching the power off on the message thread wakes the update at once; it then
     // follows the fade to its end and rests again.
