@@ -120,10 +120,10 @@ TEST (QVTImageButton, StateBubbleNamesTheStateAndDoesNotReturnWithin250ms)
     ASSERT_NE (button.popup, nullptr);
     EXPECT_EQ (button.popup->text, "On");
 
-    mouse.move (view, { 5.0f, 5.0f });
-    EXPECT_EQ (button.popup, nullptr);
-    mouse.move (button, { 20.0f, 15.0f });
-    EXPECT_EQ (button.popup, nullptr);
+    const auto quickReturn = bubbleOnAQuickReturn (mouse, view, { 5.0f, 5.0f }, button, { 20.0f, 15.0f }, button.lastPopupDismissal,
+                                                   [&button] { return button.popup != nullptr; });
+    ASSERT_TRUE (quickReturn.has_value()) << "no return came within 250 ms of a close";
+    EXPECT_FALSE (*quickReturn);
     button.lastPopupDismissal -= 300.0;
     button.popupHoverTimeout = -1;
     mouse.move (button, { 21.0f, 15.0f });

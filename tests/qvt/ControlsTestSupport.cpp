@@ -123,6 +123,26 @@ void moveEditorToParent (juce::Component& slider, juce::TextEditor& editor)
     slider.getParentComponent()->addChildComponent (editor);
 }
 
+std::optional<bool> bubbleOnAQuickReturn (brivane::test::GuiDriver& mouse, juce::Component& away, juce::Point<float> awayPoint,
+                                          juce::Component& control, juce::Point<float> over, const double& lastDismissal,
+                                          const std::function<bool()>& bubbleShown, int attempts)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        mouse.move (away, awayPoint);
+        if (bubbleShown())
+        {
+            ADD_FAILURE() << "the bubble stayed after the pointer left";
+            return std::nullopt;
+        }
+        mouse.move (control, over);
+        // Hovering decided before this look: a return judged here came sooner still.
+        if (juce::Time::getMillisecondCounterHiRes() - lastDismissal < 250.0)
+            return bubbleShown();
+    }
+    return std::nullopt;
+}
+
 juce::StringArray menuTexts (const juce::PopupMenu& menu)
 {
     juce::StringArray texts;

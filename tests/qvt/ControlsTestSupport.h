@@ -9,7 +9,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qvt::test
@@ -90,6 +92,15 @@ namespace qvt::test
     // Moves the slider's typed-value editor into the slider's parent, as the control
     // set-up does.
     void moveEditorToParent (juce::Component& slider, juce::TextEditor& editor);
+
+    // A hovering bubble closed less than 250 ms ago does not come back. This leaves `control`
+    // for a point of `away` and returns to `over` on it, until a return comes within 250 ms
+    // of the close the control stamped into `lastDismissal` (how long the two moves take is
+    // the machine's to decide), at most `attempts` times. Gives whether a bubble showed on
+    // that return (`bubbleShown`), or nothing when no return came that soon.
+    std::optional<bool> bubbleOnAQuickReturn (brivane::test::GuiDriver&, juce::Component& away, juce::Point<float> awayPoint,
+                                              juce::Component& control, juce::Point<float> over, const double& lastDismissal,
+                                              const std::function<bool()>& bubbleShown, int attempts = 10);
 
     // The texts of a menu's items, section headers included, in order.
     juce::StringArray menuTexts (const juce::PopupMenu&);

@@ -404,11 +404,10 @@ TEST_F (KnobInWindow, HoverBubbleDoesNotReturnWithin250ms)
     mouse.move (knob, centre());
     ASSERT_NE (knob.popup, nullptr);
     EXPECT_TRUE (knob.popup->isTimerRunning());
-    mouse.move (view, { 5.0f, 5.0f });
-    EXPECT_EQ (knob.popup, nullptr);
-
-    mouse.move (knob, centre());
-    EXPECT_EQ (knob.popup, nullptr);
+    const auto quickReturn = bubbleOnAQuickReturn (mouse, view, { 5.0f, 5.0f }, knob, centre(), knob.lastPopupDismissal,
+                                                   [this] { return knob.popup != nullptr; });
+    ASSERT_TRUE (quickReturn.has_value()) << "no return came within 250 ms of a close";
+    EXPECT_FALSE (*quickReturn);
 
     knob.lastPopupDismissal -= 300.0;
     mouse.move (knob, centre() + juce::Point<float> (2.0f, 0.0f));
