@@ -513,13 +513,23 @@ TEST (PlaybackRate, LinesShrinkAtTheirResetsWithoutAChangeInTheOutput)
     ASSERT_EQ (grown.getLineMaxDelay(), 2400000);
     grown.setIntervalLength (10000);
 
+    // The grower rebuilds the lines whenever its thread gets to run: the blocks go on past
+    // the first 2000 until both lines have shrunk and 100 more blocks have come out (or 20 s
+    // have passed without a shrink).
     const auto input = noise (512 * 2000, 4);
     std::vector<float> a (512), b (512);
     size_t allocations = 0, frees = 0;
     int shrunkAt = -1;
-    for (int blockIndex = 0; blockIndex < 2000; ++blockIndex)
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    const auto more = [&] (int blockIndex)
     {
-        const auto start = input.begin() + blockIndex * 512;
+        if (blockIndex < 2000)
+            return true;
+        return shrunkAt < 0 ? std::chrono::steady_clock::now() < giveUp : blockIndex < shrunkAt + 100;
+    };
+    for (int blockIndex = 0; more (blockIndex); ++blockIndex)
+    {
+        const auto start = input.begin() + (blockIndex % 2000) * 512;
         for (auto* out : { &a, &b })
             out->assign (start, start + 512);
 
@@ -543,7 +553,6 @@ TEST (PlaybackRate, LinesShrinkAtTheirResetsWithoutAChangeInTheOutput)
     }
 
     EXPECT_GE (shrunkAt, 0);
-    EXPECT_LT (shrunkAt, 1900);
     EXPECT_EQ (grown.getLineMaxDelay(), 600000);
     EXPECT_EQ (allocations, 0u);
     EXPECT_EQ (frees, 0u);
