@@ -422,7 +422,7 @@ TEST (ConvolutionReverb, WorkerSleepsUntilSomethingIsAskedOfIt)
     int applies = 0;
     for (const auto& request : requests)
     {
-        ASSERT_TRUE (brivane::test::waitUntilAsleep (thread)) << "before " << request.what;
+        ASSERT_TRUE (brivane::test::waitUntilBlocked (thread)) << "before " << request.what;
         r.worker.wantedSettings.setStretch (1.0f); // as it is: nothing to do
         EXPECT_EQ (brivane::test::runsOver (thread, 300), 0u) << "before " << request.what;
 

@@ -565,7 +565,7 @@ TEST (CaptureLineGrower, SleepsUntilAskedAndBuildsAtOnce)
     CaptureLineGrower grower;
     const auto thread = startedThread ([&grower] { grower.configure (2, 1000); });
     ASSERT_NE (thread, 0);
-    ASSERT_TRUE (waitUntilAsleep (thread));
+    ASSERT_TRUE (waitUntilBlocked (thread));
     EXPECT_EQ (runsOver (thread, 300), 0u);
 
     CaptureLine a (1000), b (1000);
@@ -581,7 +581,7 @@ TEST (CaptureLineGrower, SleepsUntilAskedAndBuildsAtOnce)
     }
     EXPECT_EQ (grown, 5000);
     EXPECT_EQ (b.getMaximumDelayInSamples(), 5000);
-    EXPECT_TRUE (waitUntilAsleep (thread));
+    EXPECT_TRUE (waitUntilBlocked (thread));
 }
 
 TEST (PlaybackRate, ResetAndRateChangesAreRealtimeSafe)

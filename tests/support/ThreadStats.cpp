@@ -8,6 +8,15 @@ namespace brivane::test
 namespace
 {
     juce::File taskFolder (pid_t id) { return juce::File ("/proc/self/task").getChildFile (juce::String (id)); }
+
+    // Whether the thread waits now, neither on a CPU nor ready for one. "pid (name) state
+    // ...": the name may hold spaces and brackets, the state follows the last ')'.
+    bool waiting (pid_t id)
+    {
+        const auto stat = taskFolder (id).getChildFile ("stat").loadFileAsString();
+        const auto state = stat.fromLastOccurrenceOf (")", false, false).trimStart();
+        return state.startsWithChar ('S') || state.startsWithChar ('D');
+    }
 }
 
 bool sampleThread (pid_t id, ThreadSample& sample)
@@ -81,5 +90,25 @@ bool waitUntilAsleep (pid_t id, int quietMs, int timeoutMs)
             return false;
     }
     return false;
+}
+
+bool waitUntilBlocked (pid_t id, int quietMs, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    for (;;)
+    {
+        ThreadSample before, after;
+        if (! sampleThread (id, before))
+            return false;
+        juce::Thread::sleep (quietMs);
+        if (! sampleThread (id, after))
+            return false;
+        // Read last: a thread that waits now, and neither ran nor used a CPU since the first
+        // look, has waited all along.
+        if (after.runs == before.runs && after.cpuNs == before.cpuNs && waiting (id))
+            return true;
+        if (juce::Time::getMillisecondCounterHiRes() >= end)
+            return false;
+    }
 }
 }

@@ -46,4 +46,12 @@ namespace brivane::test
     // kept running (or has ended). A thread that looks for work on a shorter period never
     // comes to rest.
     bool waitUntilAsleep (pid_t id, int quietMs = 100, int timeoutMs = 5000);
+
+    // Waits until the thread has neither run nor used CPU time for `quietMs` and waits at the
+    // end of them (for a semaphore, a lock, a time: neither on a CPU nor ready for one), at
+    // most `timeoutMs`; false when it kept running (or has ended). Unlike
+    // waitUntilAsleep, a thread with work left that a busy machine keeps off the CPUs (it
+    // waits ready to run), or that computes on one CPU without a switch, is not taken for
+    // one at rest.
+    bool waitUntilBlocked (pid_t id, int quietMs = 100, int timeoutMs = 5000);
 }

@@ -165,7 +165,7 @@ TEST (IIRFilter, WorkerSleepsUntilASettingChangesAndThenDesignsAtOnce)
     const auto worker = test::startedThread ([&rig] { rig.prepare(); });
     ASSERT_NE (worker, 0);
 
-    ASSERT_TRUE (test::waitUntilAsleep (worker)) << "the worker keeps running with nothing to design";
+    ASSERT_TRUE (test::waitUntilBlocked (worker)) << "the worker keeps running with nothing to design";
     EXPECT_EQ (test::runsOver (worker, 500), 0u);
 
     rig.filter.frequency = 1000.0f; // unchanged: nothing to do
@@ -173,7 +173,7 @@ TEST (IIRFilter, WorkerSleepsUntilASettingChangesAndThenDesignsAtOnce)
 
     rig.filter.frequency = 1200.0f;
     EXPECT_TRUE (waitForDesigns (rig.filter, 2));
-    EXPECT_TRUE (test::waitUntilAsleep (worker));
+    EXPECT_TRUE (test::waitUntilBlocked (worker));
     EXPECT_EQ (rig.filter.getDesignCount(), 2);
 }
 
