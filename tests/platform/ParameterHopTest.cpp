@@ -176,7 +176,7 @@ TEST (ValueHop, TheTimerSlowsDownAndSleepsWhileNothingArrives)
         const auto asleep = platform::ValueHop::clockRecord();
         EXPECT_EQ (asleep.fullRateStarts, started.fullRateStarts);
         EXPECT_EQ (asleep.slowestTicks, started.slowestTicks + 1) << "the clock stopped without slowing down first";
-        EXPECT_TRUE (test::waitUntilAsleep (waker));
+        EXPECT_TRUE (test::waitUntilBlocked (waker));
         EXPECT_EQ (test::runsOver (waker, 300), 0u) << "the waking thread looks on a period";
 
         test::ThreadSample before, after;
