@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 
 // The whole processor at 48 kHz, stereo noise, fully wet, Size 1 (the longest processed
@@ -69,7 +70,13 @@ namespace
         setUp (processor, mode, blockSize);
         const auto source = brivane::bench::noiseBuffer (2, blockSize);
         play (processor, source, 1, true);
+        // The engine leaves out partitions whose input is still silent: until the input has
+        // run through the whole response, it would time a start-up far cheaper than its
+        // steady state.
+        const auto warmUpBlocks = (int) std::ceil (processor.getTailLengthSeconds() * rate / blockSize);
+        play (processor, source, warmUpBlocks, false);
         timeBlocks (state, processor, source);
+        state.counters["warm_up_s"] = (double) (warmUpBlocks + 1) * blockSize / rate;
     }
 
     // Silence a minute after a second of sound, once the tail has died away: what an idle
