@@ -3,13 +3,20 @@
 #include <juce_core/juce_core.h>
 
 #include <set>
+#include <string>
 #include <vector>
+
+#include <sys/types.h>
+#include <time.h>
 
 // Walks of preset folder trees, which users fill with links of their own. A link to an
 // ancestor would make a walk go round until paths hit the system's length limit, and two
 // folders linking to each other double the work at every level: a menu that never opens.
 // A walk therefore enters each real folder (links resolved) once, at most maxDepth levels
 // deep. Every walk over a preset tree asks this guard before going into a folder.
+//
+// Both guards refuse every folder once the walking juce::Thread is asked to exit, so a walk
+// on a worker ends at its next folder when its owner goes.
 namespace brivane::platform
 {
     class FolderWalkGuard
@@ -56,4 +63,48 @@ namespace brivane::platform
         std::set<juce::String> entered;
         int repeatedEntries = 0;
     };
+
+    // What a walk saw of the folders it listed, so that a later look can tell, without
+    // listing anything, whether a new walk would list something else. A folder's change
+    // time moves whenever an entry is added to it, removed or renamed, and whenever its own
+    // permissions change; its device and inode change when the name comes to mean another
+    // folder (a link pointed elsewhere, a drive mounted over it). A walk records each folder
+    // it lists (by the path it walked, links followed) just before listing it, and each
+    // link that names no folder, so a look costs one stat per folder. File systems stamp
+    // times with a coarse clock: a change within the same tick as the walk's listing would
+    // leave the same stamp, so a folder stamped within the last few seconds also has its
+    // names recorded and compared until its stamp is old enough to be trusted.
+    class FolderStamps
+    {
+    public:
+        void clear() { stamps.clear(); }
+        void add (const juce::File& folder);
+
+        // True when some recorded folder or link differs now.
+        bool changed();
+
+        size_t size() const noexcept { return stamps.size(); }
+
+    private:
+        struct Stamp
+        {
+            std::string path;
+            bool exists = false;
+            dev_t device = 0;
+            ino_t inode = 0;
+            timespec modified {}, statusChanged {};
+            bool namesRecorded = false;
+            std::vector<std::string> names;
+        };
+
+        static Stamp stampOf (const std::string& path);
+        static bool sameStamp (const Stamp&, const Stamp&);
+
+        std::vector<Stamp> stamps;
+    };
+
+    // Told of every folder a guard lets a walk into, on the walk's own thread: where tests see
+    // where a walk runs and hold it. None by default.
+    using FolderEntryProbe = void (*) (const juce::File& folder);
+    void setFolderEntryProbe (FolderEntryProbe) noexcept;
 }

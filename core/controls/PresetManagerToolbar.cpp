@@ -40,6 +40,8 @@ int FileMenuTree::walk (const juce::File& folder, juce::PopupMenu& menu, int& ne
 {
     const auto start = nextId;
 
+    if (stamps != nullptr)
+        stamps->add (folder);
     auto children = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
     std::stable_sort (children.begin(), children.end(), [] (const juce::File& a, const juce::File& b) {
         return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
@@ -58,11 +60,18 @@ int FileMenuTree::walk (const juce::File& folder, juce::PopupMenu& menu, int& ne
             if (added > 0)
                 menu.addSubMenu (child.getFileName(), subMenu, true);
         }
-        else if (! skipFilesHere && child.hasFileExtension (extension))
+        else
         {
-            menu.addItem (nextId, child.getFileNameWithoutExtension(), true, false);
-            presetFiles[nextId] = child.getFullPathName();
-            ++nextId;
+            // A link that names no folder now may name one later.
+            if (stamps != nullptr && child.isSymbolicLink())
+                stamps->add (child);
+
+            if (! skipFilesHere && child.hasFileExtension (extension))
+            {
+                menu.addItem (nextId, child.getFileNameWithoutExtension(), true, false);
+                presetFiles[nextId] = child.getFullPathName();
+                ++nextId;
+            }
         }
     }
 
@@ -113,6 +122,7 @@ PresetManagerToolbar::PresetManagerToolbar (IPluginCore& core)
 
     presetManager.addChangeListener (this);
     buildPresetMenu();
+    lookForChanges (true);
     startTimer (refreshIntervalMs);
 }
 
@@ -140,11 +150,7 @@ void PresetManagerToolbar::buildPresetMenu()
     fileMenu.addItem ("Save - '" + name + "'", saveId);
     fileMenu.addItem ("Save As...", saveAsId);
 
-    auto root = presetManager.getRootPresetDirectory();
-    fileMenuTree.extension = productInfo.shortCode;
-    int nextId = firstPresetId;
-    fileMenuTree.presetFiles.clear();
-    fileMenuTree.findFiles (root, *presetMenu.getRootMenu(), nextId, true);
+    *presetMenu.getRootMenu() = listedPresets;
 
     presetMenu.addSeparator();
     presetMenu.addItem ("Load Default Preset", loadDefaultId);
@@ -283,12 +289,77 @@ void PresetManagerToolbar::timerCallback()
     rebuildUnlessAListIsOpen();
 }
 
+bool PresetManagerToolbar::aListIsOpen()
+{
+    return fileMenu.isPopupActive() || presetMenu.isPopupActive();
+}
+
 void PresetManagerToolbar::rebuildUnlessAListIsOpen()
 {
     // A rebuild renumbers the items behind an open list: the one the user then picks
     // could load another file. The next tick catches up.
-    if (! fileMenu.isPopupActive() && ! presetMenu.isPopupActive())
+    if (aListIsOpen())
+        return;
+
+    if (arrived.has_value())
+    {
+        auto listing = std::move (*arrived);
+        arrived.reset();
+        takeListing (std::move (listing.menu), std::move (listing.files));
+    }
+    else
+    {
         buildPresetMenu();
+    }
+    lookForChanges (false);
+}
+
+void PresetManagerToolbar::lookForChanges (bool force)
+{
+    if (force)
+        walkWanted = true;
+
+    walker.post ([this, root = presetManager.getRootPresetDirectory(), extension = productInfo.shortCode]
+                 () -> platform::WalkWorker::Delivery
+    {
+        const auto walk = walkWanted.exchange (false) || root != walkState.root || walkState.stamps.changed();
+        if (! walk)
+        {
+            ++record.looks;
+            return {};
+        }
+
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            record.walkedOnMessageThread = true;
+
+        walkState.root = root;
+        walkState.stamps.clear();
+        FileMenuTree tree;
+        tree.extension = extension;
+        tree.stamps = &walkState.stamps;
+        auto menu = std::make_shared<juce::PopupMenu>();
+        auto folder = root;
+        int nextId = firstPresetId;
+        tree.findFiles (folder, *menu, nextId, true);
+
+        ++record.walks;
+        ++record.looks;
+        return [this, menu, files = std::move (tree.presetFiles)] () mutable
+        {
+            if (aListIsOpen())
+                arrived = Listing { std::move (menu), std::move (files) };
+            else
+                takeListing (std::move (menu), std::move (files));
+        };
+    });
+}
+
+void PresetManagerToolbar::takeListing (std::shared_ptr<juce::PopupMenu> menu, std::map<int, juce::String> files)
+{
+    listedPresets = std::move (*menu);
+    fileMenuTree.presetFiles = std::move (files);
+    buildPresetMenu();
+    ++record.handedOver;
 }
 
 juce::Component* PresetManagerToolbar::dialogOwner()
@@ -358,6 +429,9 @@ void PresetManagerToolbar::saveTo (const juce::File& file)
 {
     presetManager.savePreset (file);
     buildPresetMenu();
+    // The new file shows once the worker has listed it.
+    if (! aListIsOpen())
+        lookForChanges (true);
 }
 
 void PresetManagerToolbar::askToSetDefault()

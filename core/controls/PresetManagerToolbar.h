@@ -6,8 +6,12 @@
 #include <core/IPluginCore.h>
 #include <platform/Dialogs.h>
 #include <platform/FolderWalk.h>
+#include <platform/WalkWorker.h>
 
+#include <atomic>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace brivane
 {
@@ -29,6 +33,8 @@ namespace brivane
 
         juce::String extension;                   // without the dot
         std::map<int, juce::String> presetFiles;  // item id to full path
+        // When set, told of every folder the walk lists (and every link naming no folder).
+        platform::FolderStamps* stamps = nullptr;
 
     private:
         int walk (const juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere);
@@ -40,6 +46,11 @@ namespace brivane
     // the preset folder tree and four preset commands, and previous and next buttons. It
     // drives the core's preset manager and rebuilds its menus every 5 seconds and after
     // every preset change, except while one of its menus is open.
+    //
+    // A user may link a whole drive into the preset folders, which takes seconds to walk:
+    // the tree is walked on a worker, and each new listing is handed to the message thread,
+    // which shows the last one it has meanwhile. The 5-second look asks the worker whether
+    // any folder the last walk listed changed (FolderStamps) and walks again only then.
     //
     // An editor may show it as a strip, or take the four controls into its own layout and
     // style (bounds, look-and-feel, colours); the toolbar keeps handling their events. The
@@ -56,8 +67,8 @@ namespace brivane
         explicit PresetManagerToolbar (IPluginCore& core);
         ~PresetManagerToolbar() override;
 
-        // Refills both menus from the preset manager and the folder tree and shows the
-        // current preset's name.
+        // Refills both menus from the preset manager and the last listing of the folder tree
+        // handed over, and shows the current preset's name.
         void buildPresetMenu();
 
         void paint (juce::Graphics& g) override;
@@ -83,6 +94,18 @@ namespace brivane
         IPresetManager& presetManager;
         FileMenuTree fileMenuTree;
 
+        // What the walks did so far, as the worker records it.
+        struct WalkRecord
+        {
+            std::atomic<int> looks { 0 };          // looks finished, walk or not
+            std::atomic<int> walks { 0 };          // whole walks finished
+            std::atomic<int> handedOver { 0 };     // listings the menus took
+            std::atomic<bool> walkedOnMessageThread { false };
+        };
+        const WalkRecord& walkRecord() const noexcept { return record; }
+        // Whether a look waits, runs, or has a listing on its way to the message thread.
+        bool walkPending() const { return walker.busy(); }
+
     private:
         // A menu keeps the keyboard focus after a click, and a combo box steps its selection
         // through every item on the arrow keys, commands included (and a selection made
@@ -101,6 +124,10 @@ namespace brivane
         void stepThroughListedPresets (int delta);
         void showCurrentPresetName();
         void rebuildUnlessAListIsOpen();
+        bool aListIsOpen();
+        // Asks the worker to walk the tree again when it changed (always, when forced).
+        void lookForChanges (bool force);
+        void takeListing (std::shared_ptr<juce::PopupMenu> menu, std::map<int, juce::String> files);
         juce::Component* dialogOwner();
 
         // A file chooser at the current preset for preset files; onChosen hears of a
@@ -115,5 +142,27 @@ namespace brivane
         void showSaveFailure();
 
         ArrowKeys arrowKeys { *this };
+
+        // The listing the menus show, and one that arrived while a list was open.
+        juce::PopupMenu listedPresets;
+        struct Listing
+        {
+            std::shared_ptr<juce::PopupMenu> menu;
+            std::map<int, juce::String> files;
+        };
+        std::optional<Listing> arrived;
+
+        // The worker's own: touched only by its jobs.
+        struct WalkState
+        {
+            juce::File root;
+            platform::FolderStamps stamps;
+        };
+        WalkState walkState;
+        std::atomic<bool> walkWanted { true };
+        WalkRecord record;
+
+        // Last: it goes first, ending a walk before anything the walk uses goes.
+        platform::WalkWorker walker { "Preset walk" };
     };
 }

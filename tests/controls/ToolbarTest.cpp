@@ -3,9 +3,11 @@
 #include <support/RecordingLauncher.h>
 #include <support/ScriptedDialogs.h>
 #include <support/TestFolders.h>
+#include <support/WalkProbe.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <unistd.h>
 
@@ -25,11 +27,21 @@ namespace
         juce::File preset (const juce::String& relativePath) { return core.writePreset (relativePath); }
         juce::File root() { return core.presets().getRootPresetDirectory(); }
 
+        // The toolbar, once its first walk of the tree has been handed over.
         PresetManagerToolbar& makeToolbar()
         {
             toolbar = std::make_unique<PresetManagerToolbar> (core.pluginCore());
             toolbar->setBounds (0, 0, 1204, 80);
+            EXPECT_TRUE (dispatchUntil ([this] { return toolbar->walkRecord().handedOver > 0; }));
             return *toolbar;
+        }
+
+        // One 5-second look, waited for until the worker is done and has handed over what
+        // it found.
+        void tick()
+        {
+            toolbar->timerCallback();
+            EXPECT_TRUE (dispatchUntil ([this] { return ! toolbar->walkPending(); }));
         }
 
         // The preset menu's items without the commands, as "Folder/Item".
@@ -335,7 +347,7 @@ namespace
         EXPECT_FALSE (dialogs.hasPending());
     }
 
-    TEST_P (ToolbarTest, SaveAsAddsTheExtensionShowsTheNewPresetAtOnceAndAsksBeforeReplacing)
+    TEST_P (ToolbarTest, SaveAsAddsTheExtensionListsTheNewPresetAndAsksBeforeReplacing)
     {
         const auto a = preset ("User/a.brv");
         core.presets().loadPreset (a);
@@ -346,6 +358,7 @@ namespace
         EXPECT_EQ (dialogs.pending().title, "Save Preset");
         EXPECT_EQ (dialogs.pending().patterns, "*.brv");
         dialogs.choose ({ root().getChildFile ("User/Fresh") });
+        EXPECT_TRUE (dispatchUntil ([this] { return ! toolbar->walkPending(); }));
 
         const auto fresh = root().getChildFile ("User/Fresh.brv");
         EXPECT_TRUE (fresh.existsAsFile());
@@ -435,7 +448,7 @@ namespace
         dispatchPendingMessages();
         EXPECT_EQ (core.presets().getPresetName(), "b");
 
-        toolbar->timerCallback();
+        tick();
         EXPECT_EQ (presetItems(), juce::StringArray ({ "User/a", "User/b" }));
     }
 
@@ -517,6 +530,131 @@ namespace
         host.join();
         dispatchPendingMessages();
         EXPECT_TRUE (toolbar->presetMenu.getText() == "a" || toolbar->presetMenu.getText() == b.getFileNameWithoutExtension());
+    }
+
+    // A user's link can make the tree take seconds to walk: the toolbar is built and the
+    // message loop goes on while the walk is held on its worker, and the menu then lists
+    // what a walk lists.
+    TEST_P (ToolbarTest, TheTreeIsWalkedOnAWorkerWhileTheMessageLoopGoesOn)
+    {
+        preset ("User/a.brv");
+        preset ("Factory/Deep/b.brv");
+        WalkProbe probe;
+        WalkProbe::hold = true;
+        toolbar = std::make_unique<PresetManagerToolbar> (core.pluginCore());
+
+        ASSERT_TRUE (dispatchUntil ([] { return WalkProbe::entered > 0; }));
+        EXPECT_FALSE (WalkProbe::onMessageThread);
+        EXPECT_TRUE (toolbar->walkPending());
+        EXPECT_EQ (presetItems(), juce::StringArray());
+        EXPECT_EQ (toolbar->presetMenu.getText(), core.presets().getPresetName());
+        bool ran = false;
+        juce::MessageManager::callAsync ([&ran] { ran = true; });
+        EXPECT_TRUE (dispatchUntil ([&ran] { return ran; }));
+
+        WalkProbe::hold = false;
+        ASSERT_TRUE (dispatchUntil ([this] { return toolbar->walkRecord().handedOver == 1; }));
+        EXPECT_EQ (presetItems(), juce::StringArray ({ "Factory/Deep/b", "User/a" }));
+        EXPECT_EQ (ScriptedDialogs::menuItemId (*toolbar->presetMenu.getRootMenu(), "User/a"), 10001);
+        EXPECT_FALSE (toolbar->walkRecord().walkedOnMessageThread);
+        EXPECT_FALSE (WalkProbe::onMessageThread);
+    }
+
+    // Closing the editor mid-walk ends the walk at its next folder, and nothing reaches the
+    // toolbar that has gone.
+    TEST_P (ToolbarTest, ClosingWhileAWalkRunsEndsItThere)
+    {
+        for (const auto* path : { "User/A/a.brv", "User/B/b.brv", "User/C/c.brv" })
+            preset (path);
+        WalkProbe probe;
+        WalkProbe::hold = true;
+        toolbar = std::make_unique<PresetManagerToolbar> (core.pluginCore());
+        ASSERT_TRUE (dispatchUntil ([] { return WalkProbe::entered > 0; }));
+
+        toolbar.reset();
+        EXPECT_EQ (WalkProbe::entered, 1);
+        dispatchPendingMessages();
+    }
+
+    // The 5-second look walks again only when something a walk lists changed: a preset or
+    // a folder added, removed or renamed anywhere in the tree, or a link added.
+    TEST_P (ToolbarTest, TheLookWalksAgainOnlyWhenTheTreeChanged)
+    {
+        juce::TemporaryFile elsewhere;
+        const struct
+        {
+            const char* change;
+            std::function<void()> make;
+            juce::StringArray listed;
+        } cases[] {
+            { "added deep", [this] { preset ("User/Deep/er/x.brv"); },
+              { "Factory/f", "User/Deep/er/w", "User/Deep/er/x", "User/u" } },
+            { "removed", [this] { root().getChildFile ("User/u.brv").deleteFile(); },
+              { "Factory/f", "User/Deep/er/w" } },
+            { "renamed", [this] {
+                  root().getChildFile ("User/Deep/er/w.brv").moveFileTo (root().getChildFile ("User/Deep/er/v.brv")); },
+              { "Factory/f", "User/Deep/er/v", "User/u" } },
+            { "folder added", [this] { preset ("User/New/n.brv"); },
+              { "Factory/f", "User/Deep/er/w", "User/New/n", "User/u" } },
+            { "folder renamed", [this] {
+                  root().getChildFile ("User/Deep").moveFileTo (root().getChildFile ("User/Zeep")); },
+              { "Factory/f", "User/u", "User/Zeep/er/w" } },
+            { "link added", [this, &elsewhere] {
+                  core.presets().savePreset (elsewhere.getFile().getChildFile ("z.brv"));
+                  ::symlink (elsewhere.getFile().getFullPathName().toRawUTF8(),
+                             root().getChildFile ("User/linked").getFullPathName().toRawUTF8()); },
+              { "Factory/f", "User/Deep/er/w", "User/linked/z", "User/u" } },
+        };
+        elsewhere.getFile().createDirectory();
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.change);
+            root().deleteRecursively();
+            preset ("Factory/f.brv");
+            preset ("User/u.brv");
+            preset ("User/Deep/er/w.brv");
+            makeToolbar();
+
+            tick();
+            tick();
+            EXPECT_EQ (toolbar->walkRecord().walks, 1);
+
+            c.make();
+            tick();
+            EXPECT_EQ (toolbar->walkRecord().walks, 2);
+            EXPECT_EQ (presetItems(), c.listed);
+            tick();
+            EXPECT_EQ (toolbar->walkRecord().walks, 2);
+            toolbar.reset();
+        }
+        elsewhere.getFile().deleteRecursively();
+    }
+
+    // A listing that lands while a list is open waits: the items behind the list keep
+    // their ids until it closes.
+    TEST_P (ToolbarTest, AListingThatLandsWhileAListIsOpenWaitsForItToClose)
+    {
+        preset ("User/b.brv");
+        makeToolbar();
+        WalkProbe probe;
+        WalkProbe::hold = true;
+        preset ("User/a.brv");
+        toolbar->timerCallback();
+        ASSERT_TRUE (dispatchUntil ([] { return WalkProbe::entered > 0; }));
+
+        const auto shownId = ScriptedDialogs::menuItemId (openList (toolbar->presetMenu).menu, "User/b");
+        WalkProbe::hold = false;
+        ASSERT_TRUE (dispatchUntil ([this] { return ! toolbar->walkPending(); }));
+        EXPECT_EQ (toolbar->walkRecord().walks, 2);
+        EXPECT_EQ (presetItems(), juce::StringArray ("User/b"));
+        EXPECT_EQ (ScriptedDialogs::menuItemId (*toolbar->presetMenu.getRootMenu(), "User/b"), shownId);
+
+        dialogs.chooseMenuItem (shownId);
+        dispatchPendingMessages();
+        EXPECT_EQ (core.presets().getPresetName(), "b");
+        tick();
+        EXPECT_EQ (presetItems(), juce::StringArray ({ "User/a", "User/b" }));
     }
 
     INSTANTIATE_TEST_SUITE_P (BothRevisions, ToolbarTest, ::testing::Values (CoreRevision::vintage, CoreRevision::reverb),

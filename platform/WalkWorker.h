@@ -1,0 +1,49 @@
+#pragma once
+
+#include "WorkerWake.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+
+namespace brivane::platform
+{
+    // A worker thread for walks of folder trees, which a user's links can make take seconds:
+    // the message thread hands it a job and goes on; what the job returns then runs on the
+    // message thread. It sleeps until a job comes.
+    //
+    // Only the latest job waiting counts (jobs bring something up to date), and only the
+    // latest result not yet delivered. Going, the worker asks its thread to exit, which ends
+    // a guarded walk at its next folder (FolderWalk.h), waits for it and drops what the job
+    // would deliver: the owner destroys it before anything its jobs use.
+    class WalkWorker : private juce::Thread,
+                       private juce::AsyncUpdater
+    {
+    public:
+        // Runs on the message thread; empty when there is nothing to hand over.
+        using Delivery = std::function<void()>;
+        using Job = std::function<Delivery()>;
+
+        explicit WalkWorker (const juce::String& threadName);
+        ~WalkWorker() override;
+
+        // Message thread.
+        void post (Job job);
+
+        // Whether a job waits or runs, or a result waits for the message thread.
+        bool busy() const;
+
+    private:
+        void run() override;
+        void handleAsyncUpdate() override;
+
+        juce::CriticalSection lock;
+        Job waiting;
+        Delivery result;
+        bool running = false;
+        WorkerWake wake;
+
+        JUCE_DECLARE_NON_COPYABLE (WalkWorker)
+    };
+}
