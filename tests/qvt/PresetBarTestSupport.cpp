@@ -1,5 +1,7 @@
 #include "PresetBarTestSupport.h"
 
+#include <support/MessageDispatch.h>
+
 #include <framework/qvt/QVTKeys.h>
 
 namespace qvt::test
@@ -37,6 +39,7 @@ std::unique_ptr<juce::PresetMenuComponent> PresetBarFixture::makeBar (const std:
         configure (*bar);
     bar->addComponents();
     bar->setSize (470, 56);
+    EXPECT_TRUE (brivane::test::dispatchUntil ([&bar] { return ! bar->listingPending(); }));
     return bar;
 }
 
@@ -44,6 +47,7 @@ std::unique_ptr<juce::BrivanePresetMenuComponent> PresetBarFixture::makeMakerBar
 {
     auto bar = std::make_unique<juce::BrivanePresetMenuComponent> (model());
     bar->setSize (329, 41);
+    EXPECT_TRUE (brivane::test::dispatchUntil ([&bar] { return ! bar->listingPending(); }));
     return bar;
 }
 

@@ -2,6 +2,9 @@
 // factory test, stepping and the name's style; and the name box's layout and edits.
 #include "PresetBarTestSupport.h"
 
+#include <support/MessageDispatch.h>
+#include <support/WalkProbe.h>
+
 using namespace qvt::test;
 using brivane::test::ScriptedDialogs;
 using juce::StringArray;
@@ -447,4 +450,89 @@ TEST_F (PresetPopup, TheMakerBarOffersOverwriteForUserPresetsAndStepsThroughItsL
     EXPECT_EQ (dialogs.pending().startFile, presetFolder());
     dialogs.choose ({ u2 });
     EXPECT_EQ (model().getCurrentPresetPath(), u2.getFullPathName());
+}
+
+// A user's link can make the preset tree take seconds to read: both bars are built, and the
+// framework bar follows a preset change, while the message loop goes on and the reading is
+// held on a worker; the menus then hold what a reading on the spot gives. A bar that goes
+// mid-reading ends it at its next folder.
+TEST_F (PresetPopup, BothBarsReadTheTreeOnAWorkerWhileTheMessageLoopGoesOn)
+{
+    smallTree();
+    preset ("User/Pads/P.brivane");
+    const auto held = [] (const std::function<void()>& start)
+    {
+        brivane::test::WalkProbe::hold = true;
+        start();
+        EXPECT_TRUE (brivane::test::dispatchUntil ([] { return brivane::test::WalkProbe::entered > 0; }));
+        bool ran = false;
+        juce::MessageManager::callAsync ([&ran] { ran = true; });
+        EXPECT_TRUE (brivane::test::dispatchUntil ([&ran] { return ran; }));
+        EXPECT_FALSE (brivane::test::WalkProbe::onMessageThread);
+    };
+    const auto released = [] (const auto& bar)
+    {
+        brivane::test::WalkProbe::hold = false;
+        EXPECT_TRUE (brivane::test::dispatchUntil ([&bar] { return ! bar->listingPending(); }));
+    };
+
+    std::unique_ptr<juce::PresetMenuComponent> bar;
+    std::unique_ptr<juce::BrivanePresetMenuComponent> maker;
+    {
+        brivane::test::WalkProbe probe;
+        held ([&]
+        {
+            bar = std::make_unique<juce::PresetMenuComponent> (model(), *processor);
+            bar->addComponents();
+        });
+        EXPECT_TRUE (bar->presetIdTable.isEmpty());
+        EXPECT_EQ (describeMenu (*bar->mainMenu), lines ({ "Factory Presets/", "QVT Community Presets/", "User Presets/" }));
+        released (bar);
+    }
+    {
+        brivane::test::WalkProbe probe;
+        held ([&] { maker = std::make_unique<juce::BrivanePresetMenuComponent> (model()); });
+        EXPECT_TRUE (maker->presetIdTable.isEmpty());
+        released (maker);
+    }
+    const auto read = describeMenu (*bar->mainMenu);
+    EXPECT_EQ (read, lines ({ "Default [1] *", "Factory Presets/", "  F1 [2]", "QVT Community Presets/", "  M1 [4]",
+                              "User Presets/", "  Pads/", "    P [5]", "  U1 [6]" }));
+    bar->rebuildPopupMenu();
+    EXPECT_EQ (describeMenu (*bar->mainMenu), read);
+    const auto readByMaker = describeMenu (*maker->mainMenu);
+    EXPECT_EQ (readByMaker, lines ({ "Default [1] *", "Factory Presets/", "  F1 [2]", "User Presets/", "  Pads/",
+                                     "    P [3]", "  U1 [4]" }));
+    maker->refreshPresetMenus();
+    EXPECT_EQ (describeMenu (*maker->mainMenu), readByMaker);
+
+    // A preset change: the rows tick the new one once the worker's reading arrives.
+    {
+        brivane::test::WalkProbe probe;
+        const auto p = presetFolder().getChildFile ("User/Pads/P.brivane").getFullPathName();
+        held ([&] { model().loadPreset (p, false); });
+        released (bar);
+        EXPECT_EQ (describeMenu (*bar->mainMenu),
+                   lines ({ "Default [1]", "Factory Presets/", "  F1 [2]", "QVT Community Presets/", "  M1 [4]",
+                            "User Presets/ *", "  Pads/ *", "    P [5] *", "  U1 [6]" }));
+    }
+
+    // Going mid-reading.
+    for (const bool framework : { true, false })
+    {
+        brivane::test::WalkProbe probe;
+        held ([&]
+        {
+            if (framework)
+                bar->rebuildPopupMenuOnWorker();
+            else
+                maker->refreshPresetMenusOnWorker();
+        });
+        if (framework)
+            bar.reset();
+        else
+            maker.reset();
+        EXPECT_EQ (brivane::test::WalkProbe::entered, 1);
+        brivane::test::dispatchPendingMessages();
+    }
 }

@@ -45,7 +45,9 @@ BrivanePresetMenuComponent::BrivanePresetMenuComponent (PresetManagerModel& mode
     factoryMenu = std::make_unique<PopupMenu>();
     userMenu = std::make_unique<PopupMenu>();
 
-    refreshPresetMenus();
+    // Built empty at once; the trees follow from the worker.
+    buildPresetMenus ({});
+    refreshPresetMenusOnWorker();
     showCurrentName();
     updatePresetLabelStyle();
     startTimer (33);
@@ -64,28 +66,54 @@ void BrivanePresetMenuComponent::showCurrentName()
 }
 
 //==============================================================================
+BrivanePresetMenuComponent::PresetTrees BrivanePresetMenuComponent::listPresetTrees (const PresetManagerModel& model)
+{
+    PresetTrees trees;
+    trees.defaultFile = model.getDefaultPresetFile();
+    trees.hasDefault = trees.defaultFile.existsAsFile();
+
+    const auto folder = model.getPresetFolder();
+    // Links back to the preset folder itself list nothing twice either.
+    brivane::platform::FolderWalkGuard guard;
+    guard.enter (folder, 0);
+    for (auto [listing, name] : { std::pair<std::vector<PresetListing>*, const char*> { &trees.factory, "Factory" },
+                                  std::pair<std::vector<PresetListing>*, const char*> { &trees.user, "User" } })
+    {
+        const auto tree = folder.getChildFile (name);
+        if (guard.enter (tree, 0))
+            *listing = listPresetFolder (model, tree, true, guard, 0);
+    }
+    return trees;
+}
+
 void BrivanePresetMenuComponent::refreshPresetMenus()
+{
+    buildPresetMenus (listPresetTrees (presetModel));
+}
+
+void BrivanePresetMenuComponent::refreshPresetMenusOnWorker()
+{
+    walker.post ([this]() -> brivane::platform::WalkWorker::Delivery
+    {
+        auto trees = std::make_shared<PresetTrees> (listPresetTrees (presetModel));
+        return [this, trees] { buildPresetMenus (*trees); };
+    });
+}
+
+void BrivanePresetMenuComponent::buildPresetMenus (const PresetTrees& trees)
 {
     presetIdTable.clearQuick();
     for (auto* menu : { mainMenu.get(), factoryMenu.get(), userMenu.get() })
         menu->clear();
 
-    const auto defaultFile = presetModel.getDefaultPresetFile();
-    if (defaultFile.existsAsFile())
-        addPresetItem (defaultFile, *mainMenu);
+    if (trees.hasDefault)
+        addPresetItem (trees.defaultFile, *mainMenu);
 
-    const auto folder = presetModel.getPresetFolder();
-    // Links back to the preset folder itself list nothing twice either.
-    walkGuard.reset();
-    walkGuard.enter (folder, 0);
-    for (const auto& [menu, name] : { std::pair<PopupMenu*, const char*> { factoryMenu.get(), "Factory" },
-                                      std::pair<PopupMenu*, const char*> { userMenu.get(), "User" } })
-    {
-        const auto tree = folder.getChildFile (name);
-        if (walkGuard.enter (tree, 0))
-            addPresetFolderToMenu (presetModel, tree, *menu, true, walkGuard, 0,
-                                   [this] (const File& file, PopupMenu& m) { addPresetItem (file, m); });
-    }
+    const auto currentPath = presetModel.getCurrentPresetPath();
+    const auto current = File::isAbsolutePath (currentPath) ? File (currentPath) : File();
+    const auto addItem = [this] (const File& file, PopupMenu& m) { addPresetItem (file, m); };
+    addPresetListingToMenu (trees.factory, *factoryMenu, current, addItem);
+    addPresetListingToMenu (trees.user, *userMenu, current, addItem);
 
     addPresetSubMenu (*mainMenu, "Factory Presets", *factoryMenu);
     addPresetSubMenu (*mainMenu, "User Presets", *userMenu);

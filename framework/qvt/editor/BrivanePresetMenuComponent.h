@@ -5,6 +5,7 @@
 #include <framework/qvt/controls/QVTComponentBase.h>
 #include <framework/qvt/controls/QVTImageButton.h>
 #include <platform/ParameterHop.h>
+#include <platform/WalkWorker.h>
 
 #include <memory>
 
@@ -37,8 +38,13 @@ namespace juce
         virtual void buttonClicked (Button*) override;
         virtual void presetChanged (const String& path) override;
 
-        // Rebuilds the id table and the menus from disk.
+        // Rebuilds the id table and the menus from disk (at each opening of the menu and
+        // after a save). Built, the bar reads the disk on a worker (a tree with a user's
+        // link to a large folder takes seconds) and builds them when the listing arrives.
         void refreshPresetMenus();
+        void refreshPresetMenusOnWorker();
+        // Whether a listing is being read or is on its way to the message thread.
+        bool listingPending() const { return walker.busy(); }
         void updatePresetLabelStyle();
         void overwritePreset();
         void saveAsNewPreset();
@@ -56,13 +62,22 @@ namespace juce
         void ask (const String& title, const String& message, std::function<void()> onYes);
         void writeNewPreset (const File& file);
 
-        brivane::platform::FolderWalkGuard walkGuard;
+        struct PresetTrees
+        {
+            File defaultFile;
+            bool hasDefault = false;
+            std::vector<PresetListing> factory, user;
+        };
+        static PresetTrees listPresetTrees (const PresetManagerModel&);
+        void buildPresetMenus (const PresetTrees&);
 
         // Whether updatePresetLabelStyle changed the label's style.
         bool restyleLabel();
 
-        // Last: it goes first.
+        // It goes before the members its look reads.
         brivane::platform::TimerRest styleRest { *this, [this] { return restyleLabel(); } };
+        // Last of all: it goes first, ending a listing before anything it uses goes.
+        brivane::platform::WalkWorker walker { "Preset walk" };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrivanePresetMenuComponent)
     };

@@ -8,6 +8,8 @@ namespace juce
 {
 namespace
 {
+    const char* const treeFolderNames[] { "Factory", "QVT Collaborators", "QVT Community", "User" };
+
     using brivane::platform::DialogButton;
     using brivane::platform::DialogIcon;
     using brivane::platform::DialogKind;
@@ -60,7 +62,9 @@ void PresetMenuComponent::addComponents()
     communityMenu = std::make_unique<PopupMenu>();
     userMenu = std::make_unique<PopupMenu>();
 
-    rebuildPopupMenu();
+    // Built empty at once; the trees follow from the worker.
+    buildPopupMenu ({});
+    rebuildPopupMenuOnWorker();
     showName (presetModel.getCurrentPresetPath());
     updateNameStyle();
     startTimer (33);
@@ -85,7 +89,7 @@ void PresetMenuComponent::presetChanged (const String& path)
 {
     showName (path);
     selectionBox->nameLabel.setEditable (false, true, true);
-    rebuildPopupMenu();
+    rebuildPopupMenuOnWorker();
     styleRest.wake();
 }
 
@@ -134,7 +138,40 @@ void PresetMenuComponent::setMenuColours (Colour first, Colour second)
 }
 
 //==============================================================================
+PresetMenuComponent::PresetTrees PresetMenuComponent::listPresetTrees (const PresetManagerModel& model, bool naturalOrder)
+{
+    PresetTrees trees;
+    trees.defaultFile = model.getDefaultPresetFile();
+    trees.hasDefault = trees.defaultFile.existsAsFile();
+
+    const auto folder = model.getPresetFolder();
+    // Links back to the preset folder itself list nothing twice either.
+    brivane::platform::FolderWalkGuard guard;
+    guard.enter (folder, 0);
+    for (size_t i = 0; i < trees.trees.size(); ++i)
+    {
+        const auto tree = folder.getChildFile (treeFolderNames[i]);
+        if (guard.enter (tree, 0))
+            trees.trees[i] = listPresetFolder (model, tree, naturalOrder, guard, 0);
+    }
+    return trees;
+}
+
 void PresetMenuComponent::rebuildPopupMenu()
+{
+    buildPopupMenu (listPresetTrees (presetModel, sortNaturally));
+}
+
+void PresetMenuComponent::rebuildPopupMenuOnWorker()
+{
+    walker.post ([this, naturalOrder = sortNaturally]() -> brivane::platform::WalkWorker::Delivery
+    {
+        auto trees = std::make_shared<PresetTrees> (listPresetTrees (presetModel, naturalOrder));
+        return [this, trees] { buildPopupMenu (*trees); };
+    });
+}
+
+void PresetMenuComponent::buildPopupMenu (const PresetTrees& trees)
 {
     presetIdTable.clearQuick();
     for (auto* menu : { mainMenu.get(), factoryMenu.get(), collaboratorsMenu.get(), communityMenu.get(), userMenu.get() })
@@ -142,24 +179,15 @@ void PresetMenuComponent::rebuildPopupMenu()
 
     // The rows first, so that the commands know whether they must move above them.
     PopupMenu defaultRow;
-    const auto defaultFile = presetModel.getDefaultPresetFile();
-    if (defaultFile.existsAsFile())
-        addPresetItem (defaultFile, defaultRow);
+    if (trees.hasDefault)
+        addPresetItem (trees.defaultFile, defaultRow);
 
-    const auto folder = presetModel.getPresetFolder();
-    // Links back to the preset folder itself list nothing twice either.
-    walkGuard.reset();
-    walkGuard.enter (folder, 0);
-    const std::pair<PopupMenu*, const char*> trees[] { { factoryMenu.get(), "Factory" },
-                                                       { collaboratorsMenu.get(), "QVT Collaborators" },
-                                                       { communityMenu.get(), "QVT Community" },
-                                                       { userMenu.get(), "User" } };
-    for (const auto& [menu, name] : trees)
-    {
-        const auto tree = folder.getChildFile (name);
-        if (walkGuard.enter (tree, 0))
-            addFolderToMenu (tree, *menu);
-    }
+    const auto currentPath = presetModel.getCurrentPresetPath();
+    const auto current = File::isAbsolutePath (currentPath) ? File (currentPath) : File();
+    PopupMenu* menus[] { factoryMenu.get(), collaboratorsMenu.get(), communityMenu.get(), userMenu.get() };
+    for (size_t i = 0; i < trees.trees.size(); ++i)
+        addPresetListingToMenu (trees.trees[i], *menus[i], current,
+                                [this] (const File& file, PopupMenu& m) { addPresetItem (file, m); });
 
     const auto firstCommandId = std::min ({ overwriteItemId, saveAsNewItemId, openFolderItemId, importItemId, exportItemId });
     commandOffset = jmax (0, presetIdTable.size() + 1 - firstCommandId);
@@ -219,7 +247,8 @@ void PresetMenuComponent::addPresetItem (const File& file, PopupMenu& menu)
 
 void PresetMenuComponent::addFolderToMenu (const File& folder, PopupMenu& menu)
 {
-    addPresetFolderToMenu (presetModel, folder, menu, sortNaturally, walkGuard, 0,
+    brivane::platform::FolderWalkGuard guard;
+    addPresetFolderToMenu (presetModel, folder, menu, sortNaturally, guard, 0,
                            [this] (const File& file, PopupMenu& m) { addPresetItem (file, m); });
 }
 

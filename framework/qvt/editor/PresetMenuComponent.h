@@ -8,6 +8,9 @@
 #include <framework/qvt/controls/QVTComponentBase.h>
 #include <platform/Dialogs.h>
 #include <platform/ParameterHop.h>
+#include <platform/WalkWorker.h>
+
+#include <array>
 
 #include <functional>
 #include <memory>
@@ -45,8 +48,14 @@ namespace juce
         virtual void setMenuColours (Colour first, Colour second);
 
         //==============================================================================
-        // The popup (rebuilt from disk at every opening and preset change).
+        // The popup, rebuilt from disk at every opening and after a command that writes.
+        // Built, and after each preset change, the bar reads the disk on a worker (a tree
+        // with a user's link to a large folder takes seconds) and rebuilds the popup when
+        // the listing arrives.
         void rebuildPopupMenu();
+        void rebuildPopupMenuOnWorker();
+        // Whether a listing is being read or is on its way to the message thread.
+        bool listingPending() const { return walker.busy(); }
         void addPresetItem (const File& file, PopupMenu& menu);
         void addFolderToMenu (const File& folder, PopupMenu& menu);
         // Left button: the popup; right button: the "MIDI learn..." menu.
@@ -111,14 +120,25 @@ namespace juce
         // Writes `file` after checking the overwrite of an existing one.
         void saveNewPresetAs (const File& file);
 
-        brivane::platform::FolderWalkGuard walkGuard;
+        // The four trees below the preset folder as listed, in the order of treeFolderNames.
+        struct PresetTrees
+        {
+            File defaultFile;
+            bool hasDefault = false;
+            std::array<std::vector<PresetListing>, 4> trees;
+        };
+        static PresetTrees listPresetTrees (const PresetManagerModel&, bool naturalOrder);
+        void buildPopupMenu (const PresetTrees&);
+
         int commandOffset = 0;
 
         // Whether updateNameStyle changed the name's style.
         bool restyleName();
 
-        // Last: it goes first.
+        // It goes before the members its look reads.
         brivane::platform::TimerRest styleRest { *this, [this] { return restyleName(); } };
+        // Last of all: it goes first, ending a listing before anything it uses goes.
+        brivane::platform::WalkWorker walker { "Preset walk" };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetMenuComponent)
     };

@@ -267,10 +267,10 @@ void stepThroughPresets (PresetManagerModel& model, const PresetIdTable& table, 
     model.loadPreset (table.getReference (index).path, false);
 }
 
-void addPresetSubMenu (PopupMenu& menu, const String& title, const PopupMenu& subMenu, bool ticked)
+void addPresetSubMenu (PopupMenu& menu, const String& title, PopupMenu subMenu, bool ticked)
 {
     PopupMenu::Item item (title);
-    item.subMenu = std::make_unique<PopupMenu> (subMenu);
+    item.subMenu = std::make_unique<PopupMenu> (std::move (subMenu));
     item.isEnabled = true;
     item.isTicked = ticked;
     menu.addItem (std::move (item));
@@ -282,6 +282,12 @@ void addPresetFolderToMenu (PresetManagerModel& model, const File& folder, Popup
 {
     const auto currentPath = model.getCurrentPresetPath();
     const auto current = File::isAbsolutePath (currentPath) ? File (currentPath) : File();
+    addPresetListingToMenu (listPresetFolder (model, folder, naturalOrder, guard, depth), menu, current, addPresetItem);
+}
+
+std::vector<PresetListing> listPresetFolder (const PresetManagerModel& model, const File& folder, bool naturalOrder,
+                                             brivane::platform::FolderWalkGuard& guard, int depth)
+{
     const auto children = sortedChildren (folder, naturalOrder);
 
     // Real folders claim their place before links to them do, so a folder linked from its
@@ -292,24 +298,40 @@ void addPresetFolderToMenu (PresetManagerModel& model, const File& folder, Popup
             if (children.getReference (i).isDirectory() && children.getReference (i).isSymbolicLink() == links)
                 listed[(size_t) i] = guard.enter (children.getReference (i), depth + 1);
 
+    std::vector<PresetListing> entries;
     for (int i = 0; i < children.size(); ++i)
     {
         const auto& child = children.getReference (i);
         if (child.isDirectory())
         {
-            if (! listed[(size_t) i])
-                continue;
-
-            PopupMenu subMenu;
-            addPresetFolderToMenu (model, child, subMenu, naturalOrder, guard, depth + 1, addPresetItem);
-            // A folder that holds the current file, not merely one whose path is a prefix
-            // of it ("Bank 1" beside "Bank 10").
-            const bool holdsCurrent = current != File() && current.isAChildOf (child);
-            addPresetSubMenu (menu, getPresetFolderDisplayName (child.getFileName()), subMenu, holdsCurrent);
+            if (listed[(size_t) i])
+                entries.push_back ({ child, true, listPresetFolder (model, child, naturalOrder, guard, depth + 1) });
         }
         else if (model.isValidPresetFile (child.getFullPathName()))
         {
-            addPresetItem (child, menu);
+            entries.push_back ({ child, false, {} });
+        }
+    }
+    return entries;
+}
+
+void addPresetListingToMenu (const std::vector<PresetListing>& entries, PopupMenu& menu, const File& current,
+                             const std::function<void (const File&, PopupMenu&)>& addPresetItem)
+{
+    for (const auto& entry : entries)
+    {
+        if (entry.isFolder)
+        {
+            PopupMenu subMenu;
+            addPresetListingToMenu (entry.children, subMenu, current, addPresetItem);
+            // A folder that holds the current file, not merely one whose path is a prefix
+            // of it ("Bank 1" beside "Bank 10").
+            const bool holdsCurrent = current != File() && current.isAChildOf (entry.file);
+            addPresetSubMenu (menu, getPresetFolderDisplayName (entry.file.getFileName()), std::move (subMenu), holdsCurrent);
+        }
+        else
+        {
+            addPresetItem (entry.file, menu);
         }
     }
 }

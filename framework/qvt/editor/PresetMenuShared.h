@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <regex>
+#include <vector>
 
 // What the framework preset bar and the maker preset bar share: the preset tree in menus,
 // the factory test, the user banks, the checks that keep typed names inside the preset
@@ -94,7 +95,7 @@ namespace juce
     void stepThroughPresets (PresetManagerModel&, const PresetIdTable&, int direction);
 
     // Adds an enabled sub-menu, empty or not (JUCE would grey out an empty one).
-    void addPresetSubMenu (PopupMenu& menu, const String& title, const PopupMenu& subMenu, bool ticked = false);
+    void addPresetSubMenu (PopupMenu& menu, const String& title, PopupMenu subMenu, bool ticked = false);
 
     // Fills `menu` with the folder's presets as the preset popups list them: folders
     // (through the walk guard; empty ones too) as sub-menus named by their display names and
@@ -103,6 +104,22 @@ namespace juce
     void addPresetFolderToMenu (PresetManagerModel&, const File& folder, PopupMenu& menu, bool naturalOrder,
                                 brivane::platform::FolderWalkGuard&, int depth,
                                 const std::function<void (const File&, PopupMenu&)>& addPresetItem);
+
+    // The same in two steps, so that a worker can read the disk and the message thread then
+    // makes the menus: what a folder lists, read without touching a component (entries in
+    // menu order: folders with what they list, then the files the model accepts), and the
+    // menu made of it, ticking the folders that hold `current`.
+    struct PresetListing
+    {
+        File file;
+        bool isFolder = false;
+        std::vector<PresetListing> children;
+    };
+
+    std::vector<PresetListing> listPresetFolder (const PresetManagerModel&, const File& folder, bool naturalOrder,
+                                                 brivane::platform::FolderWalkGuard&, int depth);
+    void addPresetListingToMenu (const std::vector<PresetListing>&, PopupMenu& menu, const File& current,
+                                 const std::function<void (const File&, PopupMenu&)>& addPresetItem);
 
     // Copies preset files into a bank folder. Only files the model accepts are copied,
     // never over a file of the same name, and only under names that stay inside the bank.
