@@ -123,6 +123,35 @@ namespace
         return formats().createPluginInstance (*descriptions[0], rate, blockSize, error);
     }
 
+    // The longest wait between the ticks of a 10 ms timer on the host's message thread: how
+    // long anything kept that thread from its messages (a plug-in's editor included, which
+    // runs there).
+    class MessageThreadProbe : private juce::Timer
+    {
+    public:
+        MessageThreadProbe() { restart(); startTimer (10); }
+        ~MessageThreadProbe() override { stopTimer(); }
+
+        void restart()
+        {
+            last = juce::Time::getMillisecondCounterHiRes();
+            longest = 0.0;
+        }
+
+        // Up to now, a wait still going included.
+        double longestGapMs() const { return juce::jmax (longest, juce::Time::getMillisecondCounterHiRes() - last); }
+
+    private:
+        void timerCallback() override
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            longest = juce::jmax (longest, now - last);
+            last = now;
+        }
+
+        double last = 0.0, longest = 0.0;
+    };
+
     // Runs the message loop on this thread (the host's message thread) for that long,
     // sleeping while nothing arrives.
     void runMessageLoopFor (double seconds)
@@ -315,25 +344,34 @@ namespace
 
             {
                 AudioThread audio (instance.get(), rate, blockSize);
+                MessageThreadProbe probe;
 
                 // The first second of each phase settles (preparation, an editor's opening).
                 runMessageLoopFor (1.0);
                 const auto closedFrom = look();
                 runMessageLoopFor (phaseSeconds - 1.0);
                 report (state, "closed", closedFrom, look(), phaseSeconds - 1.0, audio.threadId(), pluginObject);
+                state.counters["closed_longest_gap_ms"] = probe.longestGapMs();
 
                 if (display)
                 {
+                    // The editor's making keeps the thread for its whole length; then the
+                    // longest wait while it opens and refreshes.
+                    const auto makingFrom = juce::Time::getMillisecondCounterHiRes();
                     std::unique_ptr<juce::Component> editor;
                     if (instance != nullptr)
                         editor.reset (instance->createEditorIfNeeded());
                     else
                         (editor = std::make_unique<juce::Component>())->setSize (900, 600);
+                    const auto makingMs = juce::Time::getMillisecondCounterHiRes() - makingFrom;
                     auto window = std::make_unique<EditorWindow> (std::move (editor));
+                    probe.restart();
                     runMessageLoopFor (1.0);
                     const auto openFrom = look();
                     runMessageLoopFor (phaseSeconds - 1.0);
                     report (state, "open", openFrom, look(), phaseSeconds - 1.0, audio.threadId(), pluginObject);
+                    state.counters["open_making_ms"] = makingMs;
+                    state.counters["open_longest_gap_ms"] = probe.longestGapMs();
                     window.reset();
                     runMessageLoopFor (0.2);
                 }
@@ -347,7 +385,9 @@ namespace
 }
 
 // The plug-ins make their preset folders and settings where XDG points: a temporary tree,
-// never the user's own. LV2 hosting reads only the build's bundles.
+// never the user's own. LV2 hosting reads only the build's bundles. BRIVANE_BENCH_PRESET_LINK
+// names a folder that each product's User preset folder then links to (as "linked"), as a
+// user may link a drive there.
 int main (int argc, char** argv)
 {
     const auto folder = juce::File::createTempFile ("threads-bench");
@@ -355,6 +395,16 @@ int main (int argc, char** argv)
     setenv ("XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
     setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    if (const char* linked = std::getenv ("BRIVANE_BENCH_PRESET_LINK"))
+    {
+        for (const auto* product : { "Brivane Fennrow", "Brivane Halcyra Velk", "Brivane Revalo" })
+        {
+            const auto user = folder.getChildFile ("data/Audio/Presets/Brivane").getChildFile (product).getChildFile ("User");
+            user.createDirectory();
+            if (symlink (linked, user.getChildFile ("linked").getFullPathName().toRawUTF8()) != 0)
+                std::fprintf (stderr, "no link to %s in %s\n", linked, user.getFullPathName().toRawUTF8());
+        }
+    }
     juce::StringArray bundleFolders;
     for (const auto& binary : builtBinaries)
         if (binary.format == Format::lv2)
@@ -383,6 +433,9 @@ int main (int argc, char** argv)
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     }
+    // The links go first: nothing below them is ever the bench's to remove.
+    for (const auto* product : { "Brivane Fennrow", "Brivane Halcyra Velk", "Brivane Revalo" })
+        unlink (folder.getChildFile ("data/Audio/Presets/Brivane").getChildFile (product).getChildFile ("User/linked").getFullPathName().toRawUTF8());
     folder.deleteRecursively();
     return 0;
 }
