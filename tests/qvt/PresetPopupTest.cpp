@@ -514,7 +514,7 @@ TEST_F (PresetPopup, BothBarsReadTheTreeOnAWorkerWhileTheMessageLoopGoesOn)
         released (bar);
         EXPECT_EQ (describeMenu (*bar->mainMenu),
                    lines ({ "Default [1]", "Factory Presets/", "  F1 [2]", "QVT Community Presets/", "  M1 [4]",
-                            "User Presets/ *", "  Pads/ *", "    P [5] *", "  U1 [6]" }));
+                            "User Presets/", "  Pads/ *", "    P [5] *", "  U1 [6]" }));
     }
 
     // Going mid-reading.
