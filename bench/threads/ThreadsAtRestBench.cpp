@@ -317,6 +317,8 @@ namespace
         constexpr double rate = 48000.0;
         constexpr int blockSize = 512;
         const double phaseSeconds = secondsFromEnvironment ("BRIVANE_BENCH_PHASE_SECONDS", 10.0);
+        // Before the open phase is measured: long enough for a first walk of a linked folder.
+        const double openSettleSeconds = secondsFromEnvironment ("BRIVANE_BENCH_OPEN_SETTLE_SECONDS", 1.0);
         const bool display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 
         for (auto _ : state)
@@ -366,7 +368,7 @@ namespace
                     const auto makingMs = juce::Time::getMillisecondCounterHiRes() - makingFrom;
                     auto window = std::make_unique<EditorWindow> (std::move (editor));
                     probe.restart();
-                    runMessageLoopFor (1.0);
+                    runMessageLoopFor (openSettleSeconds);
                     const auto openFrom = look();
                     runMessageLoopFor (phaseSeconds - 1.0);
                     report (state, "open", openFrom, look(), phaseSeconds - 1.0, audio.threadId(), pluginObject);
@@ -387,7 +389,8 @@ namespace
 // The plug-ins make their preset folders and settings where XDG points: a temporary tree,
 // never the user's own. LV2 hosting reads only the build's bundles. BRIVANE_BENCH_PRESET_LINK
 // names a folder that each product's User preset folder then links to (as "linked"), as a
-// user may link a drive there.
+// user may link a drive there; BRIVANE_BENCH_OPEN_SETTLE_SECONDS (1 s) is how long the open
+// editor runs before its phase is measured (its first walk of such a folder takes seconds).
 int main (int argc, char** argv)
 {
     const auto folder = juce::File::createTempFile ("threads-bench");
