@@ -5,8 +5,14 @@
 #include <atomic>
 #include <cstring>
 
+#include <cerrno>
+#include <cstdio>
+
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
 
 namespace brivane::platform
 {
@@ -99,16 +105,99 @@ void FolderPathGuard::leave()
 }
 
 //==============================================================================
-FolderStamps::Stamp FolderStamps::stampOf (const std::string& path)
+namespace
+{
+    // -1: none set.
+    std::atomic<long long> watchBudgetSet { -1 };
+
+    size_t defaultWatchBudget()
+    {
+        static const size_t budget = []
+        {
+            long long limit = 8192;
+            if (auto* file = std::fopen ("/proc/sys/fs/inotify/max_user_watches", "r"))
+            {
+                if (std::fscanf (file, "%lld", &limit) != 1)
+                    limit = 8192;
+                std::fclose (file);
+            }
+            return (size_t) std::max (0LL, limit / 8);
+        }();
+        return budget;
+    }
+
+    // Changes made by another machine, or behind a FUSE driver, reach no watch.
+    bool watchable (dev_t, const std::string& path)
+    {
+        struct statfs info {};
+        if (::statfs (path.c_str(), &info) != 0)
+            return false;
+        switch ((unsigned long) info.f_type)
+        {
+            case 0x6969UL:      // NFS
+            case 0x517bUL:      // SMB
+            case 0xff534d42UL:  // CIFS
+            case 0xfe534d42UL:  // SMB2
+            case 0x65735546UL:  // FUSE
+            case 0x01021997UL:  // 9P
+            case 0x00c36400UL:  // Ceph
+            case 0x5346414fUL:  // AFS
+            case 0x6b414653UL:  // kAFS
+                return false;
+            default:
+                return true;
+        }
+    }
+
+    constexpr uint32_t folderEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB
+                                      | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+    constexpr uint32_t fileEvents = IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+    constexpr uint32_t contentEvents = IN_MODIFY | IN_CLOSE_WRITE;
+}
+
+void FolderStamps::setWatchBudget (std::optional<size_t> budget) noexcept
+{
+    watchBudgetSet.store (budget.has_value() ? (long long) *budget : -1LL);
+}
+
+FolderStamps::FolderStamps (bool filesCountToo)
+    : filesCount (filesCountToo)
+{
+}
+
+FolderStamps::~FolderStamps()
+{
+    clear();
+}
+
+void FolderStamps::clear()
+{
+    // Closing the queue removes every watch.
+    if (queue >= 0)
+        ::close (queue);
+    queue = -1;
+    queueRefused = false;
+    const auto set = watchBudgetSet.load();
+    budget = set >= 0 ? (size_t) set : defaultWatchBudget();
+    watches.clear();
+    watchableDevices.clear();
+    stamps.clear();
+    seenChange = false;
+}
+
+FolderStamps::Stamp FolderStamps::stampOf (const std::string& path, Kind kind)
 {
     Stamp stamp;
     stamp.path = path;
+    stamp.kind = kind;
     struct stat info {};
     if (::stat (path.c_str(), &info) == 0)
     {
         stamp.exists = true;
         stamp.device = info.st_dev;
         stamp.inode = info.st_ino;
+        stamp.type = info.st_mode & S_IFMT;
+        stamp.size = info.st_size;
         stamp.modified = info.st_mtim;
         stamp.statusChanged = info.st_ctim;
     }
@@ -119,15 +208,62 @@ bool FolderStamps::sameStamp (const Stamp& a, const Stamp& b)
 {
     if (a.exists != b.exists)
         return false;
-    return ! a.exists
-           || (a.device == b.device && a.inode == b.inode && sameTime (a.modified, b.modified)
-               && sameTime (a.statusChanged, b.statusChanged));
+    if (! a.exists)
+        return true;
+    if (a.device != b.device || a.inode != b.inode || a.type != b.type)
+        return false;
+    // A link or root is the same while it names the same thing; what that holds has its own
+    // watch or stamp.
+    if (a.kind == Kind::link)
+        return true;
+    return sameTime (a.modified, b.modified) && sameTime (a.statusChanged, b.statusChanged)
+           && (a.kind != Kind::file || a.size == b.size);
 }
 
-void FolderStamps::add (const juce::File& folder)
+bool FolderStamps::watch (const std::string& path, uint32_t mask, dev_t device)
 {
-    auto stamp = stampOf (folder.getFullPathName().toStdString());
+    if (queueRefused || watches.size() >= budget)
+        return false;
 
+    auto known = watchableDevices.find (device);
+    if (known == watchableDevices.end())
+        known = watchableDevices.emplace (device, watchable (device, path)).first;
+    if (! known->second)
+        return false;
+
+    if (queue < 0)
+    {
+        queue = ::inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+        if (queue < 0)
+        {
+            // The user's limit of queues: stamps alone.
+            queueRefused = true;
+            return false;
+        }
+    }
+
+    const auto descriptor = ::inotify_add_watch (queue, path.c_str(), mask | (filesCount ? contentEvents : 0));
+    if (descriptor < 0)
+    {
+        // The user's limit of watches: the rest is stamped.
+        if (errno == ENOSPC)
+            budget = watches.size();
+        return false;
+    }
+    watches.insert (descriptor);
+    return true;
+}
+
+bool FolderStamps::add (const juce::File& folder)
+{
+    const auto path = folder.getFullPathName().toStdString();
+    struct stat info {};
+    // Watched, then listed: a change after the watch queues an event; one before it shows
+    // in the listing.
+    if (::stat (path.c_str(), &info) == 0 && S_ISDIR (info.st_mode) && watch (path, folderEvents, info.st_dev))
+        return true;
+
+    auto stamp = stampOf (path, Kind::folder);
     timespec now {};
     ::clock_gettime (CLOCK_REALTIME, &now);
     if (stamp.exists && (recent (stamp.modified, now) || recent (stamp.statusChanged, now)))
@@ -137,22 +273,66 @@ void FolderStamps::add (const juce::File& folder)
         stamp.names = namesIn (stamp.path);
     }
     stamps.push_back (std::move (stamp));
+    return false;
+}
+
+void FolderStamps::addLink (const juce::File& path)
+{
+    auto stamp = stampOf (path.getFullPathName().toStdString(), Kind::link);
+    if (stamp.exists && stamp.type == S_IFREG && watch (stamp.path, fileEvents, stamp.device))
+        return;
+    // A link to a file that cannot be watched: what a look can still see of it.
+    if (stamp.exists && stamp.type != S_IFDIR)
+        stamp.kind = Kind::file;
+    stamps.push_back (std::move (stamp));
+}
+
+void FolderStamps::addFile (const juce::File& file)
+{
+    stamps.push_back (stampOf (file.getFullPathName().toStdString(), Kind::file));
+}
+
+bool FolderStamps::readQueue()
+{
+    if (queue < 0)
+        return false;
+
+    alignas (inotify_event) char buffer[16384];
+    for (;;)
+    {
+        const auto length = ::read (queue, buffer, sizeof (buffer));
+        if (length <= 0)
+            return false;
+
+        for (ssize_t at = 0; at < length;)
+        {
+            const auto* event = reinterpret_cast<const inotify_event*> (buffer + at);
+            at += (ssize_t) (sizeof (inotify_event) + event->len);
+            // An entry's own attributes change nothing listed, unless the listing reads it.
+            if ((event->mask & IN_ATTRIB) != 0 && event->len > 0 && ! filesCount)
+                continue;
+            return true;
+        }
+    }
 }
 
 bool FolderStamps::changed()
 {
+    if (seenChange || readQueue())
+        return seenChange = true;
+
     timespec now {};
     ::clock_gettime (CLOCK_REALTIME, &now);
 
     for (auto& recorded : stamps)
     {
-        const auto current = stampOf (recorded.path);
+        const auto current = stampOf (recorded.path, recorded.kind);
         if (! sameStamp (recorded, current))
-            return true;
+            return seenChange = true;
         if (! recorded.namesRecorded)
             continue;
         if (namesIn (recorded.path) != recorded.names)
-            return true;
+            return seenChange = true;
         // The names read now are those of this stamp, and any later change gives a stamp
         // at least a tick past it: from here the stamp alone tells.
         if (! recent (current.modified, now) && ! recent (current.statusChanged, now))

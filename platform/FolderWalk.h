@@ -2,9 +2,14 @@
 
 #include <juce_core/juce_core.h>
 
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
+
+#include <cstdint>
 
 #include <sys/types.h>
 #include <time.h>
@@ -64,43 +69,88 @@ namespace brivane::platform
         int repeatedEntries = 0;
     };
 
-    // What a walk saw of the folders it listed, so that a later look can tell, without
-    // listing anything, whether a new walk would list something else. A folder's change
-    // time moves whenever an entry is added to it, removed or renamed, and whenever its own
-    // permissions change; its device and inode change when the name comes to mean another
-    // folder (a link pointed elsewhere, a drive mounted over it). A walk records each folder
-    // it lists (by the path it walked, links followed) just before listing it, and each
-    // link that names no folder, so a look costs one stat per folder. File systems stamp
-    // times with a coarse clock: a change within the same tick as the walk's listing would
-    // leave the same stamp, so a folder stamped within the last few seconds also has its
-    // names recorded and compared until its stamp is old enough to be trusted.
+    // What a walk saw of the tree it listed, so that a later look can tell, without listing
+    // anything, whether a new walk would list something else.
+    //
+    // A walk tells the stamps of each folder just before it lists it (by the path it walked,
+    // links followed), of each link it meets and of its root. Folders are watched through
+    // the kernel (inotify): an entry added, removed or renamed in a watched folder, or the
+    // folder's own attributes, removal or move, queue an event, and a look only reads that
+    // queue, however large the tree. A link's target may change without an event in the tree
+    // (its folder replaced, a drive mounted there, a folder above it moved), so links and
+    // the root are compared by a stat at each look; a link naming a file is watched on that
+    // file instead (a user's linked drive may hold thousands). Files the listing reads, when
+    // their contents count, are watched through their folder.
+    //
+    // A folder that cannot be watched (the user's watch limit, or a network or FUSE file
+    // system, where changes made elsewhere reach no watch) is compared by a stat instead: its
+    // change time moves whenever an entry is added to it, removed or renamed, and its device
+    // and inode change when the name comes to mean another folder. File systems stamp times
+    // with a coarse clock: a change within the same tick as the walk's listing would leave
+    // the same stamp, so a folder stamped within the last few seconds also has its names
+    // recorded and compared until its stamp is old enough to be trusted.
     class FolderStamps
     {
     public:
-        void clear() { stamps.clear(); }
-        void add (const juce::File& folder);
+        // filesCount: whether the listing reads the files it lists (a file whose contents
+        // no longer read drops out): then writes to files count as changes too.
+        explicit FolderStamps (bool filesCount = false);
+        ~FolderStamps();
 
-        // True when some recorded folder or link differs now.
+        // Forgets every stamp and watch: a new walk starts.
+        void clear();
+
+        // A folder the walk lists, told before listing it. True when its entries are watched.
+        bool add (const juce::File& folder);
+        // A link met in the tree (followed or not), or the walk's root.
+        void addLink (const juce::File& path);
+        // A file whose contents the listing read, in a folder that add() did not watch.
+        void addFile (const juce::File& file);
+
+        // True when something the walk listed differs now; stays true until clear().
         bool changed();
 
-        size_t size() const noexcept { return stamps.size(); }
+        // How the last walk's stamps are looked at: paths watched and paths a look stats.
+        size_t watched() const noexcept { return watches.size(); }
+        size_t statted() const noexcept { return stamps.size(); }
+
+        // The most watches one set of stamps takes; none set: an eighth of the user's limit
+        // (fs.inotify.max_user_watches), which other programs share. For tests.
+        static void setWatchBudget (std::optional<size_t>) noexcept;
+
+        FolderStamps (const FolderStamps&) = delete;
+        FolderStamps& operator= (const FolderStamps&) = delete;
 
     private:
+        enum class Kind { folder, link, file };
+
         struct Stamp
         {
             std::string path;
+            Kind kind = Kind::folder;
             bool exists = false;
             dev_t device = 0;
             ino_t inode = 0;
+            mode_t type = 0;
+            off_t size = 0;
             timespec modified {}, statusChanged {};
             bool namesRecorded = false;
             std::vector<std::string> names;
         };
 
-        static Stamp stampOf (const std::string& path);
+        static Stamp stampOf (const std::string& path, Kind);
         static bool sameStamp (const Stamp&, const Stamp&);
+        bool watch (const std::string& path, uint32_t mask, dev_t device);
+        bool readQueue();
 
+        const bool filesCount;
+        int queue = -1;
+        bool queueRefused = false;
+        size_t budget = 0;
+        std::unordered_set<int> watches;
+        std::map<dev_t, bool> watchableDevices;
         std::vector<Stamp> stamps;
+        bool seenChange = false;
     };
 
     // Told of every folder a guard lets a walk into, on the walk's own thread: where tests see

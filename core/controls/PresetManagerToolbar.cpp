@@ -31,6 +31,8 @@ int FileMenuTree::findFiles (juce::File& folder, juce::PopupMenu& menu, int& nex
     walkGuard.reset();
     if (! walkGuard.enter (folder))
         return 0;
+    if (stamps != nullptr)
+        stamps->addLink (folder);
     const auto added = walk (folder, menu, nextId, skipFilesHere);
     walkGuard.leave();
     return added;
@@ -49,6 +51,10 @@ int FileMenuTree::walk (const juce::File& folder, juce::PopupMenu& menu, int& ne
 
     for (const auto& child : children)
     {
+        // A link may come to name something else without a change in this folder.
+        if (stamps != nullptr && child.isSymbolicLink())
+            stamps->addLink (child);
+
         if (child.isDirectory())
         {
             if (! walkGuard.enter (child))
@@ -60,18 +66,11 @@ int FileMenuTree::walk (const juce::File& folder, juce::PopupMenu& menu, int& ne
             if (added > 0)
                 menu.addSubMenu (child.getFileName(), subMenu, true);
         }
-        else
+        else if (! skipFilesHere && child.hasFileExtension (extension))
         {
-            // A link that names no folder now may name one later.
-            if (stamps != nullptr && child.isSymbolicLink())
-                stamps->add (child);
-
-            if (! skipFilesHere && child.hasFileExtension (extension))
-            {
-                menu.addItem (nextId, child.getFileNameWithoutExtension(), true, false);
-                presetFiles[nextId] = child.getFullPathName();
-                ++nextId;
-            }
+            menu.addItem (nextId, child.getFileNameWithoutExtension(), true, false);
+            presetFiles[nextId] = child.getFullPathName();
+            ++nextId;
         }
     }
 
@@ -342,6 +341,8 @@ void PresetManagerToolbar::lookForChanges (bool force)
         int nextId = firstPresetId;
         tree.findFiles (folder, *menu, nextId, true);
 
+        record.watched = (int) walkState.stamps.watched();
+        record.statted = (int) walkState.stamps.statted();
         ++record.walks;
         ++record.looks;
         return [this, menu, files = std::move (tree.presetFiles)] () mutable
@@ -356,7 +357,8 @@ void PresetManagerToolbar::lookForChanges (bool force)
 
 void PresetManagerToolbar::takeListing (std::shared_ptr<juce::PopupMenu> menu, std::map<int, juce::String> files)
 {
-    listedPresets = std::move (*menu);
+    // The old listing goes with `menu`, freed on the worker.
+    std::swap (listedPresets, *menu);
     fileMenuTree.presetFiles = std::move (files);
     buildPresetMenu();
     ++record.handedOver;

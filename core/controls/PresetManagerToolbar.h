@@ -33,7 +33,7 @@ namespace brivane
 
         juce::String extension;                   // without the dot
         std::map<int, juce::String> presetFiles;  // item id to full path
-        // When set, told of every folder the walk lists (and every link naming no folder).
+        // When set, told of every folder the walk lists, every link it meets and its root.
         platform::FolderStamps* stamps = nullptr;
 
     private:
@@ -50,7 +50,8 @@ namespace brivane
     // A user may link a whole drive into the preset folders, which takes seconds to walk:
     // the tree is walked on a worker, and each new listing is handed to the message thread,
     // which shows the last one it has meanwhile. The 5-second look asks the worker whether
-    // any folder the last walk listed changed (FolderStamps) and walks again only then.
+    // anything the last walk listed changed (FolderStamps: mostly a read of the kernel's
+    // queue of changes to the folders it watches) and walks again only then.
     //
     // An editor may show it as a strip, or take the four controls into its own layout and
     // style (bounds, look-and-feel, colours); the toolbar keeps handling their events. The
@@ -100,6 +101,9 @@ namespace brivane
             std::atomic<int> looks { 0 };          // looks finished, walk or not
             std::atomic<int> walks { 0 };          // whole walks finished
             std::atomic<int> handedOver { 0 };     // listings the menus took
+            // How the last walk's stamps are looked at (FolderStamps): paths watched, and
+            // paths each look stats.
+            std::atomic<int> watched { 0 }, statted { 0 };
             std::atomic<bool> walkedOnMessageThread { false };
         };
         const WalkRecord& walkRecord() const noexcept { return record; }

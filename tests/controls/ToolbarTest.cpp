@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -577,10 +578,19 @@ namespace
     }
 
     // The 5-second look walks again only when something a walk lists changed: a preset or
-    // a folder added, removed or renamed anywhere in the tree, or a link added.
+    // a folder added, removed or renamed anywhere in the tree (a linked folder included), or
+    // a link added or pointed elsewhere, or a folder above a link's target moved. So it is
+    // whether the folders are watched, stamped (no watch to be had), or some of each.
     TEST_P (ToolbarTest, TheLookWalksAgainOnlyWhenTheTreeChanged)
     {
-        juce::TemporaryFile elsewhere;
+        TemporaryFolder outside;
+        const auto elsewhere = outside.get().getChildFile ("above/elsewhere");
+        const auto another = outside.get().getChildFile ("another");
+        const auto link = [] (const juce::File& target, const juce::File& at)
+        {
+            at.deleteFile();
+            ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8()), 0);
+        };
         const struct
         {
             const char* change;
@@ -588,47 +598,91 @@ namespace
             juce::StringArray listed;
         } cases[] {
             { "added deep", [this] { preset ("User/Deep/er/x.brv"); },
-              { "Factory/f", "User/Deep/er/w", "User/Deep/er/x", "User/u" } },
+              { "Factory/f", "User/Deep/er/w", "User/Deep/er/x", "User/Linked/z", "User/u" } },
             { "removed", [this] { root().getChildFile ("User/u.brv").deleteFile(); },
-              { "Factory/f", "User/Deep/er/w" } },
+              { "Factory/f", "User/Deep/er/w", "User/Linked/z" } },
             { "renamed", [this] {
                   root().getChildFile ("User/Deep/er/w.brv").moveFileTo (root().getChildFile ("User/Deep/er/v.brv")); },
-              { "Factory/f", "User/Deep/er/v", "User/u" } },
+              { "Factory/f", "User/Deep/er/v", "User/Linked/z", "User/u" } },
             { "folder added", [this] { preset ("User/New/n.brv"); },
-              { "Factory/f", "User/Deep/er/w", "User/New/n", "User/u" } },
+              { "Factory/f", "User/Deep/er/w", "User/Linked/z", "User/New/n", "User/u" } },
             { "folder renamed", [this] {
                   root().getChildFile ("User/Deep").moveFileTo (root().getChildFile ("User/Zeep")); },
-              { "Factory/f", "User/u", "User/Zeep/er/w" } },
-            { "link added", [this, &elsewhere] {
-                  core.presets().savePreset (elsewhere.getFile().getChildFile ("z.brv"));
-                  ::symlink (elsewhere.getFile().getFullPathName().toRawUTF8(),
-                             root().getChildFile ("User/linked").getFullPathName().toRawUTF8()); },
-              { "Factory/f", "User/Deep/er/w", "User/linked/z", "User/u" } },
+              { "Factory/f", "User/Linked/z", "User/u", "User/Zeep/er/w" } },
+            { "link added", [this, &link, &another] { link (another, root().getChildFile ("User/Other")); },
+              { "Factory/f", "User/Deep/er/w", "User/Linked/z", "User/Other/y", "User/u" } },
+            { "added in a linked folder", [this, &elsewhere] {
+                  core.presets().savePreset (elsewhere.getChildFile ("x.brv")); },
+              { "Factory/f", "User/Deep/er/w", "User/Linked/x", "User/Linked/z", "User/u" } },
+            { "link pointed elsewhere", [this, &link, &another] { link (another, root().getChildFile ("User/Linked")); },
+              { "Factory/f", "User/Deep/er/w", "User/Linked/y", "User/u" } },
+            { "folder above a link's target moved", [this, &outside, &elsewhere] {
+                  outside.get().getChildFile ("above").moveFileTo (outside.get().getChildFile ("moved"));
+                  elsewhere.createDirectory();
+                  core.presets().savePreset (elsewhere.getChildFile ("q.brv")); },
+              { "Factory/f", "User/Deep/er/w", "User/Linked/q", "User/u" } },
         };
-        elsewhere.getFile().createDirectory();
 
-        for (const auto& c : cases)
+        for (const std::optional<size_t> budget : { std::optional<size_t>(), std::optional<size_t> (0), std::optional<size_t> (3) })
         {
-            SCOPED_TRACE (c.change);
-            root().deleteRecursively();
-            preset ("Factory/f.brv");
-            preset ("User/u.brv");
-            preset ("User/Deep/er/w.brv");
-            makeToolbar();
+            platform::FolderStamps::setWatchBudget (budget);
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (juce::String (c.change) + (budget ? ", " + juce::String ((int) *budget) + " watches" : ""));
+                root().deleteRecursively();
+                for (const auto& folder : { outside.get().getChildFile ("above"), outside.get().getChildFile ("moved"), another })
+                    folder.deleteRecursively();
+                elsewhere.createDirectory();
+                another.createDirectory();
+                core.presets().savePreset (elsewhere.getChildFile ("z.brv"));
+                core.presets().savePreset (another.getChildFile ("y.brv"));
+                preset ("Factory/f.brv");
+                preset ("User/u.brv");
+                preset ("User/Deep/er/w.brv");
+                link (elsewhere, root().getChildFile ("User/Linked"));
+                makeToolbar();
 
-            tick();
-            tick();
-            EXPECT_EQ (toolbar->walkRecord().walks, 1);
+                tick();
+                tick();
+                EXPECT_EQ (toolbar->walkRecord().walks, 1);
 
-            c.make();
-            tick();
-            EXPECT_EQ (toolbar->walkRecord().walks, 2);
-            EXPECT_EQ (presetItems(), c.listed);
-            tick();
-            EXPECT_EQ (toolbar->walkRecord().walks, 2);
-            toolbar.reset();
+                c.make();
+                tick();
+                EXPECT_EQ (toolbar->walkRecord().walks, 2);
+                EXPECT_EQ (presetItems(), c.listed);
+                tick();
+                EXPECT_EQ (toolbar->walkRecord().walks, 2);
+                toolbar.reset();
+            }
         }
-        elsewhere.getFile().deleteRecursively();
+        platform::FolderStamps::setWatchBudget ({});
+    }
+
+    // A user may link a drive of many thousand folders into the tree: the look reads the
+    // kernel's queue of changes to the folders it watches, and stats only the root and the
+    // links (whose targets may change without a change in the tree). A link to a file is
+    // watched on that file.
+    TEST_P (ToolbarTest, TheLookStatsOnlyTheRootAndTheLinksToFolders)
+    {
+        TemporaryFolder outside;
+        for (const auto* path : { "One/a.brv", "One/Two/b.brv", "Three/c.brv" })
+        {
+            outside.get().getChildFile (path).getParentDirectory().createDirectory();
+            core.presets().savePreset (outside.get().getChildFile (path));
+        }
+        for (const auto* path : { "User/u.brv", "User/Deep/er/w.brv", "Factory/f.brv" })
+            preset (path);
+        ASSERT_EQ (::symlink (outside.get().getFullPathName().toRawUTF8(),
+                              root().getChildFile ("User/Linked").getFullPathName().toRawUTF8()), 0);
+        ASSERT_EQ (::symlink (outside.get().getChildFile ("One/a.brv").getFullPathName().toRawUTF8(),
+                              root().getChildFile ("User/l.brv").getFullPathName().toRawUTF8()), 0);
+        makeToolbar();
+
+        // Folders: the root, Factory, User, Deep, er, Linked, One, Two, Three; and the file l.brv names.
+        EXPECT_EQ (toolbar->walkRecord().watched, 10);
+        EXPECT_EQ (toolbar->walkRecord().statted, 2);
+        EXPECT_EQ (presetItems(), juce::StringArray ({ "Factory/f", "User/Deep/er/w", "User/l", "User/Linked/One/a",
+                                                       "User/Linked/One/Two/b", "User/Linked/Three/c", "User/u" }));
     }
 
     // A listing that lands while a list is open waits: the items behind the list keep
