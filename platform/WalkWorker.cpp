@@ -38,11 +38,15 @@ void WalkWorker::run()
     while (! threadShouldExit())
     {
         Job job;
+        Delivery delivered;
         {
             const juce::ScopedLock sl (lock);
             std::swap (job, waiting);
+            std::swap (delivered, spent);
             running = job != nullptr;
         }
+        // What a delivery held (the menus its owner swapped out) is freed here.
+        delivered = nullptr;
 
         if (job == nullptr)
         {
@@ -70,7 +74,14 @@ void WalkWorker::handleAsyncUpdate()
         const juce::ScopedLock sl (lock);
         std::swap (delivery, result);
     }
-    if (delivery != nullptr)
-        delivery();
+    if (delivery == nullptr)
+        return;
+    delivery();
+
+    {
+        const juce::ScopedLock sl (lock);
+        spent = std::move (delivery);
+    }
+    wake.post();
 }
 }

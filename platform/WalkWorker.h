@@ -16,7 +16,9 @@ namespace brivane::platform
     // Only the latest job waiting counts (jobs bring something up to date), and only the
     // latest result not yet delivered. Going, the worker asks its thread to exit, which ends
     // a guarded walk at its next folder (FolderWalk.h), waits for it and drops what the job
-    // would deliver: the owner destroys it before anything its jobs use.
+    // would deliver: the owner destroys it before anything its jobs use. A delivery, once
+    // run, is destroyed on the worker, so that what it holds (a large menu the owner swapped
+    // out) is freed off the message thread: it may hold nothing bound to the message thread.
     class WalkWorker : private juce::Thread,
                        private juce::AsyncUpdater
     {
@@ -40,7 +42,7 @@ namespace brivane::platform
 
         juce::CriticalSection lock;
         Job waiting;
-        Delivery result;
+        Delivery result, spent;
         bool running = false;
         WorkerWake wake;
 
