@@ -506,21 +506,23 @@ TEST_F (PresetPopup, BothBarsReadTheTreeOnAWorkerWhileTheMessageLoopGoesOn)
     maker->refreshPresetMenus();
     EXPECT_EQ (describeMenu (*maker->mainMenu), readByMaker);
 
-    // A preset change: the rows tick the new one once the worker's reading arrives.
+    // A preset change once the tree changed: read again on the worker.
     {
         brivane::test::WalkProbe probe;
         const auto p = presetFolder().getChildFile ("User/Pads/P.brivane").getFullPathName();
+        preset ("User/Pads/Q.brivane");
         held ([&] { model().loadPreset (p, false); });
         released (bar);
         EXPECT_EQ (describeMenu (*bar->mainMenu),
                    lines ({ "Default [1]", "Factory Presets/", "  F1 [2]", "QVT Community Presets/", "  M1 [4]",
-                            "User Presets/", "  Pads/ *", "    P [5] *", "  U1 [6]" }));
+                            "User Presets/", "  Pads/ *", "    P [5] *", "    Q [6]", "  U1 [7]" }));
     }
 
     // Going mid-reading.
     for (const bool framework : { true, false })
     {
         brivane::test::WalkProbe probe;
+        preset (framework ? "User/R.brivane" : "User/S.brivane");
         held ([&]
         {
             if (framework)
@@ -534,5 +536,93 @@ TEST_F (PresetPopup, BothBarsReadTheTreeOnAWorkerWhileTheMessageLoopGoesOn)
             maker.reset();
         EXPECT_EQ (brivane::test::WalkProbe::entered, 1);
         brivane::test::dispatchPendingMessages();
+    }
+}
+
+// The worker keeps its listing and sees what changes on disk: a preset change, and an
+// opening of either bar's menu, read the tree only when something in it changed (a preset
+// or folder added, a file that no longer reads as a preset); otherwise the worker makes the
+// menus with the new ticks, and an opening shows the menus it has, with the commands made
+// anew. Either way the menus are what a reading on the spot gives.
+TEST_F (PresetPopup, PresetChangesAndOpeningsReadTheTreeOnlyWhenItChanged)
+{
+    smallTree();
+    preset ("User/Pads/P.brivane");
+    auto bar = makeBar ([] (juce::PresetMenuComponent& b) { b.showPresetCommands = true; });
+    auto maker = makeMakerBar();
+    const auto idle = [&] { return ! bar->listingPending() && ! maker->listingPending(); };
+    const auto opened = [&] (bool framework)
+    {
+        if (framework)
+            pressName (*bar);
+        else
+            pressName (*maker);
+        const auto menu = describeMenu (dialogs.pending().menu);
+        dialogs.dismiss();
+        return menu;
+    };
+    // What a reading on the spot gives, read last.
+    const auto readNow = [&] (bool framework)
+    {
+        if (framework)
+            bar->rebuildPopupMenu();
+        else
+            maker->refreshPresetMenus();
+        return describeMenu (framework ? *bar->mainMenu : *maker->mainMenu);
+    };
+
+    brivane::test::WalkProbe probe;
+    const auto u1 = presetFolder().getChildFile ("User/U1.brivane");
+    model().loadPreset (u1.getFullPathName(), false);
+    ASSERT_TRUE (brivane::test::dispatchUntil (idle));
+    model().changed = true;
+    const auto framework = opened (true), byMaker = opened (false);
+    EXPECT_EQ (brivane::test::WalkProbe::entered, 0);
+    EXPECT_TRUE (framework.contains ("Overwrite current preset [1000]")) << framework.joinIntoString ("\n");
+    EXPECT_TRUE (framework.contains ("  U1 [6] *"));
+    EXPECT_TRUE (byMaker.contains ("  U1 [4] *"));
+    EXPECT_EQ (framework, readNow (true));
+    EXPECT_EQ (byMaker, readNow (false));
+
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+    } changes[] {
+        { "preset added", [this] { preset ("User/Pads/New.brivane"); } },
+        { "folder added", [this] { preset ("User/Leads/L.brivane"); } },
+        { "file no longer a preset", [&u1] { u1.replaceWithText ("<other/>"); } },
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.change);
+        for (const bool openFirst : { true, false })
+        {
+            ASSERT_TRUE (brivane::test::dispatchUntil (idle));
+            brivane::test::WalkProbe::entered = 0;
+            c.make();
+            if (openFirst)
+            {
+                const auto shown = opened (true);
+                EXPECT_GT (brivane::test::WalkProbe::entered, 0);
+                EXPECT_EQ (opened (false), readNow (false));
+                EXPECT_EQ (shown, readNow (true));
+            }
+            else
+            {
+                model().loadPreset (presetFolder().getChildFile ("Default.brivane").getFullPathName(), false);
+                ASSERT_TRUE (brivane::test::dispatchUntil (idle));
+                EXPECT_GT (brivane::test::WalkProbe::entered, 0);
+                const auto framework = describeMenu (*bar->mainMenu), byMaker = describeMenu (*maker->mainMenu);
+                EXPECT_EQ (framework, readNow (true));
+                EXPECT_EQ (byMaker, readNow (false));
+                model().loadPreset (presetFolder().getChildFile ("User/Pads/P.brivane").getFullPathName(), false);
+                ASSERT_TRUE (brivane::test::dispatchUntil (idle));
+            }
+            // Put back.
+            for (const auto* added : { "User/Pads/New.brivane", "User/Leads" })
+                presetFolder().getChildFile (added).deleteRecursively();
+            preset ("User/U1.brivane");
+        }
     }
 }

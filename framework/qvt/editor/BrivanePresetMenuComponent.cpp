@@ -13,6 +13,8 @@ namespace
 
     enum SaveMenuIds { overwriteId = 1, saveAsNewId = 2 };
 
+    const StringArray treeFolderNames { "Factory", "User" };
+
     String nameOf (const String& path)
     {
         return File::isAbsolutePath (path) ? File (path).getFileNameWithoutExtension() : String();
@@ -20,7 +22,8 @@ namespace
 }
 
 BrivanePresetMenuComponent::BrivanePresetMenuComponent (PresetManagerModel& model)
-    : presetModel (model)
+    : presetModel (model),
+      menuMaker (model, treeFolderNames, [this] (PresetMenus& menus) { takePresetMenus (menus); })
 {
     presetModel.addListener (this);
 
@@ -46,7 +49,10 @@ BrivanePresetMenuComponent::BrivanePresetMenuComponent (PresetManagerModel& mode
     userMenu = std::make_unique<PopupMenu>();
 
     // Built empty at once; the trees follow from the worker.
-    buildPresetMenus ({});
+    PresetTrees empty;
+    empty.trees.resize ((size_t) treeFolderNames.size());
+    auto menus = makePresetMenus (empty, wantedMenus (presetModel.getCurrentPresetPath()));
+    takePresetMenus (menus);
     refreshPresetMenusOnWorker();
     showCurrentName();
     updatePresetLabelStyle();
@@ -66,64 +72,34 @@ void BrivanePresetMenuComponent::showCurrentName()
 }
 
 //==============================================================================
-BrivanePresetMenuComponent::PresetTrees BrivanePresetMenuComponent::listPresetTrees (const PresetManagerModel& model)
+PresetMenus::Made BrivanePresetMenuComponent::wantedMenus (const String& ticked) const
 {
-    PresetTrees trees;
-    trees.defaultFile = model.getDefaultPresetFile();
-    trees.hasDefault = trees.defaultFile.existsAsFile();
-
-    const auto folder = model.getPresetFolder();
-    // Links back to the preset folder itself list nothing twice either.
-    brivane::platform::FolderWalkGuard guard;
-    guard.enter (folder, 0);
-    for (auto [listing, name] : { std::pair<std::vector<PresetListing>*, const char*> { &trees.factory, "Factory" },
-                                  std::pair<std::vector<PresetListing>*, const char*> { &trees.user, "User" } })
-    {
-        const auto tree = folder.getChildFile (name);
-        if (guard.enter (tree, 0))
-            *listing = listPresetFolder (model, tree, true, guard, 0);
-    }
-    return trees;
+    PresetMenus::Made made;
+    made.ticked = ticked;
+    made.titles = { "Factory Presets", "User Presets" };
+    return made;
 }
 
 void BrivanePresetMenuComponent::refreshPresetMenus()
 {
-    buildPresetMenus (listPresetTrees (presetModel));
+    const auto wanted = wantedMenus (presetModel.getCurrentPresetPath());
+    auto menus = makePresetMenus (listPresetTrees (presetModel, treeFolderNames, wanted.naturalOrder), wanted);
+    takePresetMenus (menus);
 }
 
 void BrivanePresetMenuComponent::refreshPresetMenusOnWorker()
 {
-    walker.post ([this]() -> brivane::platform::WalkWorker::Delivery
-    {
-        auto trees = std::make_shared<PresetTrees> (listPresetTrees (presetModel));
-        return [this, trees] { buildPresetMenus (*trees); };
-    });
+    menuMaker.refresh (wantedMenus (presetModel.getCurrentPresetPath()));
 }
 
-void BrivanePresetMenuComponent::buildPresetMenus (const PresetTrees& trees)
+void BrivanePresetMenuComponent::takePresetMenus (PresetMenus& menus)
 {
-    presetIdTable.clearQuick();
-    for (auto* menu : { mainMenu.get(), factoryMenu.get(), userMenu.get() })
-        menu->clear();
-
-    if (trees.hasDefault)
-        addPresetItem (trees.defaultFile, *mainMenu);
-
-    const auto currentPath = presetModel.getCurrentPresetPath();
-    const auto current = File::isAbsolutePath (currentPath) ? File (currentPath) : File();
-    const auto addItem = [this] (const File& file, PopupMenu& m) { addPresetItem (file, m); };
-    addPresetListingToMenu (trees.factory, *factoryMenu, current, addItem);
-    addPresetListingToMenu (trees.user, *userMenu, current, addItem);
-
-    addPresetSubMenu (*mainMenu, "Factory Presets", *factoryMenu);
-    addPresetSubMenu (*mainMenu, "User Presets", *userMenu);
-}
-
-void BrivanePresetMenuComponent::addPresetItem (const File& file, PopupMenu& menu)
-{
-    const auto id = presetIdTable.size() + 1;
-    presetIdTable.add ({ id, file.getFullPathName() });
-    menu.addItem (id, file.getFileNameWithoutExtension(), true, file.getFullPathName() == presetModel.getCurrentPresetPath());
+    // What is swapped out goes with `menus`; from a worker, it is freed there.
+    presetIdTable.swapWith (menus.table);
+    std::swap (*factoryMenu, menus.trees[0]);
+    std::swap (*userMenu, menus.trees[1]);
+    std::swap (*mainMenu, menus.rows);
+    shownMenus = menus.made;
 }
 
 //==============================================================================
@@ -132,7 +108,14 @@ void BrivanePresetMenuComponent::mouseDown (const MouseEvent& e)
     if (e.originalComponent != &nameLabel)
         return;
 
-    refreshPresetMenus();
+    // Read from disk at each opening, unless the worker's listing is known to be what a
+    // reading would give.
+    const auto wanted = wantedMenus (presetModel.getCurrentPresetPath());
+    if (! menuMaker.fresh (wanted, shownMenus))
+    {
+        refreshPresetMenus();
+        menuMaker.refresh (wanted);
+    }
     dialogs().showMenu (this, *mainMenu, [this, table = presetIdTable] (int itemId)
     {
         if (itemId > 0 && itemId <= table.size())
@@ -271,6 +254,8 @@ void BrivanePresetMenuComponent::presetChanged (const String& path)
 {
     nameLabel.setText (nameOf (path), dontSendNotification);
     nameLabel.setFont (nameLabel.getFont().withStyle (Font::plain));
+    // The ticks move; the model takes the new path after telling its listeners.
+    menuMaker.refresh (wantedMenus (path));
     styleRest.wake();
 }
 

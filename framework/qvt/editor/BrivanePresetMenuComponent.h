@@ -5,7 +5,6 @@
 #include <framework/qvt/controls/QVTComponentBase.h>
 #include <framework/qvt/controls/QVTImageButton.h>
 #include <platform/ParameterHop.h>
-#include <platform/WalkWorker.h>
 
 #include <memory>
 
@@ -38,13 +37,14 @@ namespace juce
         virtual void buttonClicked (Button*) override;
         virtual void presetChanged (const String& path) override;
 
-        // Rebuilds the id table and the menus from disk (at each opening of the menu and
-        // after a save). Built, the bar reads the disk on a worker (a tree with a user's
-        // link to a large folder takes seconds) and builds them when the listing arrives.
+        // Rebuilds the id table and the menus from disk (after a save, and at an opening of
+        // the menu unless nothing it lists changed since the worker's reading). Built, and
+        // after each preset change, the bar has the worker (PresetMenuMaker) read the disk
+        // again if anything changed and make the menus, which it takes when they arrive.
         void refreshPresetMenus();
         void refreshPresetMenusOnWorker();
         // Whether a listing is being read or is on its way to the message thread.
-        bool listingPending() const { return walker.busy(); }
+        bool listingPending() const { return menuMaker.busy(); }
         void updatePresetLabelStyle();
         void overwritePreset();
         void saveAsNewPreset();
@@ -56,20 +56,15 @@ namespace juce
         std::unique_ptr<PopupMenu> mainMenu, saveMenu, factoryMenu, userMenu;
 
     private:
-        void addPresetItem (const File& file, PopupMenu& menu);
         void showCurrentName();
         void warn (const String& title, const String& message);
         void ask (const String& title, const String& message, std::function<void()> onYes);
         void writeNewPreset (const File& file);
 
-        struct PresetTrees
-        {
-            File defaultFile;
-            bool hasDefault = false;
-            std::vector<PresetListing> factory, user;
-        };
-        static PresetTrees listPresetTrees (const PresetManagerModel&);
-        void buildPresetMenus (const PresetTrees&);
+        PresetMenus::Made wantedMenus (const String& ticked) const;
+        // Takes the menus in place, swapping the old ones out into `menus`.
+        void takePresetMenus (PresetMenus& menus);
+        PresetMenus::Made shownMenus;
 
         // Whether updatePresetLabelStyle changed the label's style.
         bool restyleLabel();
@@ -77,7 +72,7 @@ namespace juce
         // It goes before the members its look reads.
         brivane::platform::TimerRest styleRest { *this, [this] { return restyleLabel(); } };
         // Last of all: it goes first, ending a listing before anything it uses goes.
-        brivane::platform::WalkWorker walker { "Preset walk" };
+        PresetMenuMaker menuMaker;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrivanePresetMenuComponent)
     };

@@ -8,7 +8,7 @@ namespace juce
 {
 namespace
 {
-    const char* const treeFolderNames[] { "Factory", "QVT Collaborators", "QVT Community", "User" };
+    const StringArray treeFolderNames { "Factory", "QVT Collaborators", "QVT Community", "User" };
 
     using brivane::platform::DialogButton;
     using brivane::platform::DialogIcon;
@@ -29,7 +29,8 @@ namespace
 }
 
 PresetMenuComponent::PresetMenuComponent (PresetManagerModel& model, PreseteableProcessor& processor)
-    : presetModel (model), presetProcessor (processor)
+    : presetModel (model), presetProcessor (processor),
+      menuMaker (model, treeFolderNames, [this] (PresetMenus& menus) { takePresetMenus (menus); })
 {
 }
 
@@ -63,7 +64,10 @@ void PresetMenuComponent::addComponents()
     userMenu = std::make_unique<PopupMenu>();
 
     // Built empty at once; the trees follow from the worker.
-    buildPopupMenu ({});
+    PresetTrees empty;
+    empty.trees.resize ((size_t) treeFolderNames.size());
+    auto menus = makePresetMenus (empty, wantedMenus (presetModel.getCurrentPresetPath()));
+    takePresetMenus (menus);
     rebuildPopupMenuOnWorker();
     showName (presetModel.getCurrentPresetPath());
     updateNameStyle();
@@ -89,7 +93,8 @@ void PresetMenuComponent::presetChanged (const String& path)
 {
     showName (path);
     selectionBox->nameLabel.setEditable (false, true, true);
-    rebuildPopupMenuOnWorker();
+    // The model takes the new path after telling its listeners.
+    menuMaker.refresh (wantedMenus (path));
     styleRest.wake();
 }
 
@@ -138,66 +143,81 @@ void PresetMenuComponent::setMenuColours (Colour first, Colour second)
 }
 
 //==============================================================================
-PresetMenuComponent::PresetTrees PresetMenuComponent::listPresetTrees (const PresetManagerModel& model, bool naturalOrder)
+PresetMenus::Made PresetMenuComponent::wantedMenus (const String& ticked) const
 {
-    PresetTrees trees;
-    trees.defaultFile = model.getDefaultPresetFile();
-    trees.hasDefault = trees.defaultFile.existsAsFile();
-
-    const auto folder = model.getPresetFolder();
-    // Links back to the preset folder itself list nothing twice either.
-    brivane::platform::FolderWalkGuard guard;
-    guard.enter (folder, 0);
-    for (size_t i = 0; i < trees.trees.size(); ++i)
-    {
-        const auto tree = folder.getChildFile (treeFolderNames[i]);
-        if (guard.enter (tree, 0))
-            trees.trees[i] = listPresetFolder (model, tree, naturalOrder, guard, 0);
-    }
-    return trees;
+    PresetMenus::Made made;
+    made.ticked = ticked;
+    made.naturalOrder = sortNaturally;
+    made.titles = { showFactoryPresets ? "Factory Presets" : "", showCollaboratorPresets ? "QVT Collaborators" : "",
+                    showCommunityPresets ? "QVT Community Presets" : "", "User Presets" };
+    return made;
 }
 
 void PresetMenuComponent::rebuildPopupMenu()
 {
-    buildPopupMenu (listPresetTrees (presetModel, sortNaturally));
+    const auto wanted = wantedMenus (presetModel.getCurrentPresetPath());
+    auto menus = makePresetMenus (listPresetTrees (presetModel, treeFolderNames, wanted.naturalOrder), wanted);
+    takePresetMenus (menus);
 }
 
 void PresetMenuComponent::rebuildPopupMenuOnWorker()
 {
-    walker.post ([this, naturalOrder = sortNaturally]() -> brivane::platform::WalkWorker::Delivery
-    {
-        auto trees = std::make_shared<PresetTrees> (listPresetTrees (presetModel, naturalOrder));
-        return [this, trees] { buildPopupMenu (*trees); };
-    });
+    menuMaker.refresh (wantedMenus (presetModel.getCurrentPresetPath()));
 }
 
-void PresetMenuComponent::buildPopupMenu (const PresetTrees& trees)
+void PresetMenuComponent::takePresetMenus (PresetMenus& menus)
 {
-    presetIdTable.clearQuick();
-    for (auto* menu : { mainMenu.get(), factoryMenu.get(), collaboratorsMenu.get(), communityMenu.get(), userMenu.get() })
-        menu->clear();
+    // What is swapped out goes with `menus`; from a worker, it is freed there.
+    presetIdTable.swapWith (menus.table);
+    PopupMenu* trees[] { factoryMenu.get(), collaboratorsMenu.get(), communityMenu.get(), userMenu.get() };
+    for (size_t i = 0; i < std::size (trees) && i < menus.trees.size(); ++i)
+        std::swap (*trees[i], menus.trees[i]);
+    std::swap (*mainMenu, menus.rows);
+    commandRows = 0;
+    shownMenus = menus.made;
 
-    // The rows first, so that the commands know whether they must move above them.
-    PopupMenu defaultRow;
-    if (trees.hasDefault)
-        addPresetItem (trees.defaultFile, defaultRow);
+    // Rows with an icon hold components, which live on the message thread only.
+    const bool hadIcons = std::exchange (menusHoldIcons, presetIcon.isValid());
+    if (presetIcon.isValid())
+    {
+        const auto decorate = [this] (PopupMenu& menu)
+        {
+            for (PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            {
+                auto& item = it.getItem();
+                if (item.subMenu == nullptr && item.itemID > 0 && item.itemID <= presetIdTable.size())
+                {
+                    item.customComponent = new CustomComponent();
+                    item.image = std::make_unique<DrawableImage> (presetIcon);
+                }
+            }
+        };
+        decorate (*mainMenu);
+        for (auto* tree : trees)
+            decorate (*tree);
+    }
+    if (hadIcons)
+    {
+        menus.rows = PopupMenu();
+        for (auto& tree : menus.trees)
+            tree = PopupMenu();
+    }
 
-    const auto currentPath = presetModel.getCurrentPresetPath();
-    const auto current = File::isAbsolutePath (currentPath) ? File (currentPath) : File();
-    PopupMenu* menus[] { factoryMenu.get(), collaboratorsMenu.get(), communityMenu.get(), userMenu.get() };
-    for (size_t i = 0; i < trees.trees.size(); ++i)
-        addPresetListingToMenu (trees.trees[i], *menus[i], current,
-                                [this] (const File& file, PopupMenu& m) { addPresetItem (file, m); });
+    placeCommands();
+}
 
+void PresetMenuComponent::placeCommands()
+{
     const auto firstCommandId = std::min ({ overwriteItemId, saveAsNewItemId, openFolderItemId, importItemId, exportItemId });
     commandOffset = jmax (0, presetIdTable.size() + 1 - firstCommandId);
 
+    PopupMenu menu;
     if (showFileCommands)
     {
-        mainMenu->addItem (commandItemId (importItemId), "Import presets...");
-        mainMenu->addItem (commandItemId (exportItemId), "Export current preset...");
-        mainMenu->addItem (commandItemId (openFolderItemId), "Open preset folder");
-        mainMenu->addSeparator();
+        menu.addItem (commandItemId (importItemId), "Import presets...");
+        menu.addItem (commandItemId (exportItemId), "Export current preset...");
+        menu.addItem (commandItemId (openFolderItemId), "Open preset folder");
+        menu.addSeparator();
     }
 
     if (showPresetCommands)
@@ -205,21 +225,23 @@ void PresetMenuComponent::buildPopupMenu (const PresetTrees& trees)
         const auto current = presetModel.getCurrentPresetPath();
         const bool canOverwrite = presetModel.changed.load() && ! isFactoryPreset (presetModel, current)
                                   && presetModel.isValidPresetFile (current);
-        mainMenu->addItem (commandItemId (overwriteItemId), "Overwrite current preset", canOverwrite);
-        mainMenu->addItem (commandItemId (saveAsNewItemId), "Save as new preset...");
-        mainMenu->addSeparator();
+        menu.addItem (commandItemId (overwriteItemId), "Overwrite current preset", canOverwrite);
+        menu.addItem (commandItemId (saveAsNewItemId), "Save as new preset...");
+        menu.addSeparator();
     }
 
-    for (PopupMenu::MenuItemIterator it (defaultRow); it.next();)
-        mainMenu->addItem (it.getItem());
+    int commands = 0;
+    for (PopupMenu::MenuItemIterator it (menu); it.next();)
+        ++commands;
 
-    if (showFactoryPresets)
-        addPresetSubMenu (*mainMenu, "Factory Presets", *factoryMenu);
-    if (showCollaboratorPresets)
-        addPresetSubMenu (*mainMenu, "QVT Collaborators", *collaboratorsMenu);
-    if (showCommunityPresets)
-        addPresetSubMenu (*mainMenu, "QVT Community Presets", *communityMenu);
-    addPresetSubMenu (*mainMenu, "User Presets", *userMenu);
+    // The rows follow, moved: only the top level is touched.
+    int index = 0;
+    for (PopupMenu::MenuItemIterator it (*mainMenu); it.next(); ++index)
+        if (index >= commandRows)
+            menu.addItem (std::move (it.getItem()));
+
+    commandRows = commands;
+    std::swap (*mainMenu, menu);
 }
 
 int PresetMenuComponent::commandItemId (int commandId) const
@@ -262,7 +284,18 @@ void PresetMenuComponent::showPopup (const MouseEvent& e)
 {
     if (e.mods.isLeftButtonDown())
     {
-        rebuildPopupMenu();
+        // Read from disk at each opening, unless the worker's listing is known to be what
+        // a reading would give: then only the commands are made anew.
+        const auto wanted = wantedMenus (presetModel.getCurrentPresetPath());
+        if (menuMaker.fresh (wanted, shownMenus))
+        {
+            placeCommands();
+        }
+        else
+        {
+            rebuildPopupMenu();
+            menuMaker.refresh (wanted);
+        }
 
         DialogRequest request;
         request.kind = DialogKind::menu;

@@ -8,9 +8,6 @@
 #include <framework/qvt/controls/QVTComponentBase.h>
 #include <platform/Dialogs.h>
 #include <platform/ParameterHop.h>
-#include <platform/WalkWorker.h>
-
-#include <array>
 
 #include <functional>
 #include <memory>
@@ -48,14 +45,14 @@ namespace juce
         virtual void setMenuColours (Colour first, Colour second);
 
         //==============================================================================
-        // The popup, rebuilt from disk at every opening and after a command that writes.
-        // Built, and after each preset change, the bar reads the disk on a worker (a tree
-        // with a user's link to a large folder takes seconds) and rebuilds the popup when
-        // the listing arrives.
+        // The popup, rebuilt from disk after a command that writes, and at an opening
+        // unless nothing it lists changed since the worker's reading. Built, and after each
+        // preset change, the bar has the worker (PresetMenuMaker) read the disk again if
+        // anything changed and make the menus, which it takes when they arrive.
         void rebuildPopupMenu();
         void rebuildPopupMenuOnWorker();
         // Whether a listing is being read or is on its way to the message thread.
-        bool listingPending() const { return walker.busy(); }
+        bool listingPending() const { return menuMaker.busy(); }
         void addPresetItem (const File& file, PopupMenu& menu);
         void addFolderToMenu (const File& folder, PopupMenu& menu);
         // Left button: the popup; right button: the "MIDI learn..." menu.
@@ -120,16 +117,16 @@ namespace juce
         // Writes `file` after checking the overwrite of an existing one.
         void saveNewPresetAs (const File& file);
 
-        // The four trees below the preset folder as listed, in the order of treeFolderNames.
-        struct PresetTrees
-        {
-            File defaultFile;
-            bool hasDefault = false;
-            std::array<std::vector<PresetListing>, 4> trees;
-        };
-        static PresetTrees listPresetTrees (const PresetManagerModel&, bool naturalOrder);
-        void buildPopupMenu (const PresetTrees&);
+        // What menus made now would be made for.
+        PresetMenus::Made wantedMenus (const String& ticked) const;
+        // Takes the menus in place, swapping the old ones out into `menus`.
+        void takePresetMenus (PresetMenus& menus);
+        // Makes the commands at the top of the popup anew, before the rows.
+        void placeCommands();
 
+        PresetMenus::Made shownMenus;
+        int commandRows = 0;
+        bool menusHoldIcons = false;
         int commandOffset = 0;
 
         // Whether updateNameStyle changed the name's style.
@@ -138,7 +135,7 @@ namespace juce
         // It goes before the members its look reads.
         brivane::platform::TimerRest styleRest { *this, [this] { return restyleName(); } };
         // Last of all: it goes first, ending a listing before anything it uses goes.
-        brivane::platform::WalkWorker walker { "Preset walk" };
+        PresetMenuMaker menuMaker;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetMenuComponent)
     };

@@ -286,9 +286,22 @@ void addPresetFolderToMenu (PresetManagerModel& model, const File& folder, Popup
 }
 
 std::vector<PresetListing> listPresetFolder (const PresetManagerModel& model, const File& folder, bool naturalOrder,
-                                             brivane::platform::FolderWalkGuard& guard, int depth)
+                                             brivane::platform::FolderWalkGuard& guard, int depth,
+                                             brivane::platform::FolderStamps* stamps)
 {
+    const bool watched = stamps != nullptr && stamps->add (folder);
     const auto children = sortedChildren (folder, naturalOrder);
+    if (stamps != nullptr)
+    {
+        for (const auto& child : children)
+        {
+            if (child.isSymbolicLink())
+                stamps->addLink (child);
+            // Its contents decide whether it shows.
+            else if (! watched && ! child.isDirectory() && child.hasFileExtension (model.extension))
+                stamps->addFile (child);
+        }
+    }
 
     // Real folders claim their place before links to them do, so a folder linked from its
     // sibling is listed where it lies.
@@ -305,7 +318,7 @@ std::vector<PresetListing> listPresetFolder (const PresetManagerModel& model, co
         if (child.isDirectory())
         {
             if (listed[(size_t) i])
-                entries.push_back ({ child, true, listPresetFolder (model, child, naturalOrder, guard, depth + 1) });
+                entries.push_back ({ child, true, listPresetFolder (model, child, naturalOrder, guard, depth + 1, stamps) });
         }
         else if (model.isValidPresetFile (child.getFullPathName()))
         {
@@ -334,6 +347,98 @@ void addPresetListingToMenu (const std::vector<PresetListing>& entries, PopupMen
             addPresetItem (entry.file, menu);
         }
     }
+}
+
+PresetTrees listPresetTrees (const PresetManagerModel& model, const StringArray& treeNames, bool naturalOrder,
+                             brivane::platform::FolderStamps* stamps)
+{
+    PresetTrees trees;
+    const auto folder = model.getPresetFolder();
+    if (stamps != nullptr)
+    {
+        // The root, which a link above it may move; its entries hold the default preset and
+        // the trees.
+        stamps->addLink (folder);
+        if (! stamps->add (folder))
+            stamps->addFile (model.getDefaultPresetFile());
+    }
+    trees.defaultFile = model.getDefaultPresetFile();
+    trees.hasDefault = trees.defaultFile.existsAsFile();
+
+    // Links back to the preset folder itself list nothing twice either.
+    brivane::platform::FolderWalkGuard guard;
+    guard.enter (folder, 0);
+    trees.trees.resize ((size_t) treeNames.size());
+    for (int i = 0; i < treeNames.size(); ++i)
+    {
+        const auto tree = folder.getChildFile (treeNames[i]);
+        if (stamps != nullptr && tree.isSymbolicLink())
+            stamps->addLink (tree);
+        if (guard.enter (tree, 0))
+            trees.trees[(size_t) i] = listPresetFolder (model, tree, naturalOrder, guard, 0, stamps);
+    }
+    return trees;
+}
+
+PresetMenus makePresetMenus (const PresetTrees& trees, const PresetMenus::Made& made)
+{
+    PresetMenus menus;
+    menus.made = made;
+    const auto current = File::isAbsolutePath (made.ticked) ? File (made.ticked) : File();
+    const auto addItem = [&menus, &made] (const File& file, PopupMenu& menu)
+    {
+        PresetMenuEntry entry;
+        entry.id = menus.table.size() + 1;
+        entry.path = file.getFullPathName();
+        PopupMenu::Item item (file.getFileNameWithoutExtension());
+        item.itemID = entry.id;
+        item.isTicked = entry.path == made.ticked;
+        menus.table.add (std::move (entry));
+        menu.addItem (std::move (item));
+    };
+
+    if (trees.hasDefault)
+        addItem (trees.defaultFile, menus.rows);
+
+    menus.trees.resize (trees.trees.size());
+    for (size_t i = 0; i < trees.trees.size(); ++i)
+        addPresetListingToMenu (trees.trees[i], menus.trees[i], current, addItem);
+
+    // The bar keeps each tree's menu too: the rows get copies.
+    for (size_t i = 0; i < menus.trees.size() && (int) i < made.titles.size(); ++i)
+        if (made.titles[(int) i].isNotEmpty())
+            addPresetSubMenu (menus.rows, made.titles[(int) i], menus.trees[i]);
+    return menus;
+}
+
+//==============================================================================
+PresetMenuMaker::PresetMenuMaker (const PresetManagerModel& m, StringArray names, Take t)
+    : model (m), treeNames (std::move (names)), take (std::move (t))
+{
+}
+
+void PresetMenuMaker::refresh (const PresetMenus::Made& wanted, bool force)
+{
+    walker.post ([this, wanted, force]() -> brivane::platform::WalkWorker::Delivery
+    {
+        if (force || ! listing.listed || listing.naturalOrder != wanted.naturalOrder || listing.stamps.changed())
+        {
+            listing.stamps.clear();
+            listing.trees = listPresetTrees (model, treeNames, wanted.naturalOrder, &listing.stamps);
+            listing.listed = true;
+            listing.naturalOrder = wanted.naturalOrder;
+        }
+
+        auto menus = std::make_shared<PresetMenus> (makePresetMenus (listing.trees, wanted));
+        // What the bar swaps out goes with `menus`, which the worker frees.
+        return [this, menus] { take (*menus); };
+    });
+}
+
+bool PresetMenuMaker::fresh (const PresetMenus::Made& wanted, const PresetMenus::Made& shown)
+{
+    return ! walker.busy() && listing.listed && listing.naturalOrder == wanted.naturalOrder && wanted == shown
+           && ! listing.stamps.changed();
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include <framework/qvt/PresetManagerModel.h>
 #include <platform/Dialogs.h>
 #include <platform/FolderWalk.h>
+#include <platform/WalkWorker.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -105,10 +106,10 @@ namespace juce
                                 brivane::platform::FolderWalkGuard&, int depth,
                                 const std::function<void (const File&, PopupMenu&)>& addPresetItem);
 
-    // The same in two steps, so that a worker can read the disk and the message thread then
-    // makes the menus: what a folder lists, read without touching a component (entries in
-    // menu order: folders with what they list, then the files the model accepts), and the
-    // menu made of it, ticking the folders that hold `current`.
+    // The same in two steps, so that a worker can read the disk and make the menus: what a
+    // folder lists, read without touching a component (entries in menu order: folders with
+    // what they list, then the files the model accepts), and the menu made of it, ticking
+    // the folders that hold `current`. Stamps, when given, are told of what the reading saw.
     struct PresetListing
     {
         File file;
@@ -117,9 +118,92 @@ namespace juce
     };
 
     std::vector<PresetListing> listPresetFolder (const PresetManagerModel&, const File& folder, bool naturalOrder,
-                                                 brivane::platform::FolderWalkGuard&, int depth);
+                                                 brivane::platform::FolderWalkGuard&, int depth,
+                                                 brivane::platform::FolderStamps* stamps = nullptr);
     void addPresetListingToMenu (const std::vector<PresetListing>&, PopupMenu& menu, const File& current,
                                  const std::function<void (const File&, PopupMenu&)>& addPresetItem);
+
+    // A bar's popup as read from disk: the default preset and the trees named (in order)
+    // below the model's preset folder.
+    struct PresetTrees
+    {
+        File defaultFile;
+        bool hasDefault = false;
+        std::vector<std::vector<PresetListing>> trees;
+    };
+
+    PresetTrees listPresetTrees (const PresetManagerModel&, const StringArray& treeNames, bool naturalOrder,
+                                 brivane::platform::FolderStamps* stamps = nullptr);
+
+    // The menus of a popup, made without touching a component, so that a worker may make
+    // them and the message thread take them with a move. Rows are numbered 1, 2, 3 ... (the
+    // default preset, then the trees in order) and tick the preset `made.ticked` names.
+    struct PresetMenus
+    {
+        // What the menus were made for.
+        struct Made
+        {
+            String ticked;
+            bool naturalOrder = true;
+            StringArray titles;   // the sub-menus' titles in `rows`, one per tree; empty: not shown
+
+            bool operator== (const Made& other) const
+            {
+                return ticked == other.ticked && naturalOrder == other.naturalOrder && titles == other.titles;
+            }
+        };
+
+        Made made;
+        PresetIdTable table;
+        std::vector<PopupMenu> trees;  // each tree's menu, shown or not
+        PopupMenu rows;                // the default preset's row, then the trees shown, as sub-menus
+    };
+
+    PresetMenus makePresetMenus (const PresetTrees&, const PresetMenus::Made&);
+
+    // Reads a bar's preset trees and makes its menus on a worker thread (a user's link to a
+    // large folder can make a reading take seconds), handing the menus to `take` on the
+    // message thread. The worker keeps its last listing and what tells whether the disk
+    // still holds it (FolderStamps, files' contents included: a file that no longer reads
+    // drops out): a refresh lists again only when something changed, and otherwise only
+    // makes the menus anew (a preset change moves the ticks).
+    class PresetMenuMaker
+    {
+    public:
+        using Take = std::function<void (PresetMenus&)>;
+
+        PresetMenuMaker (const PresetManagerModel&, StringArray treeNames, Take take);
+
+        // Message thread. Only the latest refresh waiting counts; forced, it lists again.
+        void refresh (const PresetMenus::Made& wanted, bool force = false);
+
+        // Message thread: whether menus made as `wanted` now are the ones `shown`: the worker
+        // idles, nothing it listed changed since, and `shown` was made for the same.
+        bool fresh (const PresetMenus::Made& wanted, const PresetMenus::Made& shown);
+
+        // Whether a refresh waits or runs, or menus are on their way to the message thread.
+        bool busy() const { return walker.busy(); }
+
+    private:
+        const PresetManagerModel& model;
+        const StringArray treeNames;
+        const Take take;
+
+        // The worker's; the message thread reads them only while the worker idles.
+        struct Listing
+        {
+            PresetTrees trees;
+            brivane::platform::FolderStamps stamps { true };
+            bool listed = false;
+            bool naturalOrder = true;
+        };
+        Listing listing;
+
+        // Last: it goes first, ending a reading before anything it uses goes.
+        brivane::platform::WalkWorker walker { "Preset walk" };
+
+        JUCE_DECLARE_NON_COPYABLE (PresetMenuMaker)
+    };
 
     // Copies preset files into a bank folder. Only files the model accepts are copied,
     // never over a file of the same name, and only under names that stay inside the bank.
