@@ -453,8 +453,20 @@ TEST_F (PresetOperations, HostileNamesWriteNothingOutsideTheUserFolder)
     EXPECT_TRUE (dialogs.pending().message.startsWith ("0 preset/s imported\n1 left out")) << dialogs.pending().message;
     dialogs.press ("OK");
 
-    EXPECT_TRUE (outsideUser (treeContents (folders.root())) == before);
-    EXPECT_TRUE (treeContents (user) == userBefore);
+    // Names what differs, should anything.
+    const auto differences = [] (const TreeContents& a, const TreeContents& b)
+    {
+        juce::StringArray names;
+        for (const auto* tree : { &a, &b })
+            for (const auto& [name, bytes] : *tree)
+                if (a.count (name) == 0 || b.count (name) == 0 || a.at (name) != b.at (name))
+                    names.addIfNotAlreadyThere (name);
+        return names.joinIntoString (", ");
+    };
+    const auto after = outsideUser (treeContents (folders.root()));
+    EXPECT_TRUE (after == before) << differences (before, after);
+    const auto userAfter = treeContents (user);
+    EXPECT_TRUE (userAfter == userBefore) << differences (userBefore, userAfter);
     EXPECT_EQ (model().getCurrentPresetPath(), current.getFullPathName());
 
     oldWork.setAsCurrentWorkingDirectory();
