@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include <dirent.h>
 #include <sys/inotify.h>
@@ -109,6 +110,8 @@ namespace
 {
     // -1: none set.
     std::atomic<long long> watchBudgetSet { -1 };
+    // Watches held by every set of stamps in the process.
+    std::atomic<size_t> watchesHeld { 0 };
 
     size_t defaultWatchBudget()
     {
@@ -176,12 +179,14 @@ void FolderStamps::clear()
     if (queue >= 0)
         ::close (queue);
     queue = -1;
+    watchesHeld -= watches.size();
     queueRefused = false;
     const auto set = watchBudgetSet.load();
     budget = set >= 0 ? (size_t) set : defaultWatchBudget();
     watches.clear();
     watchableDevices.clear();
     stamps.clear();
+    stampedFolders.clear();
     seenChange = false;
 }
 
@@ -222,7 +227,7 @@ bool FolderStamps::sameStamp (const Stamp& a, const Stamp& b)
 
 bool FolderStamps::watch (const std::string& path, uint32_t mask, dev_t device)
 {
-    if (queueRefused || watches.size() >= budget)
+    if (queueRefused || watchesHeld.load() >= budget)
         return false;
 
     auto known = watchableDevices.find (device);
@@ -247,10 +252,11 @@ bool FolderStamps::watch (const std::string& path, uint32_t mask, dev_t device)
     {
         // The user's limit of watches: the rest is stamped.
         if (errno == ENOSPC)
-            budget = watches.size();
+            queueRefused = true;
         return false;
     }
-    watches.insert (descriptor);
+    if (watches.insert (descriptor).second)
+        ++watchesHeld;
     return true;
 }
 
@@ -263,7 +269,18 @@ bool FolderStamps::add (const juce::File& folder)
     if (::stat (path.c_str(), &info) == 0 && S_ISDIR (info.st_mode) && watch (path, folderEvents, info.st_dev))
         return true;
 
-    auto stamp = stampOf (path, Kind::folder);
+    // Stamped once by its real path, which is shorter to stat: the links on the way have
+    // stamps of their own.
+    std::string real = path;
+    if (auto* resolved = ::realpath (path.c_str(), nullptr))
+    {
+        real = resolved;
+        std::free (resolved);
+    }
+    if (! stampedFolders.insert (real).second)
+        return false;
+
+    auto stamp = stampOf (real, Kind::folder);
     timespec now {};
     ::clock_gettime (CLOCK_REALTIME, &now);
     if (stamp.exists && (recent (stamp.modified, now) || recent (stamp.statusChanged, now)))

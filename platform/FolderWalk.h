@@ -82,10 +82,11 @@ namespace brivane::platform
     // file instead (a user's linked drive may hold thousands). Files the listing reads, when
     // their contents count, are watched through their folder.
     //
-    // A folder that cannot be watched (the user's watch limit, or a network or FUSE file
-    // system, where changes made elsewhere reach no watch) is compared by a stat instead: its
-    // change time moves whenever an entry is added to it, removed or renamed, and its device
-    // and inode change when the name comes to mean another folder. File systems stamp times
+    // A folder that cannot be watched (the watch budget, or a network or FUSE file system,
+    // where changes made elsewhere reach no watch) is compared by a stat of its real path
+    // instead, once however many paths lead to it: its change time moves whenever an entry
+    // is added to it, removed or renamed, and its inode changes when it is replaced (the links
+    // on the way have stamps of their own). File systems stamp times
     // with a coarse clock: a change within the same tick as the walk's listing would leave
     // the same stamp, so a folder stamped within the last few seconds also has its names
     // recorded and compared until its stamp is old enough to be trusted.
@@ -114,8 +115,8 @@ namespace brivane::platform
         size_t watched() const noexcept { return watches.size(); }
         size_t statted() const noexcept { return stamps.size(); }
 
-        // The most watches one set of stamps takes; none set: an eighth of the user's limit
-        // (fs.inotify.max_user_watches), which other programs share. For tests.
+        // The most watches all stamps in the process take; none set: an eighth of the user's
+        // limit (fs.inotify.max_user_watches), which other programs share. For tests.
         static void setWatchBudget (std::optional<size_t>) noexcept;
 
         FolderStamps (const FolderStamps&) = delete;
@@ -150,6 +151,7 @@ namespace brivane::platform
         std::unordered_set<int> watches;
         std::map<dev_t, bool> watchableDevices;
         std::vector<Stamp> stamps;
+        std::unordered_set<std::string> stampedFolders;
         bool seenChange = false;
     };
 
