@@ -470,14 +470,17 @@ TEST_F (PresetPopup, BothBarsReadTheTreeOnAWorkerWhileTheMessageLoopGoesOn)
         EXPECT_TRUE (brivane::test::dispatchUntil ([&ran] { return ran; }));
         EXPECT_FALSE (brivane::test::WalkProbe::onMessageThread);
     };
-    const auto released = [] (const auto& bar)
-    {
-        brivane::test::WalkProbe::hold = false;
-        EXPECT_TRUE (brivane::test::dispatchUntil ([&bar] { return ! bar->listingPending(); }));
-    };
-
     std::unique_ptr<juce::PresetMenuComponent> bar;
     std::unique_ptr<juce::BrivanePresetMenuComponent> maker;
+    // Both bars hear of a preset change: each bar there is has its reading done.
+    const auto released = [&bar, &maker]
+    {
+        brivane::test::WalkProbe::hold = false;
+        EXPECT_TRUE (brivane::test::dispatchUntil ([&]
+        {
+            return (bar == nullptr || ! bar->listingPending()) && (maker == nullptr || ! maker->listingPending());
+        }));
+    };
     {
         brivane::test::WalkProbe probe;
         held ([&]
@@ -487,13 +490,13 @@ TEST_F (PresetPopup, BothBarsReadTheTreeOnAWorkerWhileTheMessageLoopGoesOn)
         });
         EXPECT_TRUE (bar->presetIdTable.isEmpty());
         EXPECT_EQ (describeMenu (*bar->mainMenu), lines ({ "Factory Presets/", "QVT Community Presets/", "User Presets/" }));
-        released (bar);
+        released();
     }
     {
         brivane::test::WalkProbe probe;
         held ([&] { maker = std::make_unique<juce::BrivanePresetMenuComponent> (model()); });
         EXPECT_TRUE (maker->presetIdTable.isEmpty());
-        released (maker);
+        released();
     }
     const auto read = describeMenu (*bar->mainMenu);
     EXPECT_EQ (read, lines ({ "Default [1] *", "Factory Presets/", "  F1 [2]", "QVT Community Presets/", "  M1 [4]",
@@ -512,7 +515,7 @@ TEST_F (PresetPopup, BothBarsReadTheTreeOnAWorkerWhileTheMessageLoopGoesOn)
         const auto p = presetFolder().getChildFile ("User/Pads/P.brivane").getFullPathName();
         preset ("User/Pads/Q.brivane");
         held ([&] { model().loadPreset (p, false); });
-        released (bar);
+        released();
         EXPECT_EQ (describeMenu (*bar->mainMenu),
                    lines ({ "Default [1]", "Factory Presets/", "  F1 [2]", "QVT Community Presets/", "  M1 [4]",
                             "User Presets/", "  Pads/ *", "    P [5] *", "    Q [6]", "  U1 [7]" }));
