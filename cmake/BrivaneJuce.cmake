@@ -1349,11 +1349,12 @@ _brivane_patch_wrapper([=[
 }
 
 // Brivane: the global pool's strings by their bytes, to their place in its array, which
-// keeps them in the order they came. Never freed: the pool may be used until the end.
+// keeps them in the order they came. Made before the pool, so it goes after it: a host that
+// unloads the plug-in gets both back.
 static std::unordered_map<std::string_view, int>& brivaneGlobalPoolIndex()
 {
-    static auto* index = new std::unordered_map<std::string_view, int>();
-    return *index;
+    static std::unordered_map<std::string_view, int> index;
+    return index;
 }
 
 static void brivaneIndexGlobalPool (const Array<String>& strings)
@@ -1449,6 +1450,14 @@ _brivane_patch_wrapper([=[
         if (strings.getReference(i).getReferenceCount() == 1)
             strings.remove (i);
 ]=] "global pool collected")
+_brivane_patch_wrapper([=[
+    static StringPool pool;
+    return pool;
+]=] [=[
+    brivaneGlobalPoolIndex();
+    static StringPool pool;
+    return pool;
+]=] "global pool index made first")
 file(CONFIGURE OUTPUT "${_brivane_core_copy_dir}/juce_StringPool.cpp" CONTENT "${_brivane_wrapper_text}")
 
 _brivane_read_juce_source(juce_core "juce_core.cpp")
