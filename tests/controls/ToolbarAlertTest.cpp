@@ -18,6 +18,9 @@ namespace
             core.presets().loadPreset (core.writePreset ("User/Mine.brv"));
             toolbar.setBounds (0, 0, 1204, 80);
             window = std::make_unique<TestWindow> (toolbar);
+            // The first listing is handed over on the message thread; landing between the
+            // choice below and its delivery, it would clear the choice first.
+            ASSERT_TRUE (dispatchUntil ([this] { return ! toolbar.walkPending(); }));
         }
 
         void TearDown() override
