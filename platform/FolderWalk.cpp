@@ -110,8 +110,20 @@ namespace
 {
     // -1: none set.
     std::atomic<long long> watchBudgetSet { -1 };
-    // Watches held by every set of stamps in the process.
+    // Watches held by every set of stamps of this binary in the process.
     std::atomic<size_t> watchesHeld { 0 };
+
+    // One watch of the budget, or false when it is spent: checked and taken in one step.
+    bool reserveWatch (size_t budget)
+    {
+        auto held = watchesHeld.load();
+        do
+        {
+            if (held >= budget)
+                return false;
+        } while (! watchesHeld.compare_exchange_weak (held, held + 1));
+        return true;
+    }
 
     size_t defaultWatchBudget()
     {
@@ -124,7 +136,7 @@ namespace
                     limit = 8192;
                 std::fclose (file);
             }
-            return (size_t) std::max (0LL, limit / 8);
+            return (size_t) std::max (0LL, limit / 64);
         }();
         return budget;
     }
@@ -186,8 +198,10 @@ void FolderStamps::clear()
     watches.clear();
     watchableDevices.clear();
     stamps.clear();
+    nextStamp = 0;
     stampedFolders.clear();
     seenChange = false;
+    seen.clear();
 }
 
 FolderStamps::Stamp FolderStamps::stampOf (const std::string& path, Kind kind)
@@ -247,16 +261,21 @@ bool FolderStamps::watch (const std::string& path, uint32_t mask, dev_t device)
         }
     }
 
+    if (! reserveWatch (budget))
+        return false;
+
     const auto descriptor = ::inotify_add_watch (queue, path.c_str(), mask | (filesCount ? contentEvents : 0));
     if (descriptor < 0)
     {
+        --watchesHeld;
         // The user's limit of watches: the rest is stamped.
         if (errno == ENOSPC)
             queueRefused = true;
         return false;
     }
-    if (watches.insert (descriptor).second)
-        ++watchesHeld;
+    // The same folder reached again gives the same watch.
+    if (! watches.emplace (descriptor, path).second)
+        --watchesHeld;
     return true;
 }
 
@@ -328,9 +347,40 @@ bool FolderStamps::readQueue()
             // An entry's own attributes change nothing listed, unless the listing reads it.
             if ((event->mask & IN_ATTRIB) != 0 && event->len > 0 && ! filesCount)
                 continue;
+
+            if ((event->mask & IN_Q_OVERFLOW) != 0)
+            {
+                seen = "(the queue of changes overflowed)";
+            }
+            else
+            {
+                const auto found = watches.find (event->wd);
+                seen = found != watches.end() ? found->second : std::string ("(a watch)");
+                if (event->len > 0)
+                    seen += "/" + std::string (event->name);
+            }
             return true;
         }
     }
+}
+
+bool FolderStamps::lookAt (Stamp& recorded, const timespec& now)
+{
+    const auto current = stampOf (recorded.path, recorded.kind);
+    if (! sameStamp (recorded, current))
+        return true;
+    if (! recorded.namesRecorded)
+        return false;
+    if (namesIn (recorded.path) != recorded.names)
+        return true;
+    // The names read now are those of this stamp, and any later change gives a stamp
+    // at least a tick past it: from here the stamp alone tells.
+    if (! recent (current.modified, now) && ! recent (current.statusChanged, now))
+    {
+        recorded.namesRecorded = false;
+        recorded.names = {};
+    }
+    return false;
 }
 
 bool FolderStamps::changed()
@@ -341,21 +391,14 @@ bool FolderStamps::changed()
     timespec now {};
     ::clock_gettime (CLOCK_REALTIME, &now);
 
-    for (auto& recorded : stamps)
+    for (size_t looked = 0; looked < std::min (stamps.size(), statsPerLook); ++looked)
     {
-        const auto current = stampOf (recorded.path, recorded.kind);
-        if (! sameStamp (recorded, current))
-            return seenChange = true;
-        if (! recorded.namesRecorded)
-            continue;
-        if (namesIn (recorded.path) != recorded.names)
-            return seenChange = true;
-        // The names read now are those of this stamp, and any later change gives a stamp
-        // at least a tick past it: from here the stamp alone tells.
-        if (! recent (current.modified, now) && ! recent (current.statusChanged, now))
+        auto& recorded = stamps[nextStamp];
+        nextStamp = (nextStamp + 1) % stamps.size();
+        if (lookAt (recorded, now))
         {
-            recorded.namesRecorded = false;
-            recorded.names = {};
+            seen = recorded.path;
+            return seenChange = true;
         }
     }
     return false;

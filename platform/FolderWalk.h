@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -108,15 +109,26 @@ namespace brivane::platform
         // A file whose contents the listing read, in a folder that add() did not watch.
         void addFile (const juce::File& file);
 
-        // True when something the walk listed differs now; stays true until clear().
+        // True when something the walk listed differs now; stays true until clear(). A look
+        // stats at most statsPerLook of the stamped paths, taking them in turn, so that its
+        // cost stays small however many folders the budget left unwatched: a change there is
+        // seen within a few looks.
         bool changed();
+
+        // What the look that first saw a change saw: the path, or the folder and entry name,
+        // that changed. Empty while nothing changed.
+        const std::string& change() const noexcept { return seen; }
 
         // How the last walk's stamps are looked at: paths watched and paths a look stats.
         size_t watched() const noexcept { return watches.size(); }
         size_t statted() const noexcept { return stamps.size(); }
 
-        // The most watches all stamps in the process take; none set: an eighth of the user's
-        // limit (fs.inotify.max_user_watches), which other programs share. For tests.
+        static constexpr size_t statsPerLook = 4096;
+
+        // The most watches all stamps of this binary in the process take, reserved one by one
+        // so that walks at the same time never pass it; none set: a 64th of the user's limit
+        // (fs.inotify.max_user_watches), which every program of the user shares (file
+        // managers, editors, sync tools, other hosts and plug-ins). For tests.
         static void setWatchBudget (std::optional<size_t>) noexcept;
 
         FolderStamps (const FolderStamps&) = delete;
@@ -143,16 +155,19 @@ namespace brivane::platform
         static bool sameStamp (const Stamp&, const Stamp&);
         bool watch (const std::string& path, uint32_t mask, dev_t device);
         bool readQueue();
+        bool lookAt (Stamp& recorded, const timespec& now);
 
         const bool filesCount;
         int queue = -1;
         bool queueRefused = false;
         size_t budget = 0;
-        std::unordered_set<int> watches;
+        std::unordered_map<int, std::string> watches;  // descriptor to the path watched
         std::map<dev_t, bool> watchableDevices;
         std::vector<Stamp> stamps;
+        size_t nextStamp = 0;
         std::unordered_set<std::string> stampedFolders;
         bool seenChange = false;
+        std::string seen;
     };
 
     // Told of every folder a guard lets a walk into, on the walk's own thread: where tests see

@@ -33,12 +33,26 @@ bool WalkWorker::busy() const
     return waiting != nullptr || running || result != nullptr;
 }
 
+void WalkWorker::handOver (Delivery part)
+{
+    std::vector<Delivery> delivered;
+    {
+        const juce::ScopedLock sl (lock);
+        std::swap (delivered, spent);
+        if (threadShouldExit())
+            return;
+        std::swap (result, part);
+        triggerAsyncUpdate();
+    }
+    // An earlier part not yet delivered goes with `part`, here on the worker.
+}
+
 void WalkWorker::run()
 {
     while (! threadShouldExit())
     {
         Job job;
-        Delivery delivered;
+        std::vector<Delivery> delivered;
         {
             const juce::ScopedLock sl (lock);
             std::swap (job, waiting);
@@ -46,7 +60,7 @@ void WalkWorker::run()
             running = job != nullptr;
         }
         // What a delivery held (the menus its owner swapped out) is freed here.
-        delivered = nullptr;
+        delivered.clear();
 
         if (job == nullptr)
         {
@@ -61,7 +75,8 @@ void WalkWorker::run()
         // A walk cut short by the exit request lists only part of the tree.
         if (delivery != nullptr && ! threadShouldExit())
         {
-            result = std::move (delivery);
+            // A first part not yet delivered goes with `delivery`, after the lock.
+            std::swap (result, delivery);
             triggerAsyncUpdate();
         }
     }
@@ -80,7 +95,7 @@ void WalkWorker::handleAsyncUpdate()
 
     {
         const juce::ScopedLock sl (lock);
-        spent = std::move (delivery);
+        spent.push_back (std::move (delivery));
     }
     wake.post();
 }

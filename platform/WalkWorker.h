@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 namespace brivane::platform
 {
@@ -33,6 +34,11 @@ namespace brivane::platform
         // Message thread.
         void post (Job job);
 
+        // Worker thread, inside a job: hands a first part of what the job lists to the message
+        // thread now (what is quick to list, while the rest takes long). What the job returns
+        // comes after it, and replaces it when it has not been delivered yet.
+        void handOver (Delivery part);
+
         // Whether a job waits or runs, or a result waits for the message thread.
         bool busy() const;
 
@@ -42,7 +48,8 @@ namespace brivane::platform
 
         juce::CriticalSection lock;
         Job waiting;
-        Delivery result, spent;
+        Delivery result;
+        std::vector<Delivery> spent;
         bool running = false;
         WorkerWake wake;
 
