@@ -129,25 +129,36 @@ namespace
 {
     // What Debian's own parser (brivane_xml_reference) reads from each document, in
     // XmlCanonical.h's form; "hangs" when it had used cpuMs of CPU time without ending.
+    // Four programs share the documents, so that those that hang take their time side by side.
     std::vector<std::string> debianReadings (const std::vector<std::string>& documents, int cpuMs)
     {
-        juce::TemporaryFile list;
-        std::string lines;
-        for (const auto& document : documents)
-            lines += test::escapedLine (document) + "\n";
-        if (! list.getFile().replaceWithData (lines.data(), lines.size()))
-            return {};
+        constexpr size_t parts = 4;
+        juce::TemporaryFile lists[parts];
+        juce::ChildProcess references[parts];
 
-        juce::ChildProcess reference;
-        if (! reference.start (juce::StringArray { BRIVANE_XML_REFERENCE, juce::String (cpuMs), list.getFile().getFullPathName() },
-                               juce::ChildProcess::wantStdOut))
-            return {};
+        for (size_t part = 0; part < parts; ++part)
+        {
+            std::string lines;
+            for (auto i = part; i < documents.size(); i += parts)
+                lines += test::escapedLine (documents[i]) + "\n";
 
-        std::vector<std::string> readings;
-        std::istringstream output (reference.readAllProcessOutput().toStdString());
-        for (std::string line; std::getline (output, line);)
-            readings.push_back (line);
-        return readings;
+            const auto list = lists[part].getFile();
+            if (! list.replaceWithData (lines.data(), lines.size())
+                 || ! references[part].start (juce::StringArray { BRIVANE_XML_REFERENCE, juce::String (cpuMs), list.getFullPathName() },
+                                              juce::ChildProcess::wantStdOut))
+                return {};
+        }
+
+        std::vector<std::string> readings (documents.size());
+        size_t read = 0;
+        for (size_t part = 0; part < parts; ++part)
+        {
+            std::istringstream output (references[part].readAllProcessOutput().toStdString());
+            auto i = part;
+            for (std::string line; i < documents.size() && std::getline (output, line); i += parts, ++read)
+                readings[i] = line;
+        }
+        return read == documents.size() ? readings : std::vector<std::string>();
     }
 
     std::string ourReading (const std::string& document)
