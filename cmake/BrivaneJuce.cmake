@@ -1236,7 +1236,8 @@ std::unique_ptr<XmlElement> XmlDocument::parseDocumentElement (String::CharPoint
 // level for an end tag, comment or instruction left open; a failed search is remembered
 // for each terminator, from where it started to the end of the text, and one that starts
 // inside that stretch is not made again. Cleared for each document, and kept aside while
-// the text of an entity (another buffer) is read.
+// the text of an entity (another buffer) is read. Kept by the thread, as XmlDocument's
+// members are declared in JUCE's header.
 enum BrivaneTerminator { brivaneTagEnd, brivaneCommentEnd, brivaneInstructionEnd, brivaneSemicolon, brivaneNumTerminators };
 
 struct BrivaneFailedSearches
@@ -1282,7 +1283,7 @@ _brivane_patch_wrapper([=[
     errorOccurred = false;
 ]=] "searches forgotten for each document")
 _brivane_patch_wrapper([=[auto closeComment = input.indexOf (CharPointer_ASCII ("-->"));]=]
-                       [=[auto closeComment = brivaneIndexOf (input, CharPointer_ASCII ("-->"), brivaneCommentEnd);]=] "comment end")
+                       [=[auto closeComment = brivaneIndexOf (input, CharPointer_ASCII ("-->"), brivaneCommentEnd);]=] "comment ends, between elements and in text")
 _brivane_patch_wrapper([=[auto closeBracket = input.indexOf (CharPointer_ASCII ("?>"));]=]
                        [=[auto closeBracket = brivaneIndexOf (input, CharPointer_ASCII ("?>"), brivaneInstructionEnd);]=] "instruction end")
 _brivane_patch_wrapper([=[auto closeTag = input.indexOf ((juce_wchar) '>');]=]
