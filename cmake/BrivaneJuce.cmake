@@ -1019,11 +1019,17 @@ _brivane_use_module_copy(juce_audio_processors "${_brivane_processors_copy_dir}"
 # - many distinct tag or attribute names: every name goes through JUCE's global string pool,
 #   which kept its strings in one sorted array, so each new name moved every name after it.
 #   The global pool now finds its strings through a hash index of their bytes.
+# - a construct left open in a deep document (an end tag without '>', a comment or a
+#   processing instruction without its end): each enclosing level searched the rest of the
+#   input again for the end. A search that found none is not made again from a later point
+#   of the same text.
 # Two more faults on such input: a processing instruction followed by text in an element
-# ("<r><?x?>a</r>") made the parser read that text again for ever, and a hexadecimal
-# reference cut off by the end of the input ("&#x" at the end) stepped over the terminator
-# and read on past the text. The grammar stays the one JUCE's writer and every stored file
-# use; what each document parses to is unchanged.
+# ("<r><?x?>a</r>") made the parser read that text again for ever (the text is now read
+# from past the instruction and what follows it up to the text, dropped as they are before
+# an element), and a hexadecimal reference cut off by the end of the input ("&#x" at the
+# end) stepped over the terminator and read on past the text. The grammar stays the one
+# JUCE's writer and every stored file use; every document that Debian's JUCE reads parses
+# to what it parses to there.
 set(_brivane_core_copy_dir "${BRIVANE_GENERATED_DIR}/core")
 
 _brivane_read_juce_source(juce_core "xml/juce_XmlDocument.cpp")
@@ -1223,38 +1229,89 @@ _brivane_patch_wrapper([=[
 }
 ]=] "attribute value taken at its end")
 _brivane_patch_wrapper([=[
-                        input += closeComment + 3;
-                        continue;
-                    }
-
-                    break;
-                }
+std::unique_ptr<XmlElement> XmlDocument::parseDocumentElement (String::CharPointerType textToParse,
 ]=] [=[
-                        input += closeComment + 3;
-                        continue;
-                    }
+// Brivane: a search for the end of a construct that reaches the end of the text finds none
+// from any later point of that text either. JUCE's parser searched again at each enclosing
+// level for an end tag, comment or instruction left open; a failed search is remembered
+// for each terminator, from where it started to the end of the text, and one that starts
+// inside that stretch is not made again. Cleared for each document, and kept aside while
+// the text of an entity (another buffer) is read. Kept by the thread, as XmlDocument's
+// members are declared in JUCE's header.
+enum BrivaneTerminator { brivaneTagEnd, brivaneCommentEnd, brivaneInstructionEnd, brivaneSemicolon, brivaneNumTerminators };
 
-                    // Brivane: a processing instruction is skipped here as it is before an
-                    // element. The text was rolled back to it, and read again, for ever.
-                    if (input[1] == '?')
-                    {
-                        input += 2;
-                        auto closeBracket = input.indexOf (CharPointer_ASCII ("?>"));
+struct BrivaneFailedSearches
+{
+    const char* from[brivaneNumTerminators] = {};
+    const char* end[brivaneNumTerminators] = {};
+};
 
-                        if (closeBracket < 0)
-                        {
-                            setLastError ("unterminated processing instruction", false);
-                            outOfData = true;
-                            return;
-                        }
+static thread_local BrivaneFailedSearches brivaneFailedSearches;
 
-                        input += closeBracket + 2;
-                        continue;
-                    }
+// Brivane: the bytes read by searches that found no end, for the tests.
+thread_local int64 brivaneXmlFailedSearchBytes = 0;
 
-                    break;
-                }
-]=] "instruction before text")
+template <typename Terminator>
+static int brivaneIndexOf (String::CharPointerType input, Terminator terminator, BrivaneTerminator kind)
+{
+    auto& failed = brivaneFailedSearches;
+    const auto* start = input.getAddress();
+
+    if (failed.from[kind] != nullptr && failed.from[kind] <= start && start <= failed.end[kind])
+        return -1;
+
+    const auto index = input.indexOf (terminator);
+
+    if (index < 0)
+    {
+        failed.from[kind] = start;
+        failed.end[kind] = start + strlen (start);
+        brivaneXmlFailedSearchBytes += failed.end[kind] - start;
+    }
+
+    return index;
+}
+
+std::unique_ptr<XmlElement> XmlDocument::parseDocumentElement (String::CharPointerType textToParse,
+]=] "searches remembered")
+_brivane_patch_wrapper([=[
+    input = textToParse;
+    errorOccurred = false;
+]=] [=[
+    input = textToParse;
+    brivaneFailedSearches = {};
+    errorOccurred = false;
+]=] "searches forgotten for each document")
+_brivane_patch_wrapper([=[auto closeComment = input.indexOf (CharPointer_ASCII ("-->"));]=]
+                       [=[auto closeComment = brivaneIndexOf (input, CharPointer_ASCII ("-->"), brivaneCommentEnd);]=] "comment ends, between elements and in text")
+_brivane_patch_wrapper([=[auto closeBracket = input.indexOf (CharPointer_ASCII ("?>"));]=]
+                       [=[auto closeBracket = brivaneIndexOf (input, CharPointer_ASCII ("?>"), brivaneInstructionEnd);]=] "instruction end")
+_brivane_patch_wrapper([=[auto closeTag = input.indexOf ((juce_wchar) '>');]=]
+                       [=[auto closeTag = brivaneIndexOf (input, (juce_wchar) '>', brivaneTagEnd);]=] "end tag end")
+_brivane_patch_wrapper([=[auto closingSemiColon = input.indexOf ((juce_wchar) ';');]=]
+                       [=[auto closingSemiColon = brivaneIndexOf (input, (juce_wchar) ';', brivaneSemicolon);]=] "entity end")
+_brivane_patch_wrapper([=[
+                        input = entity.getCharPointer();
+                        outOfData = false;
+
+                        while (auto* n = readNextElement (true))
+                            childAppender.append (n);
+
+                        input = oldInput;
+                        outOfData = oldOutOfData;
+]=] [=[
+                        const auto oldFailedSearches = brivaneFailedSearches;
+                        brivaneFailedSearches = {};
+                        input = entity.getCharPointer();
+                        outOfData = false;
+
+                        while (auto* n = readNextElement (true))
+                            childAppender.append (n);
+
+                        input = oldInput;
+                        outOfData = oldOutOfData;
+                        brivaneFailedSearches = oldFailedSearches;
+]=] "searches of an entity's text kept apart")
 _brivane_patch_wrapper([=[
             input = preWhitespaceInput; // roll back to include the leading whitespace
             MemoryOutputStream textElementContent;
@@ -1265,6 +1322,15 @@ _brivane_patch_wrapper([=[
             bool contentShouldBeUsed = ! ignoreEmptyTextElements;
             bool brivaneNoSemicolonAhead = false;
 ]=] "text flag")
+_brivane_patch_wrapper([=[
+            input = preWhitespaceInput; // roll back to include the leading whitespace
+]=] [=[
+            // Brivane: rolled back to a processing instruction, the text stopped at once and
+            // this branch came back to it for ever. The text is then read from where the
+            // skipping stopped; what was skipped is dropped, as it is before an element.
+            if (*preWhitespaceInput != '<' || preWhitespaceInput[1] != '?')
+                input = preWhitespaceInput; // roll back to include the leading whitespace
+]=] "instruction before text")
 _brivane_patch_wrapper([=[
                 if (c == '&')
                 {

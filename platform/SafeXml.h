@@ -16,9 +16,11 @@
 // What is let through parses in time proportional to its size because the build compiles
 // JUCE's parser and string pool from corrected copies (cmake/BrivaneJuce.cmake): JUCE's own
 // took time in the square of the size for values full of entities, text with '&' and no ';'
-// after it, and many distinct names, and for ever for a processing instruction before text.
-// The copies read the same grammar as JUCE's writer writes (every character beyond ASCII and
-// every control character as a character reference), so every stored file reads as before.
+// after it, many distinct names, and an end tag, comment or processing instruction left open
+// deep in a document, and for ever for a processing instruction before text (the copy reads
+// that text from past the instruction). The copies read the same grammar as JUCE's writer
+// writes (every character beyond ASCII and every control character as a character
+// reference), and every document JUCE's own reads parses to the same tree.
 namespace brivane::xml
 {
     constexpr int maxNestingDepth = 256;

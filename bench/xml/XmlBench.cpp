@@ -11,6 +11,13 @@
 // a plain character among them), "no_semicolon" (text of '&' without a ';' anywhere after
 // it, which JUCE refuses at its end) and "names" (one element with distinct attribute names).
 // The counter load_avg is the machine's one-minute load average as each case ended.
+//
+// The same reader on documents 256 levels deep (the deepest let through) of 2 or 8 MiB, named
+// "<contender>/256/<MiB>": "well_formed" (plain text at the bottom, every element closed)
+// against a construct left open at the bottom, made of the rest of the bytes: "end_tag" ("</"
+// and a name without '>', which JUCE accepts), "comments" and "instructions" (a run of "<!--"
+// or "<?" without an end), each also after a character of text ("text_...") and inside an
+// open tag ("tag_..."). The enclosing levels searched the rest again for each.
 namespace
 {
     std::string filled (const std::string& head, const std::string& piece, const std::string& middle,
@@ -40,17 +47,32 @@ namespace
         }
     }
 
-    void parse (benchmark::State& state, int kind)
+    std::string deepDocument (const std::string& open, const std::string& piece, bool closed, int depth, size_t fileBytes)
+    {
+        std::string head, tail;
+        for (int i = 0; i < depth; ++i)
+        {
+            head += "<a>";
+            tail += closed ? "</a>" : "";
+        }
+        head += open;
+
+        std::string body;
+        while (head.size() + body.size() + piece.size() + tail.size() <= fileBytes)
+            body += piece;
+        return head + body + tail;
+    }
+
+    void parseFile (benchmark::State& state, const std::string& text, bool accepted)
     {
         const auto file = juce::File::createTempFile (".qvtmidi");
-        const auto text = document (kind, (size_t) state.range (0) * 1024 * 1024);
         file.replaceWithData (text.data(), text.size());
 
         for (auto _ : state)
         {
             auto xml = brivane::xml::parse (file, brivane::platform::OutsideFile::midiMappings);
             benchmark::DoNotOptimize (xml.get());
-            if ((xml == nullptr) != (kind == 2))
+            if ((xml != nullptr) != accepted)
                 state.SkipWithError ("parsed otherwise than expected");
         }
 
@@ -59,6 +81,16 @@ namespace
         double load = 0.0;
         state.counters["load_avg"] = getloadavg (&load, 1) == 1 ? load : -1.0;
     }
+
+    void parse (benchmark::State& state, int kind)
+    {
+        parseFile (state, document (kind, (size_t) state.range (0) * 1024 * 1024), kind != 2);
+    }
+
+    void parseDeep (benchmark::State& state, const char* open, const char* piece, bool closed, bool accepted)
+    {
+        parseFile (state, deepDocument (open, piece, closed, (int) state.range (0), (size_t) state.range (1) * 1024 * 1024), accepted);
+    }
 }
 
 // Named "<contender>/<MiB>" for bench/ratios.py.
@@ -66,5 +98,18 @@ BENCHMARK_CAPTURE (parse, plain, 0)->Name ("plain")->Arg (2)->Arg (8)->Unit (ben
 BENCHMARK_CAPTURE (parse, entities, 1)->Name ("entities")->Arg (2)->Arg (8)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (parse, no_semicolon, 2)->Name ("no_semicolon")->Arg (2)->Arg (8)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (parse, names, 3)->Name ("names")->Arg (2)->Arg (8)->Unit (benchmark::kMillisecond);
+
+// Named "<contender>/<depth>/<MiB>".
+#define BRIVANE_DEEP(name, open, piece, closed, accepted) \
+    BENCHMARK_CAPTURE (parseDeep, name, open, piece, closed, accepted)->Name (#name)->Args ({ 256, 2 })->Args ({ 256, 8 })->Unit (benchmark::kMillisecond)
+BRIVANE_DEEP (well_formed, "", "abcd", true, true);
+BRIVANE_DEEP (end_tag, "</", "x", false, true);
+BRIVANE_DEEP (text_end_tag, "t</", "x", false, true);
+BRIVANE_DEEP (comments, "", "<!--", false, false);
+BRIVANE_DEEP (text_comments, "t", "<!--", false, false);
+BRIVANE_DEEP (tag_comments, "<b ", "<!--", false, false);
+BRIVANE_DEEP (instructions, "", "<?", false, false);
+BRIVANE_DEEP (text_instructions, "t", "<?", false, false);
+BRIVANE_DEEP (tag_instructions, "<b ", "<?", false, false);
 
 BENCHMARK_MAIN();

@@ -4,8 +4,18 @@
 #include <support/RealtimeCheck.h>
 #include <support/SpecialFiles.h>
 #include <support/TestFolders.h>
+#include <platform/programs/XmlCanonical.h>
 
+#include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
+
+namespace juce
+{
+    // The bytes read by the parser's searches that found no end (counted by the corrected copy).
+    extern thread_local int64 brivaneXmlFailedSearchBytes;
+}
 
 using namespace brivane;
 
@@ -115,15 +125,217 @@ TEST (SafeXml, EntitiesDecodeAsBeforeAndCostInProportionToTheDocument)
     }
 }
 
-// JUCE's parser read the text after a processing instruction again for ever.
-TEST (SafeXml, ProcessingInstructionBeforeTextIsSkipped)
+namespace
 {
-    const auto status = test::exitStatusWithin (30000, []
+    // What Debian's own parser (brivane_xml_reference) reads from each document, in
+    // XmlCanonical.h's form; "hangs" when it had used cpuMs of CPU time without ending.
+    // Four programs share the documents, so that those that hang take their time side by side.
+    std::vector<std::string> debianReadings (const std::vector<std::string>& documents, int cpuMs)
     {
-        const auto xml = xml::parse (juce::String ("<r><?x y?>text<?z?> more</r>"));
-        return xml != nullptr && xml->getAllSubText() == "text more" ? 0 : 1;
+        constexpr size_t parts = 4;
+        juce::TemporaryFile lists[parts];
+        juce::ChildProcess references[parts];
+
+        for (size_t part = 0; part < parts; ++part)
+        {
+            std::string lines;
+            for (auto i = part; i < documents.size(); i += parts)
+                lines += test::escapedLine (documents[i]) + "\n";
+
+            const auto list = lists[part].getFile();
+            if (! list.replaceWithData (lines.data(), lines.size())
+                 || ! references[part].start (juce::StringArray { BRIVANE_XML_REFERENCE, juce::String (cpuMs), list.getFullPathName() },
+                                              juce::ChildProcess::wantStdOut))
+                return {};
+        }
+
+        std::vector<std::string> readings (documents.size());
+        size_t read = 0;
+        for (size_t part = 0; part < parts; ++part)
+        {
+            std::istringstream output (references[part].readAllProcessOutput().toStdString());
+            auto i = part;
+            for (std::string line; i < documents.size() && std::getline (output, line); i += parts, ++read)
+                readings[i] = line;
+        }
+        return read == documents.size() ? readings : std::vector<std::string>();
+    }
+
+    std::string ourReading (const std::string& document)
+    {
+        return test::canonicalXml (xml::parse (juce::String::fromUTF8 (document.data(), (int) document.size())).get());
+    }
+
+    std::string times (const std::string& piece, int count)
+    {
+        std::string s;
+        for (int i = 0; i < count; ++i)
+            s += piece;
+        return s;
+    }
+}
+
+// A construct left open at the bottom of a deep document: JUCE's parser searched the rest of
+// the text for its end again at every enclosing level (256 levels over 8 MiB took seconds;
+// brivane_xml_bench has the times). Every shape reads as Debian's JUCE reads it, and the
+// searches that find no end read the text once in all.
+TEST (SafeXml, ConstructsLeftOpenInDeepDocumentsReadAsBeforeAndAreSearchedOnce)
+{
+    const auto deep = times ("<a>", xml::maxNestingDepth);
+    constexpr int n = 4096;
+
+    struct Shape { const char* what; std::string document; bool accepted; };
+    const Shape shapes[] {
+        { "end tag without '>'",                deep + "</" + times ("x", n), true },
+        { "end tag without '>' after text",     deep + "t</" + times ("x", n), true },
+        { "comments left open",                 deep + times ("<!--", n), false },
+        { "text, then comments left open",      deep + "t" + times ("<!--", n), false },
+        { "instructions left open",             deep + times ("<?", n), false },
+        { "text, then instructions left open",  deep + "t" + times ("<?", n), false },
+        { "comments left open in a tag",        deep + "<b " + times ("<!--", n), false },
+        { "instructions left open in a tag",    deep + "<b " + times ("<?", n), false },
+        { "'&' without ';' in text",            deep + times ("&x", n), false },
+        { "'&' without ';' in a value",         deep + "<b v=\"" + times ("&x", n), false },
+        { "value left open",                    deep + "<b v=\"" + times ("x", n), false },
+        { "CDATA section left open",            deep + "<![CDATA[" + times ("x", n), false },
+        { "tag left open",                      deep + "<b" + times (" x=\"1\"", n), false },
+        { "text left open",                     deep + times ("x", n), false },
+        { "'<' and white space to the end",     deep + "<" + times (" ", n), false },
+        { "header left open",                   "<?xml" + times (" x", n), false },
+    };
+
+    std::vector<std::string> documents;
+    for (const auto& shape : shapes)
+        documents.push_back (shape.document);
+    const auto debian = debianReadings (documents, 60000);
+    ASSERT_EQ (debian.size(), documents.size());
+
+    for (size_t i = 0; i < documents.size(); ++i)
+    {
+        juce::brivaneXmlFailedSearchBytes = 0;
+        const auto ours = ourReading (documents[i]);
+        EXPECT_EQ (ours, debian[i]) << shapes[i].what;
+        EXPECT_EQ (ours != "refused", shapes[i].accepted) << shapes[i].what;
+        EXPECT_LE (juce::brivaneXmlFailedSearchBytes, (juce::int64) documents[i].size()) << shapes[i].what;
+    }
+}
+
+// Text beside processing instructions, comments and CDATA sections, at the start, middle and
+// end of an element and of a nested one, beside white space and several in a row, reads as
+// Debian's JUCE reads it. Where Debian's parser never ends (an instruction with text after
+// it: the text was rolled back to the instruction, read nothing, and came back to it), ours
+// reads the text from past the instruction and what follows it up to the text: as Debian
+// reads the same document with that stretch made an empty element, which is then left out.
+TEST (SafeXml, TextReadsAsInDebiansJuceAndEndsAfterAnInstruction)
+{
+    const std::string mark ("<brivane-mark/>");
+
+    struct Case { std::string document, marked; };
+    std::vector<Case> cases {
+        // Debian's readings: "a"; "text", the child; "a", "c"; a path without the white space.
+        { "<r>a<?p?> </r>", {} },
+        { "<r>text<?pi?>\n  <child/></r>", {} },
+        { "<r>a<?p?> <![CDATA[c]]></r>", {} },
+        { "<PROPERTIES><VALUE name=\"lastFolder\">/home/me/My Presets<?editor keep?>\n  </VALUE></PROPERTIES>", {} },
+        // Debian's never end.
+        { "<r><?x?>a</r>", "<r>" + mark + "a</r>" },
+        { "<r><?x y?>text<?z?> more</r>", "<r>" + mark + "text" + mark + "more</r>" },
+        { "<r>a <!--c--><?p?>\r\n<?q?>&lt;b</r>", "<r>a <!--c-->" + mark + "&lt;b</r>" },
+    };
+
+    enum Kind { text, space, instruction, comment, other };
+    struct Piece { Kind kind; const char* text; };
+    const std::vector<Piece> pieces {
+        { text, "a" }, { text, "x&lt;\r\ny&amp;" }, { space, " \r\n " }, { instruction, "<?p q?>" },
+        { comment, "<!--c-->" }, { other, "<![CDATA[d]]>" }, { other, "<e/>" },
+    };
+
+    // Each run of white space, comments and instructions that goes on to text is marked
+    // from its first instruction on.
+    const auto add = [&] (const std::vector<Piece>& content, const std::string& before, const std::string& after)
+    {
+        std::string document, marked;
+        bool hangs = false;
+        for (size_t i = 0; i < content.size(); ++i)
+        {
+            auto end = i + 1;
+            if (content[i].kind == instruction)
+                while (end < content.size() && content[end].kind != text && content[end].kind != other)
+                    ++end;
+
+            std::string stretch;
+            for (auto j = i; j < end; ++j)
+                stretch += content[j].text;
+
+            const auto beforeText = content[i].kind == instruction && end < content.size() && content[end].kind == text;
+            document += stretch;
+            marked += beforeText ? mark : stretch;
+            hangs = hangs || beforeText;
+            i = end - 1;
+        }
+        cases.push_back ({ before + document + after, hangs ? before + marked + after : std::string() });
+    };
+
+    for (const auto& a : pieces)
+    {
+        add ({ a }, "<r>a<n>", "</n>b</r>");
+        for (const auto& b : pieces)
+        {
+            add ({ a, b }, "<r>a<n>", "</n>b</r>");
+            for (const auto& c : pieces)
+                add ({ a, b, c }, "<r>", "</r>");
+        }
+    }
+
+    std::vector<std::string> documents;
+    for (const auto& c : cases)
+        documents.push_back (c.document);
+    for (const auto& c : cases)
+        if (! c.marked.empty())
+            documents.push_back (c.marked);
+    const auto debian = debianReadings (documents, 25);
+    ASSERT_EQ (debian.size(), documents.size());
+
+    // Ours in a child process, so that a parse that never ends fails the test.
+    juce::TemporaryFile oursFile;
+    const auto status = test::exitStatusWithin (30000, [&]
+    {
+        std::string lines;
+        for (const auto& c : cases)
+            lines += ourReading (c.document) + "\n";
+        return oursFile.getFile().replaceWithData (lines.data(), lines.size()) ? 0 : 1;
     });
-    EXPECT_EQ (status, std::optional<int> (0));
+    ASSERT_EQ (status, std::optional<int> (0)) << "our parser did not end on every document";
+    std::istringstream oursLines (oursFile.getFile().loadFileAsString().toStdString());
+
+    const auto withoutMarks = [] (std::string reading)
+    {
+        for (auto at = reading.find ("<brivane-mark></>"); at != std::string::npos; at = reading.find ("<brivane-mark></>"))
+            reading.erase (at, std::strlen ("<brivane-mark></>"));
+        return reading;
+    };
+
+    auto nextMarked = cases.size();
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        std::string ours;
+        std::getline (oursLines, ours);
+        const auto& c = cases[i];
+
+        if (c.marked.empty())
+        {
+            EXPECT_EQ (ours, debian[i]) << test::escapedLine (c.document);
+        }
+        else
+        {
+            EXPECT_EQ (debian[i], "hangs") << test::escapedLine (c.document);
+            EXPECT_EQ (ours, withoutMarks (debian[nextMarked++])) << test::escapedLine (c.document);
+        }
+    }
+
+    const auto stored = xml::parse (juce::String (cases[3].document));
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getChildElement (0)->getAllSubText(), "/home/me/My Presets");
 }
 
 TEST (SafeXml, RefusesDocumentTypesAndKeepsThePredefinedEntities)

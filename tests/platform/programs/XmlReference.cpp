@@ -1,0 +1,114 @@
+// Debian's own XML parser, compiled from its unpatched juce_core apart from the project's
+// corrected copy, for the parser's tests to compare with:
+//   brivane_xml_reference <cpu-ms> <file of documents, one escaped a line>
+// Prints a line for each document in XmlCanonical.h's form: its tree, "refused", or "hangs"
+// when its parse used <cpu-ms> of CPU time without ending. A child process parses the
+// documents in turn; when one hangs, the child is stopped and a new one goes on after it.
+// CPU time, not the clock, so a busy machine cannot make a parse that ends look like one
+// that does not.
+#include "XmlCanonical.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <vector>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+    // Parses documents from `first` on, a line each to `out`, each within cpuMs of CPU time
+    // (SIGVTALRM ends the process when one takes longer).
+    [[noreturn]] void parseFrom (const std::vector<std::string>& documents, size_t first, int cpuMs, int out)
+    {
+        ::alarm (600); // one that would block instead of spinning
+
+        for (auto i = first; i < documents.size(); ++i)
+        {
+            itimerval cpu {};
+            cpu.it_value.tv_sec = cpuMs / 1000;
+            cpu.it_value.tv_usec = (cpuMs % 1000) * 1000;
+            ::setitimer (ITIMER_VIRTUAL, &cpu, nullptr);
+
+            const auto& document = documents[i];
+            const auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (document.data(), (int) document.size()));
+            cpu = {};
+            ::setitimer (ITIMER_VIRTUAL, &cpu, nullptr);
+            const auto line = brivane::test::canonicalXml (xml.get()) + "\n";
+
+            for (size_t written = 0; written < line.size();)
+            {
+                const auto n = ::write (out, line.data() + written, line.size() - written);
+                if (n < 0 && errno != EINTR)
+                    ::_exit (3);
+                written += (size_t) std::max<ssize_t> (n, 0);
+            }
+        }
+        ::_exit (0);
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 3)
+        return 2;
+
+    const auto cpuMs = std::atoi (argv[1]);
+    std::ifstream in (argv[2], std::ios::binary);
+    if (cpuMs <= 0 || ! in)
+        return 2;
+
+    std::vector<std::string> documents;
+    for (std::string line; std::getline (in, line);)
+        documents.push_back (brivane::test::unescapedLine (line));
+
+    for (size_t next = 0; next < documents.size();)
+    {
+        int fds[2];
+        if (::pipe (fds) != 0)
+            return 1;
+
+        const auto pid = ::fork();
+        if (pid == 0)
+        {
+            ::close (fds[0]);
+            parseFrom (documents, next, cpuMs, fds[1]);
+        }
+        ::close (fds[1]);
+        if (pid < 0)
+            return 1;
+
+        std::string output;
+        char buffer[65536];
+        for (;;)
+        {
+            const auto n = ::read (fds[0], buffer, sizeof (buffer));
+            if (n > 0)
+                output.append (buffer, (size_t) n);
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
+        ::close (fds[0]);
+
+        // Only whole lines count: a child stopped while writing one has not read that document.
+        output.erase (output.rfind ('\n') == std::string::npos ? 0 : output.rfind ('\n') + 1);
+        std::cout << output;
+        next += (size_t) std::count (output.begin(), output.end(), '\n');
+
+        int status = 0;
+        ::waitpid (pid, &status, 0);
+        if (WIFEXITED (status) && WEXITSTATUS (status) == 0 && next == documents.size())
+            break;
+        if (! WIFSIGNALED (status) || WTERMSIG (status) != SIGVTALRM)
+            return 1;
+
+        std::cout << "hangs\n";
+        ++next;
+    }
+
+    return std::cout.flush() ? 0 : 1;
+}
