@@ -349,6 +349,7 @@ TEST_F (HostState, LiveSetsAndMappingsOffReadNoFileButTheStateStillNamesIt)
         restoreNaming (c.defaultFile);
         EXPECT_GT (opens.count(), 0);
         EXPECT_TRUE (c.loaded());
+        (*processor).*c.enabled = false;
         brivane::test::dispatchPendingMessages();
     }
 }

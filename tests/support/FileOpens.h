@@ -4,9 +4,9 @@
 
 // Counts the opens of one file by any code in any process, through inotify. The kernel
 // queues each open as the open happens, so once a call has returned every open it made
-// is counted: a test can show that something never opened a file. It merges an event into
-// the same event still last in its queue: closes are watched too, so that each of opens one
-// after another counts (two opens of the file at once may count as one).
+// is counted: a test can show that something never opened a file. The kernel merges an
+// event into an identical one still last in the queue, so closes are watched too: opens one
+// after another each count (two opens of the file held at the same time may count as one).
 namespace brivane::test
 {
     class FileOpens
