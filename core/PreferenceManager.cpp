@@ -3,6 +3,9 @@
 #include <platform/PlatformFolders.h>
 #include <platform/SafeXml.h>
 
+#include <sys/stat.h>
+#include <time.h>
+
 namespace brivane
 {
 namespace
@@ -19,21 +22,67 @@ namespace
     const juce::String valueTag { "VALUE" };
     const juce::String nameAttribute { "name" };
     const juce::String valueAttribute { "val" };
+
+    // How long after a change a file's stamp is not trusted alone.
+    constexpr juce::int64 untrustedSeconds = 3;
+
+    bool recent (juce::int64 seconds, const timespec& now)
+    {
+        return seconds + untrustedSeconds >= (juce::int64) now.tv_sec;
+    }
 }
 
 PreferenceManager::SettingsFile::SettingsFile (juce::File f)
     : file (std::move (f)), lock (settingsFilesLock())
 {
-    reload();
+}
+
+bool PreferenceManager::SettingsFile::Stamp::operator== (const Stamp& other) const noexcept
+{
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size
+           && modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds
+           && changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds;
+}
+
+PreferenceManager::SettingsFile::Stamp PreferenceManager::SettingsFile::stampOf (const juce::File& f)
+{
+    Stamp stamp;
+    struct stat info {};
+    if (f.getFullPathName().isNotEmpty() && ::stat (f.getFullPathName().toRawUTF8(), &info) == 0)
+    {
+        stamp.exists = true;
+        stamp.device = (juce::uint64) info.st_dev;
+        stamp.inode = (juce::uint64) info.st_ino;
+        stamp.size = (juce::int64) info.st_size;
+        stamp.modifiedSeconds = (juce::int64) info.st_mtim.tv_sec;
+        stamp.modifiedNanoseconds = (juce::int64) info.st_mtim.tv_nsec;
+        stamp.changedSeconds = (juce::int64) info.st_ctim.tv_sec;
+        stamp.changedNanoseconds = (juce::int64) info.st_ctim.tv_nsec;
+    }
+    return stamp;
 }
 
 bool PreferenceManager::SettingsFile::reload()
 {
     const juce::ScopedLock sl (lock);
 
-    if (! file.exists())
-        return loadedOk = true;
+    // Taken before the stat: every write after it gets a stamp no older than this, less a
+    // clock tick.
+    timespec now {};
+    ::clock_gettime (CLOCK_REALTIME, &now);
+    const auto stamp = stampOf (file);
 
+    if (! stamp.exists)
+    {
+        readStamp.reset();
+        return loadedOk = true;
+    }
+
+    // Other instances replace the file (a new inode); a program may rewrite it in place.
+    if (readStamp == stamp)
+        return loadedOk;
+
+    readStamp.reset();
     loadedOk = false;
     if (auto doc = xml::parse (file, platform::OutsideFile::settings); doc != nullptr && doc->hasTagName (fileTag))
     {
@@ -43,13 +92,33 @@ bool PreferenceManager::SettingsFile::reload()
         {
             const auto name = e->getStringAttribute (nameAttribute);
             if (name.isNotEmpty())
-                values.setValue (name, e->getFirstChildElement() != nullptr
-                                           ? e->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                           : e->getStringAttribute (valueAttribute));
+                set (name, e->getFirstChildElement() != nullptr
+                               ? e->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                               : e->getStringAttribute (valueAttribute));
         }
         loadedOk = true;
+
+        // A coarse file-system clock (2 s on some) may give a rewrite in place within the
+        // same tick the same stamp: a stamp is trusted alone only once it is older than that.
+        if (! recent (stamp.modifiedSeconds, now) && ! recent (stamp.changedSeconds, now))
+            readStamp = stamp;
     }
     return loadedOk;
+}
+
+const juce::String* PreferenceManager::SettingsFile::find (const juce::String& key) const
+{
+    const auto i = indexOfKey.find (key.toStdString());
+    return i != indexOfKey.end() ? &values[i->second].second : nullptr;
+}
+
+void PreferenceManager::SettingsFile::set (const juce::String& key, const juce::String& value)
+{
+    const auto [i, added] = indexOfKey.emplace (key.toStdString(), values.size());
+    if (added)
+        values.emplace_back (key, value);
+    else
+        values[i->second].second = value;
 }
 
 void PreferenceManager::SettingsFile::saveIfNeeded()
@@ -59,13 +128,14 @@ void PreferenceManager::SettingsFile::saveIfNeeded()
     if (! needsWriting || file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
         return;
 
+    // Built from the end: adding a child at the end walks the list from its start.
     juce::XmlElement doc (fileTag);
-    const auto& all = values.getAllProperties();
-    for (int i = 0; i < all.size(); ++i)
+    for (auto i = values.rbegin(); i != values.rend(); ++i)
     {
-        auto* e = doc.createNewChildElement (valueTag);
-        e->setAttribute (nameAttribute, all.getAllKeys()[i]);
-        e->setAttribute (valueAttribute, all.getAllValues()[i]);
+        auto* e = new juce::XmlElement (valueTag);
+        e->setAttribute (nameAttribute, i->first);
+        e->setAttribute (valueAttribute, i->second);
+        doc.prependChildElement (e);
     }
 
     // writeTo goes through a temporary file beside the target, then replaces it.
@@ -105,7 +175,10 @@ void PreferenceManager::openFiles()
     if (user == nullptr)
         user = std::make_unique<SettingsFile> (userFile);
     if (allUsers == nullptr)
+    {
         allUsers = std::make_unique<SettingsFile> (allUsersFile);
+        allUsers->reload();
+    }
 }
 
 juce::String PreferenceManager::getPreference (juce::String key, juce::String defaultValue)
@@ -117,11 +190,11 @@ juce::String PreferenceManager::getPreference (juce::String key, juce::String de
     if (! user->reload())
         return defaultValue;
 
-    if (user->values.containsKey (key))
-        return user->values.getValue (key);
+    if (const auto* value = user->find (key))
+        return *value;
 
-    if (allUsers->loadedOk)
-        return allUsers->values.getValue (key, defaultValue);
+    if (const auto* value = allUsers->find (key); value != nullptr && allUsers->loadedOk)
+        return *value;
 
     return defaultValue;
 }
@@ -137,12 +210,10 @@ void PreferenceManager::setPreference (juce::String key, juce::String value)
         return;
 
     // Storing the text a key already holds changes nothing and writes nothing.
-    const auto& all = user->values.getAllProperties();
-    const int index = all.getAllKeys().indexOf (key, false);
-    if (index >= 0 && all.getAllValues()[index] == value)
+    if (const auto* held = user->find (key); held != nullptr && *held == value)
         return;
 
-    user->values.setValue (key, value);
+    user->set (key, value);
     user->needsWriting = true;
     user->saveIfNeeded();
 }

@@ -4,6 +4,12 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace brivane
 {
     // Per-user settings that outlive a host project and are shared by every instance
@@ -22,7 +28,9 @@ namespace brivane
     // The settings file in JUCE's XML properties form (root "PROPERTIES", one "VALUE"
     // per key with "name" and "val"), read through the nesting guard of SafeXml rather
     // than JUCE's own loader, which recurses once per level. Keys missing from the
-    // per-user file are read from the all-users file of the same name.
+    // per-user file are read from the all-users file of the same name. Each use looks
+    // whether another instance or program changed the per-user file, and reads it again
+    // only then.
     class PreferenceManager : public IPreferenceManager
     {
     public:
@@ -45,16 +53,44 @@ namespace brivane
         public:
             explicit SettingsFile (juce::File f);
 
-            // Merges the file's keys into the values held; a missing file counts as success.
+            // Merges the file's keys into the values held, unless the file is as it was when
+            // last read; a missing file counts as success.
             bool reload();
             // Writes the values when a change is pending; a failed write is ignored.
             void saveIfNeeded();
 
+            // The value held for the key; nullptr when none is.
+            const juce::String* find (const juce::String& key) const;
+            // A key not held yet goes after every key held.
+            void set (const juce::String& key, const juce::String& value);
+
             juce::File file;
-            juce::PropertySet values { false };
             bool loadedOk = true;
             bool needsWriting = false;
             juce::CriticalSection& lock;
+
+        private:
+            // What stat tells of the file: any write or replacement changes some of it.
+            struct Stamp
+            {
+                bool exists = false;
+                juce::uint64 device = 0, inode = 0;
+                juce::int64 size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0,
+                            changedSeconds = 0, changedNanoseconds = 0;
+
+                bool operator== (const Stamp&) const noexcept;
+            };
+
+            static Stamp stampOf (const juce::File&);
+
+            // Keys in the order first held, and where each lies (by its UTF-8 bytes, which a
+            // short key holds within the map's node): a file of many keys merges in time
+            // proportional to its size, times the logarithm of their number.
+            std::vector<std::pair<juce::String, juce::String>> values;
+            std::map<std::string, size_t> indexOfKey;
+            // The file as it was when last read in full, once its stamp was old enough to tell
+            // any later change.
+            std::optional<Stamp> readStamp;
         };
 
         void openFiles();

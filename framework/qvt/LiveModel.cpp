@@ -55,6 +55,11 @@ void LiveModel::loadFromFile (const File& file, bool namedByHostState)
         readGroups (ValueTree::fromXml (*xml));
 }
 
+void LiveModel::takeFileNamedByHostState (const File& file)
+{
+    takeCurrentFile (file, true);
+}
+
 void LiveModel::readGroups (const ValueTree& tree)
 {
     for (const auto& child : tree.getChildWithName (groupsType))

@@ -50,6 +50,9 @@ namespace juce
         // Fills the grid from a file. A file named by host state becomes the current file
         // but is never written back to by saveCurrent.
         void loadFromFile (const File& file, bool namedByHostState = false);
+        // Makes a file named by host state the current one without reading it, as while live
+        // sets are off: the state names it again when saved.
+        void takeFileNamedByHostState (const File& file);
         void readGroups (const ValueTree& tree);
         void readGroup (Group& group, const ValueTree& element);
         void readScene (Scene& scene, const ValueTree& element);

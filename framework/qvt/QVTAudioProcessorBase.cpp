@@ -178,10 +178,15 @@ void QVTAudioProcessorBase::loadAdditionalData (juce::ValueTree additionalData)
     if (const auto presetFile = qvt::fileFromStoredPath (text (kPresetPath)); presetFile != juce::File())
         presetModel->setCurrentPresetPath (presetFile.getFullPathName());
 
-    liveModel->loadFromFile (qvt::fileFromStoredPath (text (kLastLiveSetFile)), true);
+    // While live sets or the mappings are off nothing uses them: their file is not read (a
+    // large one held the host in every restore), only kept as the one the state names.
+    const auto liveSetFile = qvt::fileFromStoredPath (text (kLastLiveSetFile));
+    if (liveSetsEnabled)
+        liveModel->loadFromFile (liveSetFile, true);
+    else
+        liveModel->takeFileNamedByHostState (liveSetFile);
     liveModel->selectScene (number (kParamSceneGroup), number (kParamScene), false, false);
-    // While the mappings are off nothing uses them: their file is not read (a large one held
-    // the host in every restore), only kept as the one the state names.
+
     const auto mappingsFile = qvt::fileFromStoredPath (text (kLastMidiMappingsFile));
     if (midiMappingsEnabled)
         midiMappingsModel->loadFromFile (mappingsFile, true);

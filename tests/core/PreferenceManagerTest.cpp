@@ -3,13 +3,20 @@
 #include <core/ImageManager.h>
 #include <core/PreferenceManager.h>
 #include <platform/SafeFile.h>
+#include <support/FileOpens.h>
 #include <support/HostileInput.h>
 #include <support/SpecialFiles.h>
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <map>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace brivane
 {
@@ -23,9 +30,40 @@ namespace
             return folders.config().getChildFile ("Brivane/Brivane Testrow/Brivane Testrow.settings");
         }
 
+        void writeSettings (const juce::String& text) const
+        {
+            ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+            ASSERT_TRUE (settingsFile().replaceWithText (text, false, false, nullptr));
+        }
+
+        std::vector<std::pair<juce::String, juce::String>> storedValues() const
+        {
+            std::vector<std::pair<juce::String, juce::String>> stored;
+            if (auto xml = juce::parseXML (settingsFile()))
+                for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+                    stored.emplace_back (value->getStringAttribute ("name"), value->getStringAttribute ("val"));
+            return stored;
+        }
+
         test::ScopedXdgFolders folders;
         ProductInfo info = test::testProductInfo (CoreRevision::vintage);
     };
+
+    // Waits (at most 10 s) until the file's times are old enough for its stamp to be trusted
+    // alone: a file system's clock may be as coarse as 2 s.
+    bool waitUntilStampIsOld (const juce::File& file)
+    {
+        for (int waited = 0; waited < 10000; waited += 100)
+        {
+            struct stat info {};
+            if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+                return false;
+            if (juce::jmax (info.st_mtim.tv_sec, info.st_ctim.tv_sec) + 3 < std::time (nullptr))
+                return true;
+            juce::Thread::sleep (100);
+        }
+        return false;
+    }
 
     TEST_F (PreferenceManagerTest, NoFileGivesTheDefaultAndCreatesNothing)
     {
@@ -99,6 +137,71 @@ namespace
         PreferenceManager third (info);
         EXPECT_EQ (third.getPreference ("GlobalUISize", "Small"), "Medium");
         EXPECT_EQ (third.getPreference ("DefaultPreset", "none"), "/p/Mine.brv");
+    }
+
+    // Each use looks whether the file changed, and reads it only then: a rename by another
+    // instance, or a rewrite in place by another program, perhaps within one clock tick.
+    TEST_F (PreferenceManagerTest, AnUnchangedFileIsReadOnceAndEveryChangeIsStillSeen)
+    {
+        writeSettings ("<PROPERTIES><VALUE name=\"GlobalUISize\" val=\"Large\"/></PROPERTIES>");
+        ASSERT_TRUE (waitUntilStampIsOld (settingsFile()));
+
+        test::FileOpens opens (settingsFile());
+        ASSERT_TRUE (opens.watching());
+        PreferenceManager first (info);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ (first.getPreference ("GlobalUISize", "Small"), "Large");
+        first.setPreference ("GlobalUISize", "Large");
+        EXPECT_EQ (opens.count(), 1);
+
+        // Another instance writes a key; the next write here keeps it.
+        PreferenceManager second (info);
+        second.setPreference ("DefaultPreset", "/p/Mine.brv");
+        first.setPreference ("Other", "x");
+        EXPECT_EQ (storedValues(), (std::vector<std::pair<juce::String, juce::String>> {
+                                       { "GlobalUISize", "Large" }, { "DefaultPreset", "/p/Mine.brv" }, { "Other", "x" } }));
+        EXPECT_EQ (second.getPreference ("Other", "none"), "x");
+
+        // Another program rewrites the file in place at once, to the same size.
+        const auto rewritten = settingsFile().loadFileAsString().replace ("Large", "Small");
+        EXPECT_EQ (first.getPreference ("GlobalUISize", "?"), "Large");
+        juce::ChildProcess shell;
+        ASSERT_TRUE (shell.start (juce::StringArray { "/bin/sh", "-c", "printf '%s' \"$1\" > \"$2\"", "sh",
+                                                      rewritten, settingsFile().getFullPathName() }, 0));
+        ASSERT_TRUE (shell.waitForProcessToFinish (10000));
+        ASSERT_EQ (settingsFile().loadFileAsString(), rewritten);
+        EXPECT_EQ (first.getPreference ("GlobalUISize", "?"), "Small");
+        EXPECT_EQ (second.getPreference ("GlobalUISize", "?"), "Small");
+    }
+
+    // A file of many keys, one of them twice: every key is kept, in the file's order, and
+    // the later entry of a key wins (as JUCE's properties files read).
+    TEST_F (PreferenceManagerTest, ManyEntriesAreAllKeptInTheirOrderAndALaterDuplicateWins)
+    {
+        constexpr int count = 20000;
+        std::vector<std::pair<juce::String, juce::String>> expected;
+        juce::MemoryOutputStream text;
+        text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n";
+        for (int i = 0; i < count; ++i)
+        {
+            expected.emplace_back ("k" + juce::String (i), "v" + juce::String (i));
+            text << "  <VALUE name=\"" << expected.back().first << "\" val=\"" << expected.back().second << "\"/>\n";
+        }
+        text << "  <VALUE name=\"k7\" val=\"later\"/>\n</PROPERTIES>\n";
+        expected[7].second = "later";
+        writeSettings (text.toString());
+
+        PreferenceManager preferences (info);
+        EXPECT_EQ (preferences.getPreference ("k7", "?"), "later");
+        EXPECT_EQ (preferences.getPreference ("k19999", "?"), "v19999");
+        preferences.setPreference ("added", "new");
+        expected.emplace_back ("added", "new");
+
+        const auto stored = storedValues();
+        ASSERT_EQ (stored.size(), expected.size());
+        const auto differ = std::mismatch (stored.begin(), stored.end(), expected.begin());
+        EXPECT_TRUE (differ.first == stored.end()) << "entry " << (differ.first - stored.begin()) << " is "
+                                                   << differ.first->first << "=" << differ.first->second;
     }
 
     TEST_F (PreferenceManagerTest, CorruptOrOverDeepFileGivesDefaultsAndIsLeftUntouched)

@@ -96,23 +96,30 @@ TEST_P (RevaloHost, StateRoundTrip)
         EXPECT_NEAR (restored[i], values[i].second, 1.0e-5f) << values[i].first;
 }
 
-// The MIDI mappings are off: a restore does not read the mapping file the state names, the
-// product's default one (a large one held the host for as long as it took to parse).
-TEST_P (RevaloHost, RestoringStateOpensNoMappingFile)
+// Live sets and the MIDI mappings are off: a restore reads neither the live-set file nor the
+// mapping file the state names, the product's default ones (a large one held the host for as
+// long as it took to parse).
+TEST_P (RevaloHost, RestoringStateOpensNoLiveSetOrMappingFile)
 {
     ScopedXdgFolders folders;
-    const auto mappings = folders.config().getChildFile ("Brivane/Brivane Revalo/MIDI/Default.qvtmidi");
-    ASSERT_TRUE (mappings.getParentDirectory().createDirectory());
-    ASSERT_TRUE (mappings.replaceWithText ("<QVTMidi/>"));
+    const auto product = folders.config().getChildFile ("Brivane/Brivane Revalo");
+    const auto liveSet = product.getChildFile ("Live/Default.qvtliveset");
+    const auto mappings = product.getChildFile ("MIDI/Default.qvtmidi");
+    for (const auto& [file, text] : { std::pair (liveSet, "<live/>"), std::pair (mappings, "<QVTMidi/>") })
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText (text));
+    }
 
     const auto instance = load();
     ASSERT_NE (instance, nullptr);
     const auto state = saveState (*instance);
 
-    FileOpens opens (mappings);
-    ASSERT_TRUE (opens.watching());
+    FileOpens liveSetOpens (liveSet), mappingOpens (mappings);
+    ASSERT_TRUE (liveSetOpens.watching() && mappingOpens.watching());
     instance->setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (opens.count(), 0);
+    EXPECT_EQ (liveSetOpens.count(), 0);
+    EXPECT_EQ (mappingOpens.count(), 0);
 }
 
 TEST_P (RevaloHost, AudioAtEveryRateAndBlockSizeWithoutAllocationOrLockWaits)

@@ -266,7 +266,7 @@ TEST_F (HostState, NamedFilesAreReadButNeverWritten)
 
     const auto liveText = qvt::test::readText (liveFile), midiText = qvt::test::readText (midiFile);
 
-    processor->midiMappingsEnabled = true;
+    processor->liveSetsEnabled = processor->midiMappingsEnabled = true;
     restore (*processor, blockOf ("<brivane_qvttest><PARAM id=\"additional_data\" paramScene=\"4\" paramSceneGroup=\"2\""
                                   " last_live_set_file=\"" + liveFile.getFullPathName() + "\""
                                   " last_midi_mappings_file=\"" + midiFile.getFullPathName() + "\""
@@ -283,7 +283,6 @@ TEST_F (HostState, NamedFilesAreReadButNeverWritten)
     EXPECT_EQ (processor->presetsAboutToLoad, 0);
 
     // Even with both save switches on, files named by host state are not written back.
-    processor->liveSetsEnabled = true;
     processor->liveModel->groups[0].description = "edited";
     processor->midiMappingsModel->addMapping ({ 1, 1, "paramMode", -1, 8, -1 });
     saveState (*processor);
@@ -292,41 +291,67 @@ TEST_F (HostState, NamedFilesAreReadButNeverWritten)
     brivane::test::dispatchPendingMessages();
 }
 
-TEST_F (HostState, MappingsOffReadNoMappingFileButTheStateStillNamesIt)
+TEST_F (HostState, LiveSetsAndMappingsOffReadNoFileButTheStateStillNamesIt)
 {
-    // The product's own default file, as a saved state names it, and one elsewhere.
-    juce::QVTMidiMappingsModel source ("Brivane Revalo", "Brivane");
-    source.addMapping ({ 1, 1, "paramMix", -1, 7, -1 });
-    const auto defaultFile = processor->midiMappingsModel->getDefaultFile();
-    const auto elsewhere = folders.root().getChildFile ("elsewhere/map.qvtmidi");
-    ASSERT_TRUE (source.saveToFile (defaultFile) && source.saveToFile (elsewhere));
+    const auto elsewhere = folders.root().getChildFile ("elsewhere");
+    juce::LiveModel liveSource ("Brivane Revalo", "Brivane");
+    liveSource.groups[2].scenes[4].preset = elsewhere.getChildFile ("p.brivane");
+    juce::QVTMidiMappingsModel midiSource ("Brivane Revalo", "Brivane");
+    midiSource.addMapping ({ 1, 1, "paramMix", -1, 7, -1 });
 
-    const auto restoreNaming = [this] (const juce::File& file)
+    const struct
     {
-        restore (*processor, blockOf ("<brivane_qvttest><PARAM id=\"additional_data\" last_midi_mappings_file=\""
-                                      + file.getFullPathName() + "\"/></brivane_qvttest>"));
+        const char* what;
+        bool QVTAudioProcessorBase::* enabled;
+        juce::String key;
+        juce::File defaultFile, otherFile;
+        std::function<bool (const juce::File&)> save;
+        std::function<bool()> loaded;
+    } cases[] {
+        { "live set", &QVTAudioProcessorBase::liveSetsEnabled, kLastLiveSetFile,
+          processor->liveModel->getDefaultFile(), elsewhere.getChildFile ("set.qvtliveset"),
+          [&liveSource] (const juce::File& f) { return liveSource.saveToFile (f); },
+          [this] { return processor->liveModel->groups[2].scenes[4].preset != juce::File(); } },
+        { "mappings", &QVTAudioProcessorBase::midiMappingsEnabled, kLastMidiMappingsFile,
+          processor->midiMappingsModel->getDefaultFile(), elsewhere.getChildFile ("map.qvtmidi"),
+          [&midiSource] (const juce::File& f) { return midiSource.saveToFile (f); },
+          [this] { return processor->midiMappingsModel->getNumMappings() == 1; } },
     };
 
-    for (const auto& file : { defaultFile, elsewhere })
+    for (const auto& c : cases)
     {
-        brivane::test::FileOpens opens (file);
-        ASSERT_TRUE (opens.watching());
-        restoreNaming (file);
+        SCOPED_TRACE (c.what);
+        // The product's own default file, as a saved state names it, and one elsewhere.
+        ASSERT_TRUE (c.save (c.defaultFile) && c.save (c.otherFile));
 
-        EXPECT_EQ (opens.count(), 0) << file.getFullPathName();
-        EXPECT_EQ (processor->midiMappingsModel->getNumMappings(), 0);
-        const auto xml = xmlOf (saveState (*processor));
-        ASSERT_NE (xml, nullptr);
-        EXPECT_EQ (additionalDataOf (*xml)->getStringAttribute (kLastMidiMappingsFile), file.getFullPathName());
+        const auto restoreNaming = [this, &c] (const juce::File& file)
+        {
+            restore (*processor, blockOf ("<brivane_qvttest><PARAM id=\"additional_data\" " + c.key + "=\""
+                                          + file.getFullPathName() + "\"/></brivane_qvttest>"));
+        };
+
+        for (const auto& file : { c.defaultFile, c.otherFile })
+        {
+            brivane::test::FileOpens opens (file);
+            ASSERT_TRUE (opens.watching());
+            restoreNaming (file);
+
+            EXPECT_EQ (opens.count(), 0) << file.getFullPathName();
+            EXPECT_FALSE (c.loaded());
+            const auto xml = xmlOf (saveState (*processor));
+            ASSERT_NE (xml, nullptr);
+            EXPECT_EQ (additionalDataOf (*xml)->getStringAttribute (c.key), file.getFullPathName());
+        }
+
+        // On, the same restore reads the file.
+        (*processor).*c.enabled = true;
+        brivane::test::FileOpens opens (c.defaultFile);
+        restoreNaming (c.defaultFile);
+        EXPECT_GT (opens.count(), 0);
+        EXPECT_TRUE (c.loaded());
+        (*processor).*c.enabled = false;
+        brivane::test::dispatchPendingMessages();
     }
-
-    // On, the same restore reads the file.
-    processor->midiMappingsEnabled = true;
-    brivane::test::FileOpens opens (defaultFile);
-    restoreNaming (defaultFile);
-    EXPECT_GT (opens.count(), 0);
-    EXPECT_EQ (processor->midiMappingsModel->getNumMappings(), 1);
-    brivane::test::dispatchPendingMessages();
 }
 
 TEST_F (HostState, SaveSwitchesWriteTheDefaultFilesOnlyWhenOn)

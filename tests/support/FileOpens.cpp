@@ -9,7 +9,7 @@ FileOpens::FileOpens (const juce::File& file)
 {
     fd = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
     if (fd >= 0)
-        watch = inotify_add_watch (fd, file.getFullPathName().toRawUTF8(), IN_OPEN);
+        watch = inotify_add_watch (fd, file.getFullPathName().toRawUTF8(), IN_OPEN | IN_CLOSE);
 }
 
 FileOpens::~FileOpens()

@@ -4,7 +4,9 @@
 
 // Counts the opens of one file by any code in any process, through inotify. The kernel
 // queues each open as the open happens, so once a call has returned every open it made
-// is counted: a test can show that something never opened a file.
+// is counted: a test can show that something never opened a file. The kernel merges an
+// event into an identical one still last in the queue, so closes are watched too: opens one
+// after another each count (two opens of the file held at the same time may count as one).
 namespace brivane::test
 {
     class FileOpens

@@ -4,20 +4,30 @@
 #include <framework/qvt/QVTIdentity.h>
 #include <platform/SafeXml.h>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
     // A value tree has no text content: drop text (and CDATA) before converting, keeping
-    // every element and attribute.
+    // every element and attribute. Children are taken off the front and the kept ones put
+    // back at the front, last first: removing or appending elsewhere walks the list from its
+    // start, which made a file of many text pieces take time in the square of its size.
     void removeTextElements (juce::XmlElement& element)
     {
-        for (auto* child = element.getFirstChildElement(); child != nullptr;)
+        std::vector<std::unique_ptr<juce::XmlElement>> kept;
+        while (auto* child = element.getFirstChildElement())
         {
-            auto* next = child->getNextElement();
-            if (child->isTextElement())
-                element.removeChildElement (child, true);
-            else
-                removeTextElements (*child);
-            child = next;
+            element.removeChildElement (child, false);
+            std::unique_ptr<juce::XmlElement> owned (child);
+            if (! owned->isTextElement())
+                kept.push_back (std::move (owned));
+        }
+
+        for (auto i = kept.rbegin(); i != kept.rend(); ++i)
+        {
+            removeTextElements (**i);
+            element.prependChildElement (i->release());
         }
     }
 }
