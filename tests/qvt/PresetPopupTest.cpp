@@ -629,3 +629,65 @@ TEST_F (PresetPopup, PresetChangesAndOpeningsReadTheTreeOnlyWhenItChanged)
         }
     }
 }
+
+// A bar that goes ends its reading where it is, whatever it holds: among the folders of a bank
+// the guard has let it into, or between the files of a folder, in both orders (the framework
+// order reads files to sort them) and for both bars. Nothing below the preset folder is read
+// once the bar goes: the banks it has entered are neither listed nor read.
+TEST_F (PresetPopup, ABarThatGoesReadsNothingMoreWhereverItsReadingIs)
+{
+    preset ("Factory/F1.brivane", { { "type", "factory" } });
+    for (int i = 1; i <= 30; ++i)
+        for (auto* name : { "a", "b", "c" })
+            preset ("User/Bank A/F" + juce::String (i).paddedLeft ('0', 2) + "/" + name + ".brivane");
+    preset ("User/Bank B/Sub/s.brivane");
+    for (int i = 1; i <= 40; ++i)
+    {
+        preset ("User/Bank B/b" + juce::String (i) + ".brivane");
+        preset ("User/Bank B/q" + juce::String (i) + ".qvtpreset");
+    }
+    for (int i = 1; i <= 100; ++i)
+        preset ("User/Bank C/c" + juce::String (i) + ".brivane");
+
+    const struct
+    {
+        const char* what;
+        std::function<std::unique_ptr<juce::Component>()> make;
+    } bars[] {
+        { "framework bar", [this]
+          {
+              auto bar = std::make_unique<juce::PresetMenuComponent> (model(), *processor);
+              bar->addComponents();
+              return std::unique_ptr<juce::Component> (std::move (bar));
+          } },
+        { "framework bar, framework order", [this]
+          {
+              auto bar = std::make_unique<juce::PresetMenuComponent> (model(), *processor);
+              bar->sortNaturally = false;
+              bar->addComponents();
+              return std::unique_ptr<juce::Component> (std::move (bar));
+          } },
+        { "maker bar", [this] { return std::unique_ptr<juce::Component> (std::make_unique<juce::BrivanePresetMenuComponent> (model())); } },
+    };
+
+    // Held entering F01, the first of Bank A's folders; held entering Sub, with Bank B's files
+    // still to read.
+    for (auto* heldAt : { "F01", "Sub" })
+    {
+        for (const auto& bar : bars)
+        {
+            SCOPED_TRACE (juce::String (bar.what) + ", held at " + heldAt);
+            brivane::test::WalkProbe probe;
+            brivane::test::WalkProbe::holdAt = heldAt;
+            brivane::test::WalkProbe::hold = true;
+            auto made = bar.make();
+            ASSERT_TRUE (brivane::test::dispatchUntil ([] { return brivane::test::WalkProbe::holding == 1; }));
+
+            brivane::test::TreeReads reads (presetFolder());
+            ASSERT_TRUE (reads.watching());
+            made.reset();
+            EXPECT_EQ (reads.foldersListed(), 0);
+            EXPECT_EQ (reads.filesOpened(), 0);
+        }
+    }
+}

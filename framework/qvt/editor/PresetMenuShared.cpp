@@ -33,20 +33,41 @@ namespace
         return xml != nullptr ? xml->getIntAttribute ("order", 0) : 0;
     }
 
-    Array<File> sortedChildren (const File& folder, bool naturalOrder)
+    // The owner going asks a walk on a worker to exit: the walk then ends at the next entry,
+    // file or folder it would read, wherever it is (one folder may hold thousands).
+    bool walkCut()
     {
-        auto children = folder.findChildFiles (File::findFilesAndDirectories, false, "*");
+        return Thread::currentThreadShouldExit();
+    }
 
-        struct Child
-        {
-            File file;
-            bool isFolder;
-            int key;
-        };
+    struct Child
+    {
+        File file;
+        bool isFolder = false;
+        int key = 0;
+    };
+
+    // Empty when the walk is cut.
+    std::vector<Child> sortedChildren (const File& folder, bool naturalOrder)
+    {
         std::vector<Child> listed;
-        listed.reserve ((size_t) children.size());
-        for (const auto& child : children)
-            listed.push_back ({ child, child.isDirectory(), naturalOrder ? 0 : frameworkOrderKey (child) });
+        for (const auto& entry : RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories))
+        {
+            if (walkCut())
+                return {};
+            listed.push_back ({ entry.getFile(), entry.isDirectory(), 0 });
+        }
+
+        // Reads each preset file of the framework's own extension.
+        if (! naturalOrder)
+        {
+            for (auto& child : listed)
+            {
+                if (walkCut())
+                    return {};
+                child.key = frameworkOrderKey (child.file);
+            }
+        }
 
         std::sort (listed.begin(), listed.end(), [] (const Child& a, const Child& b)
         {
@@ -56,11 +77,7 @@ namespace
                 return a.key < b.key;
             return naturalCompare (a.file, b.file) < 0;
         });
-
-        Array<File> sorted;
-        for (const auto& child : listed)
-            sorted.add (child.file);
-        return sorted;
+        return listed;
     }
 
     void collectPresetFiles (const PresetManagerModel& model, const File& folder, Array<File>& found,
@@ -68,14 +85,14 @@ namespace
     {
         for (const auto& child : sortedChildren (folder, true))
         {
-            if (child.isDirectory())
+            if (child.isFolder)
             {
-                if (guard.enter (child, depth + 1))
-                    collectPresetFiles (model, child, found, guard, depth + 1);
+                if (guard.enter (child.file, depth + 1))
+                    collectPresetFiles (model, child.file, found, guard, depth + 1);
             }
-            else if (child.hasFileExtension (model.extension))
+            else if (child.file.hasFileExtension (model.extension))
             {
-                found.add (child);
+                found.add (child.file);
             }
         }
     }
@@ -129,9 +146,9 @@ bool isFactoryPreset (const PresetManagerModel& model, const String& path)
 StringArray getUserBankNames (const PresetManagerModel& model)
 {
     StringArray names;
-    for (const auto& folder : sortedChildren (model.getPresetFolder().getChildFile (userFolderName), true))
-        if (folder.isDirectory())
-            names.add (folder.getFileName());
+    for (const auto& child : sortedChildren (model.getPresetFolder().getChildFile (userFolderName), true))
+        if (child.isFolder)
+            names.add (child.file.getFileName());
     return names;
 }
 
@@ -295,34 +312,46 @@ std::vector<PresetListing> listPresetFolder (const PresetManagerModel& model, co
     {
         for (const auto& child : children)
         {
-            if (child.isSymbolicLink())
-                stamps->addLink (child);
+            if (walkCut())
+                return {};
+            if (child.file.isSymbolicLink())
+                stamps->addLink (child.file);
             // Its contents decide whether it shows.
-            else if (! watched && ! child.isDirectory() && child.hasFileExtension (model.extension))
-                stamps->addFile (child);
+            else if (! watched && ! child.isFolder && child.file.hasFileExtension (model.extension))
+                stamps->addFile (child.file);
         }
     }
 
     // Real folders claim their place before links to them do, so a folder linked from its
     // sibling is listed where it lies.
-    std::vector<bool> listed ((size_t) children.size(), false);
+    std::vector<bool> listed (children.size(), false);
     for (const bool links : { false, true })
-        for (int i = 0; i < children.size(); ++i)
-            if (children.getReference (i).isDirectory() && children.getReference (i).isSymbolicLink() == links)
-                listed[(size_t) i] = guard.enter (children.getReference (i), depth + 1);
+    {
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            if (walkCut())
+                return {};
+            if (children[i].isFolder && children[i].file.isSymbolicLink() == links)
+                listed[i] = guard.enter (children[i].file, depth + 1);
+        }
+    }
 
     std::vector<PresetListing> entries;
-    for (int i = 0; i < children.size(); ++i)
+    for (size_t i = 0; i < children.size(); ++i)
     {
-        const auto& child = children.getReference (i);
-        if (child.isDirectory())
+        // Folders entered above are walked only while the walk goes on.
+        if (walkCut())
+            return {};
+
+        const auto& child = children[i];
+        if (child.isFolder)
         {
-            if (listed[(size_t) i])
-                entries.push_back ({ child, true, listPresetFolder (model, child, naturalOrder, guard, depth + 1, stamps) });
+            if (listed[i])
+                entries.push_back ({ child.file, true, listPresetFolder (model, child.file, naturalOrder, guard, depth + 1, stamps) });
         }
-        else if (model.isValidPresetFile (child.getFullPathName()))
+        else if (model.isValidPresetFile (child.file.getFullPathName()))
         {
-            entries.push_back ({ child, false, {} });
+            entries.push_back ({ child.file, false, {} });
         }
     }
     return entries;
@@ -371,6 +400,9 @@ PresetTrees listPresetTrees (const PresetManagerModel& model, const StringArray&
     trees.trees.resize ((size_t) treeNames.size());
     for (int i = 0; i < treeNames.size(); ++i)
     {
+        if (walkCut())
+            break;
+
         const auto tree = folder.getChildFile (treeNames[i]);
         if (stamps != nullptr && tree.isSymbolicLink())
             stamps->addLink (tree);
@@ -425,6 +457,9 @@ void PresetMenuMaker::refresh (const PresetMenus::Made& wanted, bool force)
         {
             listing.stamps.clear();
             listing.trees = listPresetTrees (model, treeNames, wanted.naturalOrder, &listing.stamps);
+            // Cut short by the owner going: nothing of it is delivered.
+            if (walkCut())
+                return {};
             listing.listed = true;
             listing.naturalOrder = wanted.naturalOrder;
         }

@@ -110,6 +110,11 @@ namespace juce
     // folder lists, read without touching a component (entries in menu order: folders with
     // what they list, then the files the model accepts), and the menu made of it, ticking
     // the folders that hold `current`. Stamps, when given, are told of what the reading saw.
+    //
+    // On a worker whose thread is asked to exit (its owner going), the reading ends at the
+    // next entry, file or folder it would read, wherever it is: inside a folder of thousands
+    // of entries, while the framework order reads files for their keys, or among folders the
+    // guard already let it into. What it then returns is cut short, for nobody to deliver.
     struct PresetListing
     {
         File file;
@@ -167,6 +172,8 @@ namespace juce
     // still holds it (FolderStamps, files' contents included: a file that no longer reads
     // drops out): a refresh lists again only when something changed, and otherwise only
     // makes the menus anew (a preset change moves the ticks).
+    //
+    // Going, it ends a reading wherever it is (see listPresetFolder) and delivers nothing.
     class PresetMenuMaker
     {
     public:
