@@ -379,7 +379,8 @@ void addPresetListingToMenu (const std::vector<PresetListing>& entries, PopupMen
 }
 
 PresetTrees listPresetTrees (const PresetManagerModel& model, const StringArray& treeNames, bool naturalOrder,
-                             brivane::platform::FolderStamps* stamps)
+                             brivane::platform::FolderStamps* stamps,
+                             const std::function<void (const PresetTrees&)>& firstPart)
 {
     PresetTrees trees;
     const auto folder = model.getPresetFolder();
@@ -403,6 +404,13 @@ PresetTrees listPresetTrees (const PresetManagerModel& model, const StringArray&
         if (walkCut())
             break;
 
+        if (i == 1 && firstPart != nullptr)
+        {
+            trees.unread = trees.trees.size() - 1;
+            firstPart (trees);
+            trees.unread = 0;
+        }
+
         const auto tree = folder.getChildFile (treeNames[i]);
         if (stamps != nullptr && tree.isSymbolicLink())
             stamps->addLink (tree);
@@ -416,6 +424,7 @@ PresetMenus makePresetMenus (const PresetTrees& trees, const PresetMenus::Made& 
 {
     PresetMenus menus;
     menus.made = made;
+    menus.made.part = trees.unread > 0;
     const auto current = File::isAbsolutePath (made.ticked) ? File (made.ticked) : File();
     const auto addItem = [&menus, &made] (const File& file, PopupMenu& menu)
     {
@@ -437,7 +446,9 @@ PresetMenus makePresetMenus (const PresetTrees& trees, const PresetMenus::Made& 
         addPresetListingToMenu (trees.trees[i], menus.trees[i], current, addItem);
 
     // The bar keeps each tree's menu too: the rows get copies.
-    for (size_t i = 0; i < menus.trees.size() && (int) i < made.titles.size(); ++i)
+    // Trees not read yet are left out: an empty one would say that it holds nothing.
+    const auto read = trees.trees.size() - std::min (trees.unread, trees.trees.size());
+    for (size_t i = 0; i < read && (int) i < made.titles.size(); ++i)
         if (made.titles[(int) i].isNotEmpty())
             addPresetSubMenu (menus.rows, made.titles[(int) i], menus.trees[i]);
     return menus;
@@ -455,8 +466,18 @@ void PresetMenuMaker::refresh (const PresetMenus::Made& wanted, bool force)
     {
         if (force || ! listing.listed || listing.naturalOrder != wanted.naturalOrder || listing.stamps.changed())
         {
+            // The first reading hands the default and factory presets over as soon as they
+            // are read: a user's trees after them may take seconds.
+            std::function<void (const PresetTrees&)> firstPart;
+            if (! listing.listed)
+                firstPart = [this, &wanted] (const PresetTrees& part)
+                {
+                    auto menus = std::make_shared<PresetMenus> (makePresetMenus (part, wanted));
+                    walker.handOver ([this, menus] { take (*menus); });
+                };
+
             listing.stamps.clear();
-            listing.trees = listPresetTrees (model, treeNames, wanted.naturalOrder, &listing.stamps);
+            listing.trees = listPresetTrees (model, treeNames, wanted.naturalOrder, &listing.stamps, firstPart);
             // Cut short by the owner going: nothing of it is delivered.
             if (walkCut())
                 return {};
