@@ -45,7 +45,34 @@ namespace
         File file;
         bool isFolder = false;
         int key = 0;
+        // "/" and the name: siblings compare as their full paths do, in a fraction of the time.
+        String sortName;
     };
+
+    // Sorts in runs, then merges them, so that a cut waits for one run or one merge, not for
+    // the sort of thousands of siblings. False when the walk is cut.
+    template <typename Less>
+    bool sortUnlessCut (std::vector<Child>& children, Less less)
+    {
+        constexpr size_t run = 256;
+        const auto at = [&children] (size_t i) { return children.begin() + (std::ptrdiff_t) std::min (i, children.size()); };
+        for (size_t i = 0; i < children.size(); i += run)
+        {
+            if (walkCut())
+                return false;
+            std::sort (at (i), at (i + run), less);
+        }
+        for (size_t width = run; width < children.size(); width *= 2)
+        {
+            for (size_t i = 0; i + width < children.size(); i += 2 * width)
+            {
+                if (walkCut())
+                    return false;
+                std::inplace_merge (at (i), at (i + width), at (i + 2 * width), less);
+            }
+        }
+        return true;
+    }
 
     // Empty when the walk is cut.
     std::vector<Child> sortedChildren (const File& folder, bool naturalOrder)
@@ -55,7 +82,7 @@ namespace
         {
             if (walkCut())
                 return {};
-            listed.push_back ({ entry.getFile(), entry.isDirectory(), 0 });
+            listed.push_back ({ entry.getFile(), entry.isDirectory(), 0, "/" + entry.getFile().getFileName() });
         }
 
         // Reads each preset file of the framework's own extension.
@@ -69,14 +96,16 @@ namespace
             }
         }
 
-        std::sort (listed.begin(), listed.end(), [] (const Child& a, const Child& b)
+        const auto sorted = sortUnlessCut (listed, [] (const Child& a, const Child& b)
         {
             if (a.isFolder != b.isFolder)
                 return a.isFolder;
             if (a.key != b.key)
                 return a.key < b.key;
-            return naturalCompare (a.file, b.file) < 0;
+            return a.sortName.compareNatural (b.sortName, false) < 0;
         });
+        if (! sorted)
+            return {};
         return listed;
     }
 

@@ -112,9 +112,10 @@ namespace juce
     // the folders that hold `current`. Stamps, when given, are told of what the reading saw.
     //
     // On a worker whose thread is asked to exit (its owner going), the reading ends at the
-    // next entry, file or folder it would read, wherever it is: inside a folder of thousands
-    // of entries, while the framework order reads files for their keys, or among folders the
-    // guard already let it into. What it then returns is cut short, for nobody to deliver.
+    // next entry, file or folder it would read, wherever it is: listing or sorting a folder
+    // of thousands of entries, while the framework order reads files for their keys, or among
+    // folders the guard already let it into. What it then returns is cut short, for nobody to
+    // deliver.
     struct PresetListing
     {
         File file;
