@@ -629,3 +629,144 @@ TEST_F (PresetPopup, PresetChangesAndOpeningsReadTheTreeOnlyWhenItChanged)
         }
     }
 }
+
+// A bar that goes ends its reading where it is, whatever it holds: among the folders of a bank
+// the guard has let it into, or between the files of a folder, in both orders (the framework
+// order reads files to sort them) and for both bars. Nothing below the preset folder is read
+// once the bar goes: the banks it has entered are neither listed nor read.
+TEST_F (PresetPopup, ABarThatGoesReadsNothingMoreWhereverItsReadingIs)
+{
+    preset ("Factory/F1.brivane", { { "type", "factory" } });
+    for (int i = 1; i <= 30; ++i)
+        for (auto* name : { "a", "b", "c" })
+            preset ("User/Bank A/F" + juce::String (i).paddedLeft ('0', 2) + "/" + name + ".brivane");
+    preset ("User/Bank B/Sub/s.brivane");
+    for (int i = 1; i <= 40; ++i)
+    {
+        preset ("User/Bank B/b" + juce::String (i) + ".brivane");
+        preset ("User/Bank B/q" + juce::String (i) + ".qvtpreset");
+    }
+    for (int i = 1; i <= 100; ++i)
+        preset ("User/Bank C/c" + juce::String (i) + ".brivane");
+
+    const struct
+    {
+        const char* what;
+        std::function<std::unique_ptr<juce::Component>()> make;
+    } bars[] {
+        { "framework bar", [this]
+          {
+              auto bar = std::make_unique<juce::PresetMenuComponent> (model(), *processor);
+              bar->addComponents();
+              return std::unique_ptr<juce::Component> (std::move (bar));
+          } },
+        { "framework bar, framework order", [this]
+          {
+              auto bar = std::make_unique<juce::PresetMenuComponent> (model(), *processor);
+              bar->sortNaturally = false;
+              bar->addComponents();
+              return std::unique_ptr<juce::Component> (std::move (bar));
+          } },
+        { "maker bar", [this] { return std::unique_ptr<juce::Component> (std::make_unique<juce::BrivanePresetMenuComponent> (model())); } },
+    };
+
+    // Held entering F01, the first of Bank A's folders; held entering Sub, with Bank B's files
+    // still to read.
+    for (auto* heldAt : { "F01", "Sub" })
+    {
+        for (const auto& bar : bars)
+        {
+            SCOPED_TRACE (juce::String (bar.what) + ", held at " + heldAt);
+            brivane::test::WalkProbe probe;
+            brivane::test::WalkProbe::holdAt = heldAt;
+            brivane::test::WalkProbe::hold = true;
+            auto made = bar.make();
+            ASSERT_TRUE (brivane::test::dispatchUntil ([] { return brivane::test::WalkProbe::holding == 1; }));
+
+            brivane::test::TreeReads reads (presetFolder());
+            ASSERT_TRUE (reads.watching());
+            made.reset();
+            EXPECT_EQ (reads.foldersListed(), 0);
+            EXPECT_EQ (reads.filesOpened(), 0);
+        }
+    }
+}
+
+// The first reading hands the default and factory presets over as soon as they are read:
+// while the user tree is still being read they are in the menus, an opening shows them as
+// they are (the message thread reads nothing) and previous and next step through them. The
+// trees not read yet are left out rather than shown empty. The whole follows, its rows
+// keeping the part's ids.
+TEST_F (PresetPopup, TheFactoryPresetsCanBeChosenAndSteppedThroughWhileTheUserTreeIsRead)
+{
+    smallTree();
+    preset ("Factory/F2.brivane", { { "type", "factory" } });
+    preset ("User/Bank/U2.brivane");
+    const auto path = [this] (const char* relative) { return presetFolder().getChildFile (relative).getFullPathName(); };
+    const auto part = lines ({ "Default [1] *", "Factory Presets/", "  F1 [2]", "  F2 [3]" });
+
+    for (const bool framework : { true, false })
+    {
+        SCOPED_TRACE (framework ? "framework bar" : "maker bar");
+        model().loadPreset (path ("Default.brivane"), false);
+        std::unique_ptr<juce::PresetMenuComponent> bar;
+        std::unique_ptr<juce::BrivanePresetMenuComponent> maker;
+        const auto table = [&]() -> const juce::PresetIdTable& { return framework ? bar->presetIdTable : maker->presetIdTable; };
+        const auto menu = [&] { return describeMenu (framework ? *bar->mainMenu : *maker->mainMenu); };
+        const auto step = [&] (bool next)
+        {
+            if (framework)
+                (next ? bar->selectionBox->nextButton : bar->selectionBox->previousButton)->triggerClick();
+            else
+                (next ? maker->nextButton : maker->previousButton)->triggerClick();
+            brivane::test::dispatchPendingMessages();
+            return model().getCurrentPresetPath();
+        };
+
+        brivane::test::WalkProbe probe;
+        brivane::test::WalkProbe::holdAt = "User";
+        brivane::test::WalkProbe::hold = true;
+        if (framework)
+        {
+            bar = std::make_unique<juce::PresetMenuComponent> (model(), *processor);
+            bar->addComponents();
+        }
+        else
+        {
+            maker = std::make_unique<juce::BrivanePresetMenuComponent> (model());
+        }
+        // The part comes before the reading reaches the user tree, where it is then held.
+        if (! brivane::test::dispatchUntil ([&] { return table().size() == 3 && brivane::test::WalkProbe::holding == 1; }))
+        {
+            ADD_FAILURE() << "no first part while the user tree is read";
+            continue;
+        }
+        EXPECT_EQ (menu(), part);
+
+        if (framework)
+            pressName (*bar);
+        else
+            pressName (*maker);
+        EXPECT_EQ (describeMenu (dialogs.pending().menu), part);
+        dialogs.dismiss();
+        EXPECT_FALSE (brivane::test::WalkProbe::onMessageThread);
+
+        EXPECT_EQ (step (true), path ("Factory/F1.brivane"));
+        EXPECT_EQ (step (true), path ("Factory/F2.brivane"));
+        EXPECT_EQ (step (true), path ("Factory/F2.brivane"));
+        EXPECT_EQ (step (false), path ("Factory/F1.brivane"));
+        const auto partTable = table();
+
+        brivane::test::WalkProbe::hold = false;
+        ASSERT_TRUE (brivane::test::dispatchUntil ([&] { return ! (framework ? bar->listingPending() : maker->listingPending()); }));
+        const auto whole = menu();
+        EXPECT_TRUE (whole.contains ("    U2 [" + juce::String (table().size() - 1) + "]")) << whole.joinIntoString ("\n");
+        for (int i = 0; i < partTable.size(); ++i)
+            EXPECT_EQ (table()[i].path, partTable[i].path);
+        if (framework)
+            bar->rebuildPopupMenu();
+        else
+            maker->refreshPresetMenus();
+        EXPECT_EQ (menu(), whole);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <support/GuiTestKit.h>
 #include <support/MessageDispatch.h>
+#include <support/WalkProbe.h>
 
 #include <gtest/gtest.h>
 
@@ -106,4 +107,42 @@ TEST_F (RevaloPresetBar, TabNeverTakesTheFocusIntoTheUnseenBar)
         }
         EXPECT_GT (reached.size(), 1u); // the key does move the focus
     }
+}
+
+// Closing the editor while both bars read a preset tree (the framework bar and this one each
+// read it on a worker of their own): each reading ends where it is held, among the folders
+// of a bank, and nothing below the preset folder is read once the editor has gone.
+TEST_F (RevaloPresetBar, ClosingTheEditorEndsBothBarsReadingsWhereTheyAre)
+{
+    auto& model = *processor->presetModel;
+    const auto content = processor->getPresetXml()->toString();
+    const auto preset = [&] (const juce::String& relative)
+    {
+        const auto file = model.getPresetFolder().getChildFile (relative + "." + model.extension);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk() && out.writeText (content, false, false, nullptr));
+    };
+    preset ("Factory/F1");
+    for (const auto* bank : { "Bank A", "Bank B" })
+    {
+        for (int i = 1; i <= 20; ++i)
+            for (const auto* name : { "a", "b", "c" })
+                preset (juce::String ("User/") + bank + "/F" + juce::String (i).paddedLeft ('0', 2) + "/" + name);
+        for (int i = 1; i <= 20; ++i)
+            preset (juce::String ("User/") + bank + "/p" + juce::String (i));
+    }
+
+    brivane::test::WalkProbe probe;
+    brivane::test::WalkProbe::holdAt = "F01";
+    brivane::test::WalkProbe::hold = true;
+    auto editor = open();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (brivane::test::dispatchUntil ([] { return brivane::test::WalkProbe::holding == 2; }));
+
+    brivane::test::TreeReads reads (model.getPresetFolder());
+    ASSERT_TRUE (reads.watching());
+    editor.reset();
+    EXPECT_EQ (reads.foldersListed(), 0);
+    EXPECT_EQ (reads.filesOpened(), 0);
 }

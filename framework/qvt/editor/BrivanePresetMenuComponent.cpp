@@ -109,9 +109,10 @@ void BrivanePresetMenuComponent::mouseDown (const MouseEvent& e)
         return;
 
     // Read from disk at each opening, unless the worker's listing is known to be what a
-    // reading would give.
+    // reading would give, or the first part of its first reading is shown while the rest is
+    // read.
     const auto wanted = wantedMenus (presetModel.getCurrentPresetPath());
-    if (! menuMaker.fresh (wanted, shownMenus))
+    if (! menuMaker.fresh (wanted, shownMenus) && ! menuMaker.reading (shownMenus))
     {
         refreshPresetMenus();
         menuMaker.refresh (wanted);

@@ -40,7 +40,9 @@ namespace juce
         // Rebuilds the id table and the menus from disk (after a save, and at an opening of
         // the menu unless nothing it lists changed since the worker's reading). Built, and
         // after each preset change, the bar has the worker (PresetMenuMaker) read the disk
-        // again if anything changed and make the menus, which it takes when they arrive.
+        // again if anything changed and make the menus, which it takes when they arrive:
+        // first the default and factory presets, which an opening then shows as they are,
+        // the user tree once it is read.
         void refreshPresetMenus();
         void refreshPresetMenusOnWorker();
         // Whether a listing is being read or is on its way to the message thread.

@@ -285,9 +285,10 @@ void PresetMenuComponent::showPopup (const MouseEvent& e)
     if (e.mods.isLeftButtonDown())
     {
         // Read from disk at each opening, unless the worker's listing is known to be what
-        // a reading would give: then only the commands are made anew.
+        // a reading would give, or the first part of its first reading is shown while the
+        // rest is read: then only the commands are made anew.
         const auto wanted = wantedMenus (presetModel.getCurrentPresetPath());
-        if (menuMaker.fresh (wanted, shownMenus))
+        if (menuMaker.fresh (wanted, shownMenus) || menuMaker.reading (shownMenus))
         {
             placeCommands();
         }

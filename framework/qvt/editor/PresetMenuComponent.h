@@ -48,7 +48,9 @@ namespace juce
         // The popup, rebuilt from disk after a command that writes, and at an opening
         // unless nothing it lists changed since the worker's reading. Built, and after each
         // preset change, the bar has the worker (PresetMenuMaker) read the disk again if
-        // anything changed and make the menus, which it takes when they arrive.
+        // anything changed and make the menus, which it takes when they arrive: first the
+        // default and factory presets, which an opening then shows as they are, the other
+        // trees once they are read.
         void rebuildPopupMenu();
         void rebuildPopupMenuOnWorker();
         // Whether a listing is being read or is on its way to the message thread.

@@ -33,34 +33,80 @@ namespace
         return xml != nullptr ? xml->getIntAttribute ("order", 0) : 0;
     }
 
-    Array<File> sortedChildren (const File& folder, bool naturalOrder)
+    // The owner going asks a walk on a worker to exit: the walk then ends at the next entry,
+    // file or folder it would read, wherever it is (one folder may hold thousands).
+    bool walkCut()
     {
-        auto children = folder.findChildFiles (File::findFilesAndDirectories, false, "*");
+        return Thread::currentThreadShouldExit();
+    }
 
-        struct Child
+    struct Child
+    {
+        File file;
+        bool isFolder = false;
+        int key = 0;
+        // "/" and the name: siblings compare as their full paths do, in a fraction of the time.
+        String sortName;
+    };
+
+    // Sorts in runs, then merges them, so that a cut waits for one run or one merge, not for
+    // the sort of thousands of siblings. False when the walk is cut.
+    template <typename Less>
+    bool sortUnlessCut (std::vector<Child>& children, Less less)
+    {
+        constexpr size_t run = 256;
+        const auto at = [&children] (size_t i) { return children.begin() + (std::ptrdiff_t) std::min (i, children.size()); };
+        for (size_t i = 0; i < children.size(); i += run)
         {
-            File file;
-            bool isFolder;
-            int key;
-        };
-        std::vector<Child> listed;
-        listed.reserve ((size_t) children.size());
-        for (const auto& child : children)
-            listed.push_back ({ child, child.isDirectory(), naturalOrder ? 0 : frameworkOrderKey (child) });
+            if (walkCut())
+                return false;
+            std::sort (at (i), at (i + run), less);
+        }
+        for (size_t width = run; width < children.size(); width *= 2)
+        {
+            for (size_t i = 0; i + width < children.size(); i += 2 * width)
+            {
+                if (walkCut())
+                    return false;
+                std::inplace_merge (at (i), at (i + width), at (i + 2 * width), less);
+            }
+        }
+        return true;
+    }
 
-        std::sort (listed.begin(), listed.end(), [] (const Child& a, const Child& b)
+    // Empty when the walk is cut.
+    std::vector<Child> sortedChildren (const File& folder, bool naturalOrder)
+    {
+        std::vector<Child> listed;
+        for (const auto& entry : RangedDirectoryIterator (folder, false, "*", File::findFilesAndDirectories))
+        {
+            if (walkCut())
+                return {};
+            listed.push_back ({ entry.getFile(), entry.isDirectory(), 0, "/" + entry.getFile().getFileName() });
+        }
+
+        // Reads each preset file of the framework's own extension.
+        if (! naturalOrder)
+        {
+            for (auto& child : listed)
+            {
+                if (walkCut())
+                    return {};
+                child.key = frameworkOrderKey (child.file);
+            }
+        }
+
+        const auto sorted = sortUnlessCut (listed, [] (const Child& a, const Child& b)
         {
             if (a.isFolder != b.isFolder)
                 return a.isFolder;
             if (a.key != b.key)
                 return a.key < b.key;
-            return naturalCompare (a.file, b.file) < 0;
+            return a.sortName.compareNatural (b.sortName, false) < 0;
         });
-
-        Array<File> sorted;
-        for (const auto& child : listed)
-            sorted.add (child.file);
-        return sorted;
+        if (! sorted)
+            return {};
+        return listed;
     }
 
     void collectPresetFiles (const PresetManagerModel& model, const File& folder, Array<File>& found,
@@ -68,14 +114,14 @@ namespace
     {
         for (const auto& child : sortedChildren (folder, true))
         {
-            if (child.isDirectory())
+            if (child.isFolder)
             {
-                if (guard.enter (child, depth + 1))
-                    collectPresetFiles (model, child, found, guard, depth + 1);
+                if (guard.enter (child.file, depth + 1))
+                    collectPresetFiles (model, child.file, found, guard, depth + 1);
             }
-            else if (child.hasFileExtension (model.extension))
+            else if (child.file.hasFileExtension (model.extension))
             {
-                found.add (child);
+                found.add (child.file);
             }
         }
     }
@@ -129,9 +175,9 @@ bool isFactoryPreset (const PresetManagerModel& model, const String& path)
 StringArray getUserBankNames (const PresetManagerModel& model)
 {
     StringArray names;
-    for (const auto& folder : sortedChildren (model.getPresetFolder().getChildFile (userFolderName), true))
-        if (folder.isDirectory())
-            names.add (folder.getFileName());
+    for (const auto& child : sortedChildren (model.getPresetFolder().getChildFile (userFolderName), true))
+        if (child.isFolder)
+            names.add (child.file.getFileName());
     return names;
 }
 
@@ -295,34 +341,46 @@ std::vector<PresetListing> listPresetFolder (const PresetManagerModel& model, co
     {
         for (const auto& child : children)
         {
-            if (child.isSymbolicLink())
-                stamps->addLink (child);
+            if (walkCut())
+                return {};
+            if (child.file.isSymbolicLink())
+                stamps->addLink (child.file);
             // Its contents decide whether it shows.
-            else if (! watched && ! child.isDirectory() && child.hasFileExtension (model.extension))
-                stamps->addFile (child);
+            else if (! watched && ! child.isFolder && child.file.hasFileExtension (model.extension))
+                stamps->addFile (child.file);
         }
     }
 
     // Real folders claim their place before links to them do, so a folder linked from its
     // sibling is listed where it lies.
-    std::vector<bool> listed ((size_t) children.size(), false);
+    std::vector<bool> listed (children.size(), false);
     for (const bool links : { false, true })
-        for (int i = 0; i < children.size(); ++i)
-            if (children.getReference (i).isDirectory() && children.getReference (i).isSymbolicLink() == links)
-                listed[(size_t) i] = guard.enter (children.getReference (i), depth + 1);
+    {
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            if (walkCut())
+                return {};
+            if (children[i].isFolder && children[i].file.isSymbolicLink() == links)
+                listed[i] = guard.enter (children[i].file, depth + 1);
+        }
+    }
 
     std::vector<PresetListing> entries;
-    for (int i = 0; i < children.size(); ++i)
+    for (size_t i = 0; i < children.size(); ++i)
     {
-        const auto& child = children.getReference (i);
-        if (child.isDirectory())
+        // Folders entered above are walked only while the walk goes on.
+        if (walkCut())
+            return {};
+
+        const auto& child = children[i];
+        if (child.isFolder)
         {
-            if (listed[(size_t) i])
-                entries.push_back ({ child, true, listPresetFolder (model, child, naturalOrder, guard, depth + 1, stamps) });
+            if (listed[i])
+                entries.push_back ({ child.file, true, listPresetFolder (model, child.file, naturalOrder, guard, depth + 1, stamps) });
         }
-        else if (model.isValidPresetFile (child.getFullPathName()))
+        else if (model.isValidPresetFile (child.file.getFullPathName()))
         {
-            entries.push_back ({ child, false, {} });
+            entries.push_back ({ child.file, false, {} });
         }
     }
     return entries;
@@ -350,7 +408,8 @@ void addPresetListingToMenu (const std::vector<PresetListing>& entries, PopupMen
 }
 
 PresetTrees listPresetTrees (const PresetManagerModel& model, const StringArray& treeNames, bool naturalOrder,
-                             brivane::platform::FolderStamps* stamps)
+                             brivane::platform::FolderStamps* stamps,
+                             const std::function<void (const PresetTrees&)>& firstPart)
 {
     PresetTrees trees;
     const auto folder = model.getPresetFolder();
@@ -371,6 +430,16 @@ PresetTrees listPresetTrees (const PresetManagerModel& model, const StringArray&
     trees.trees.resize ((size_t) treeNames.size());
     for (int i = 0; i < treeNames.size(); ++i)
     {
+        if (walkCut())
+            break;
+
+        if (i == 1 && firstPart != nullptr)
+        {
+            trees.unread = trees.trees.size() - 1;
+            firstPart (trees);
+            trees.unread = 0;
+        }
+
         const auto tree = folder.getChildFile (treeNames[i]);
         if (stamps != nullptr && tree.isSymbolicLink())
             stamps->addLink (tree);
@@ -384,6 +453,7 @@ PresetMenus makePresetMenus (const PresetTrees& trees, const PresetMenus::Made& 
 {
     PresetMenus menus;
     menus.made = made;
+    menus.made.part = trees.unread > 0;
     const auto current = File::isAbsolutePath (made.ticked) ? File (made.ticked) : File();
     const auto addItem = [&menus, &made] (const File& file, PopupMenu& menu)
     {
@@ -405,7 +475,9 @@ PresetMenus makePresetMenus (const PresetTrees& trees, const PresetMenus::Made& 
         addPresetListingToMenu (trees.trees[i], menus.trees[i], current, addItem);
 
     // The bar keeps each tree's menu too: the rows get copies.
-    for (size_t i = 0; i < menus.trees.size() && (int) i < made.titles.size(); ++i)
+    // Trees not read yet are left out: an empty one would say that it holds nothing.
+    const auto read = trees.trees.size() - std::min (trees.unread, trees.trees.size());
+    for (size_t i = 0; i < read && (int) i < made.titles.size(); ++i)
         if (made.titles[(int) i].isNotEmpty())
             addPresetSubMenu (menus.rows, made.titles[(int) i], menus.trees[i]);
     return menus;
@@ -423,8 +495,21 @@ void PresetMenuMaker::refresh (const PresetMenus::Made& wanted, bool force)
     {
         if (force || ! listing.listed || listing.naturalOrder != wanted.naturalOrder || listing.stamps.changed())
         {
+            // The first reading hands the default and factory presets over as soon as they
+            // are read: a user's trees after them may take seconds.
+            std::function<void (const PresetTrees&)> firstPart;
+            if (! listing.listed)
+                firstPart = [this, &wanted] (const PresetTrees& part)
+                {
+                    auto menus = std::make_shared<PresetMenus> (makePresetMenus (part, wanted));
+                    walker.handOver ([this, menus] { take (*menus); });
+                };
+
             listing.stamps.clear();
-            listing.trees = listPresetTrees (model, treeNames, wanted.naturalOrder, &listing.stamps);
+            listing.trees = listPresetTrees (model, treeNames, wanted.naturalOrder, &listing.stamps, firstPart);
+            // Cut short by the owner going: nothing of it is delivered.
+            if (walkCut())
+                return {};
             listing.listed = true;
             listing.naturalOrder = wanted.naturalOrder;
         }

@@ -110,6 +110,12 @@ namespace juce
     // folder lists, read without touching a component (entries in menu order: folders with
     // what they list, then the files the model accepts), and the menu made of it, ticking
     // the folders that hold `current`. Stamps, when given, are told of what the reading saw.
+    //
+    // On a worker whose thread is asked to exit (its owner going), the reading ends at the
+    // next entry, file or folder it would read, wherever it is: listing or sorting a folder
+    // of thousands of entries, while the framework order reads files for their keys, or among
+    // folders the guard already let it into. What it then returns is cut short, for nobody to
+    // deliver.
     struct PresetListing
     {
         File file;
@@ -130,14 +136,22 @@ namespace juce
         File defaultFile;
         bool hasDefault = false;
         std::vector<std::vector<PresetListing>> trees;
+        // How many trees, the last ones, are not read yet: a first part of a reading.
+        size_t unread = 0;
     };
 
+    // `firstPart`, when given, is called once the default preset and the first tree (the
+    // factory presets, shipped and small) are read, before the others, which a user's links
+    // can make take seconds.
     PresetTrees listPresetTrees (const PresetManagerModel&, const StringArray& treeNames, bool naturalOrder,
-                                 brivane::platform::FolderStamps* stamps = nullptr);
+                                 brivane::platform::FolderStamps* stamps = nullptr,
+                                 const std::function<void (const PresetTrees&)>& firstPart = {});
 
     // The menus of a popup, made without touching a component, so that a worker may make
     // them and the message thread take them with a move. Rows are numbered 1, 2, 3 ... (the
-    // default preset, then the trees in order) and tick the preset `made.ticked` names.
+    // default preset, then the trees in order) and tick the preset `made.ticked` names. Of a
+    // first part, the trees not read yet are left out of `rows` (an empty sub-menu would say
+    // that they hold nothing); the rows it has keep the ids the whole gives them.
     struct PresetMenus
     {
         // What the menus were made for.
@@ -146,10 +160,12 @@ namespace juce
             String ticked;
             bool naturalOrder = true;
             StringArray titles;   // the sub-menus' titles in `rows`, one per tree; empty: not shown
+            bool part = false;    // made of a first part of a reading (set by makePresetMenus)
 
             bool operator== (const Made& other) const
             {
-                return ticked == other.ticked && naturalOrder == other.naturalOrder && titles == other.titles;
+                return ticked == other.ticked && naturalOrder == other.naturalOrder && titles == other.titles
+                       && part == other.part;
             }
         };
 
@@ -163,10 +179,14 @@ namespace juce
 
     // Reads a bar's preset trees and makes its menus on a worker thread (a user's link to a
     // large folder can make a reading take seconds), handing the menus to `take` on the
-    // message thread. The worker keeps its last listing and what tells whether the disk
-    // still holds it (FolderStamps, files' contents included: a file that no longer reads
-    // drops out): a refresh lists again only when something changed, and otherwise only
-    // makes the menus anew (a preset change moves the ticks).
+    // message thread. The first reading hands over a first part as soon as the default and
+    // factory presets are read, so that they can be chosen and stepped through at once, and
+    // the whole when the other trees are read. The worker keeps its last listing and what
+    // tells whether the disk still holds it (FolderStamps, files' contents included: a file
+    // that no longer reads drops out): a refresh lists again only when something changed,
+    // and otherwise only makes the menus anew (a preset change moves the ticks).
+    //
+    // Going, it ends a reading wherever it is (see listPresetFolder) and delivers nothing.
     class PresetMenuMaker
     {
     public:
@@ -180,6 +200,11 @@ namespace juce
         // Message thread: whether menus made as `wanted` now are the ones `shown`: the worker
         // idles, nothing it listed changed since, and `shown` was made for the same.
         bool fresh (const PresetMenus::Made& wanted, const PresetMenus::Made& shown);
+
+        // Message thread: whether `shown` is a first part whose reading goes on, which a bar
+        // shows as it is: the whole comes when the reading ends, and reading it on the spot
+        // would hold the message thread as long.
+        bool reading (const PresetMenus::Made& shown) const { return shown.part && walker.busy(); }
 
         // Whether a refresh waits or runs, or menus are on their way to the message thread.
         bool busy() const { return walker.busy(); }
