@@ -108,13 +108,13 @@ bool PreferenceManager::SettingsFile::reload()
 
 const juce::String* PreferenceManager::SettingsFile::find (const juce::String& key) const
 {
-    const auto i = indexOfKey.find (key.toStdString());
+    const auto i = indexOfKey.find (key);
     return i != indexOfKey.end() ? &values[i->second].second : nullptr;
 }
 
 void PreferenceManager::SettingsFile::set (const juce::String& key, const juce::String& value)
 {
-    const auto [i, added] = indexOfKey.emplace (key.toStdString(), values.size());
+    const auto [i, added] = indexOfKey.emplace (key, values.size());
     if (added)
         values.emplace_back (key, value);
     else

@@ -4,7 +4,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -83,11 +83,10 @@ namespace brivane
 
             static Stamp stampOf (const juce::File&);
 
-            // Keys in the order first held, and where each lies (by its UTF-8 bytes, which a
-            // short key holds within the map's node): a file of many keys merges in time
-            // proportional to its size, times the logarithm of their number.
+            // Keys in the order first held, and where each lies: a file of many keys merges in
+            // time proportional to its size. The index shares the keys' text with the list.
             std::vector<std::pair<juce::String, juce::String>> values;
-            std::map<std::string, size_t> indexOfKey;
+            std::unordered_map<juce::String, size_t> indexOfKey;
             // The file as it was when last read in full, once its stamp was old enough to tell
             // any later change.
             std::optional<Stamp> readStamp;
