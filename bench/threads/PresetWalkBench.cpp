@@ -22,6 +22,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,8 +56,9 @@ namespace brivane::test::xpointer
 //     delay while its first walk runs, for many cycles: how long the close kept the message
 //     thread (close_ms, the call itself; close_stall_ms, the longest lateness of the pulse).
 //   AtRest/<target>/<tree|empty>: opens the editor, waits for its first walk to end, then
-//     leaves it alone: the message thread's stalls, the process's CPU, the walks after the
-//     first and the changes seen in the tree. "empty" is the same editor with an empty User
+//     leaves it alone: the message thread's stalls, the process's CPU (and within it the
+//     bench's own threads', the pulse and the watches' reader), the walks after the first and
+//     the changes seen in the tree. "empty" is the same editor with an empty User
 //     folder, for the CPU it takes at rest.
 //
 // Environment: the tree's sizes (PresetTrees.h); BRIVANE_BENCH_TREE_DATA and
@@ -97,6 +99,9 @@ namespace
     }
 
     double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
+    // The bench's own threads, whose CPU time is told apart from the host's and the product's.
+    const char* const harnessThreadNames[] { "Host pulse", "Tree watch" };
 
     // Another build's binaries in place of this one's: BRIVANE_BENCH_PLUGIN_BUILD names its
     // build folder (for before-and-after figures).
@@ -226,6 +231,7 @@ namespace
 
         void run()
         {
+            pthread_setname_np (pthread_self(), harnessThreadNames[0]);
             auto due = std::chrono::steady_clock::now();
             while (! stopping)
             {
@@ -349,6 +355,7 @@ namespace
     private:
         void run()
         {
+            pthread_setname_np (pthread_self(), harnessThreadNames[1]);
             alignas (inotify_event) char buffer[65536];
             while (! stopping)
             {
@@ -642,10 +649,17 @@ namespace
             pulse.restart();
             const auto cpuFrom = processCpuSeconds();
             const auto walkFrom = walkThreads();
+            const auto threadsFrom = brivane::test::sampleThreads();
             const auto windowFrom = nowMs();
             runMessageLoopFor (restSeconds);
             const auto windowSeconds = (nowMs() - windowFrom) / 1000.0;
             const auto cpu = processCpuSeconds() - cpuFrom;
+            const auto threadsTo = brivane::test::sampleThreads();
+            double harnessCpu = 0.0;
+            for (const auto& to : threadsTo)
+                for (const auto& from : threadsFrom)
+                    if (from.id == to.id && (to.name == harnessThreadNames[0] || to.name == harnessThreadNames[1]))
+                        harnessCpu += (double) (to.cpuNs - from.cpuNs) * 1.0e-9;
             const auto walkCpu = (double) (walkThreads().cpuNs - walkFrom.cpuNs) * 1.0e-9;
             const auto lastOpens = sampleOpens();
             const auto stalls = pulse.stallsOver (20.0);
@@ -677,6 +691,7 @@ namespace
             state.counters["longest_stall_ms"] = longest;
             state.counters["stalls_over_20ms"] = (double) stalls.size();
             state.counters["process_cpu_pct"] = 100.0 * cpu / windowSeconds;
+            state.counters["harness_cpu_pct"] = 100.0 * harnessCpu / windowSeconds;
             state.counters["walk_cpu_pct"] = 100.0 * walkCpu / windowSeconds;
             state.counters["walks_in_window"] = inWindow;
             state.counters["walks_after_first"] = afterFirst;
@@ -693,6 +708,17 @@ namespace
             std::fprintf (stderr, "\n  %.0f s at rest: %zu stalls over 20 ms, longest wait %.1f ms\n", windowSeconds, stalls.size(), longest);
             for (size_t i = 0; i < stalls.size() && i < 40; ++i)
                 std::fprintf (stderr, "    at %7.2f s: %6.1f ms\n", stalls[i].atSeconds, stalls[i].ms);
+            // Where the CPU went: every thread that took a thousandth of a core or more.
+            for (const auto& to : threadsTo)
+            {
+                for (const auto& from : threadsFrom)
+                {
+                    const auto share = 100.0e-9 * (double) (to.cpuNs - from.cpuNs) / windowSeconds;
+                    if (from.id == to.id && share >= 0.1)
+                        std::fprintf (stderr, "    thread %-16s %7d: %6.2f %% cpu, %7.1f runs/s\n", to.name.toRawUTF8(), (int) to.id,
+                                      share, (double) (to.runs - from.runs) / windowSeconds);
+                }
+            }
             std::fprintf (stderr, "  changes seen by the watches: %zu%s\n", watch.changeCount(), watch.overflowed() ? " (queue overflowed)" : "");
             for (const auto& change : watch.changeExamples())
                 std::fprintf (stderr, "    %s\n", change.c_str());

@@ -226,7 +226,11 @@ def main():
                 empty, _ = run_case(args.program, f"PresetWalk/AtRest/{target}/empty", env, logs)
                 if not tree:
                     continue
-                ratio = f"{tree['process_cpu_pct'] / empty['process_cpu_pct']:.2f}x" if empty and empty["process_cpu_pct"] > 0 else "?"
+                # Without the bench's own threads (the pulse, the watches' reader), the same in both.
+                own = lambda r: r["process_cpu_pct"] - r.get("harness_cpu_pct", 0.0)
+                ratio = (f"{tree['process_cpu_pct'] / empty['process_cpu_pct']:.2f}x; without the bench's threads "
+                         f"{own(tree):.2f} % against {own(empty):.2f} %, {own(tree) / own(empty):.2f}x") \
+                    if empty and own(empty) > 0 else "?"
                 print(f"   {target}: first walk done at {tree['first_walk_done_s']:.1f} s "
                       f"(User listed at {tree['first_walk_listed_s']:.1f} s, {tree['walkers']:.0f} walkers, "
                       f"openings per sampled folder {tree['first_walk_opens_min']:.0f}-{tree['first_walk_opens_max']:.0f}); "
