@@ -672,14 +672,16 @@ namespace
             std::vector<std::string> listedChanges;
             const auto differences = brivane::bench::compareListings (listedBefore, listedAfter, listedChanges);
 
-            // Walks: openings of a sampled folder beyond each walker's first.
-            int firstMin = INT_MAX, firstMax = 0, inWindow = 0, afterFirst = 0;
+            // Walks: openings of a sampled folder beyond each walker's first; a walk of the whole
+            // tree opens every sampled folder, one of a part of it only some.
+            int firstMin = INT_MAX, firstMax = 0, inWindow = 0, afterFirst = 0, wholeAfterFirst = INT_MAX;
             for (size_t i = 0; i < firstOpens.size(); ++i)
             {
                 firstMin = std::min (firstMin, firstOpens[i]);
                 firstMax = std::max (firstMax, firstOpens[i]);
                 inWindow = std::max (inWindow, lastOpens[i] - firstOpens[i]);
                 afterFirst = std::max (afterFirst, lastOpens[i] - juce::jmax (1, walkers.count));
+                wholeAfterFirst = std::min (wholeAfterFirst, lastOpens[i] - juce::jmax (1, walkers.count));
             }
 
             state.counters["walkers"] = walkers.count;
@@ -695,6 +697,7 @@ namespace
             state.counters["walk_cpu_pct"] = 100.0 * walkCpu / windowSeconds;
             state.counters["walks_in_window"] = inWindow;
             state.counters["walks_after_first"] = afterFirst;
+            state.counters["whole_walks_after_first"] = firstOpens.empty() ? 0 : juce::jmax (0, wholeAfterFirst);
             state.counters["tree_changes_watched"] = (double) watch.changeCount();
             state.counters["tree_changes_listed"] = (double) differences;
             state.counters["folders_watched"] = (double) watch.watched();

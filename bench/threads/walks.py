@@ -238,7 +238,7 @@ def main():
                       + (f" (empty User: {empty['longest_stall_ms']:.0f} ms, {empty['stalls_over_20ms']:.0f})" if empty else "")
                       + f"; process CPU {tree['process_cpu_pct']:.2f} % against {empty['process_cpu_pct'] if empty else float('nan'):.2f} % "
                       f"with an empty User ({ratio}), walkers {tree['walk_cpu_pct']:.2f} %; "
-                      f"walks after the first {tree['walks_after_first']:.0f}; changes in the tree: "
+                      f"walks after the first {tree['walks_after_first']:.0f} (of the whole tree {tree.get('whole_walks_after_first', 0):.0f}); changes in the tree: "
                       f"{tree['tree_changes_watched']:.0f} seen, {tree['tree_changes_listed']:.0f} in the listings "
                       f"({tree['folders_watched']:.0f} folders watched, {tree['folders_unwatched']:.0f} refused)", flush=True)
                 for line in changes_in(tree_log):
