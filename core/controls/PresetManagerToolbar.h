@@ -75,6 +75,12 @@ namespace brivane
     // may keep changing by itself (caches, upgrades): after a walk that took a second or
     // more, a change waits until as long again has passed since that walk ended, so such
     // walks take at most half the worker's time. A walk after a save never waits.
+    //
+    // An editor may show it as a strip, or take the four controls into its own layout and
+    // style (bounds, look-and-feel, colours); the toolbar keeps handling their events. The
+    // reverb revision (read from ProductInfo) paints no strip, places only the preset menu,
+    // sets no texts on the File menu and the buttons and leaves the menus' text colour to
+    // its owner.
     class PresetManagerToolbar : public juce::Component,
                                  public juce::Button::Listener,
                                  public juce::ComboBox::Listener,
