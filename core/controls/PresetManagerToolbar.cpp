@@ -2,6 +2,8 @@
 
 #include <core/Colours.h>
 #include <algorithm>
+#include <string>
+#include <vector>
 #include <platform/Dialogs.h>
 #include <platform/Launcher.h>
 #include <platform/PlatformFolders.h>
@@ -65,21 +67,32 @@ int FileMenuTree::walk (const juce::File& folder, juce::PopupMenu& menu, int& ne
     const auto watched = stamps != nullptr && stamps->add (folder);
 
     // Read entry by entry: a folder may hold tens of thousands, and a walk asked to end
-    // stops inside it too.
-    juce::Array<juce::File> children;
+    // stops inside it too. Each entry's sort key is made as it is read, so that the sort
+    // itself, which nothing can stop, only compares bytes: the names in upper case, as
+    // compareIgnoreCase compares them (children share the folder's path), in UTF-8, whose
+    // bytes sort as its characters do.
+    struct Child
+    {
+        std::string key;
+        juce::File file;
+    };
+    std::vector<Child> listed;
     if (walkShouldEnd())
         return 0;
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
     {
         ++entriesRead;
-        children.add (entry.getFile());
+        listed.push_back ({ entry.getFile().getFileName().toUpperCase().toStdString(), entry.getFile() });
         if (walkShouldEnd())
             return 0;
     }
 
-    std::stable_sort (children.begin(), children.end(), [] (const juce::File& a, const juce::File& b) {
-        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
-    });
+    std::stable_sort (listed.begin(), listed.end(), [] (const Child& a, const Child& b) { return a.key < b.key; });
+    juce::Array<juce::File> children;
+    children.ensureStorageAllocated ((int) listed.size());
+    for (auto& child : listed)
+        children.add (std::move (child.file));
+    listed = {};
 
     for (const auto& child : children)
     {
