@@ -2,6 +2,8 @@
 
 #include <core/Colours.h>
 #include <algorithm>
+#include <string>
+#include <vector>
 #include <platform/Dialogs.h>
 #include <platform/Launcher.h>
 #include <platform/PlatformFolders.h>
@@ -23,6 +25,26 @@ namespace
     {
         return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
     }
+
+    // A file name may hold line breaks; a menu item or the box shows one line.
+    juce::String oneLine (const juce::String& name)
+    {
+        return name.replaceCharacters ("\r\n", "  ");
+    }
+
+    bool walkShouldEnd()
+    {
+        return juce::Thread::currentThreadShouldExit();
+    }
+
+    std::atomic<PresetManagerToolbar::Clock> pacingClock { nullptr };
+
+    double pacingNow()
+    {
+        if (auto* clock = pacingClock.load())
+            return clock();
+        return juce::Time::getMillisecondCounterHiRes();
+    }
 }
 
 //==============================================================================
@@ -42,33 +64,72 @@ int FileMenuTree::walk (const juce::File& folder, juce::PopupMenu& menu, int& ne
 {
     const auto start = nextId;
 
-    if (stamps != nullptr)
-        stamps->add (folder);
-    auto children = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
-    std::stable_sort (children.begin(), children.end(), [] (const juce::File& a, const juce::File& b) {
-        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
-    });
+    const auto watched = stamps != nullptr && stamps->add (folder);
+
+    // Read entry by entry: a folder may hold tens of thousands, and a walk asked to end
+    // stops inside it too. Each entry's sort key is made as it is read, so that the sort
+    // itself, which nothing can stop, only compares bytes: the names in upper case, as
+    // compareIgnoreCase compares them (children share the folder's path), in UTF-8, whose
+    // bytes sort as its characters do.
+    struct Child
+    {
+        std::string key;
+        juce::File file;
+    };
+    std::vector<Child> listed;
+    if (walkShouldEnd())
+        return 0;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    {
+        ++entriesRead;
+        listed.push_back ({ entry.getFile().getFileName().toUpperCase().toStdString(), entry.getFile() });
+        if (walkShouldEnd())
+            return 0;
+    }
+
+    std::stable_sort (listed.begin(), listed.end(), [] (const Child& a, const Child& b) { return a.key < b.key; });
+    juce::Array<juce::File> children;
+    children.ensureStorageAllocated ((int) listed.size());
+    for (auto& child : listed)
+        children.add (std::move (child.file));
+    listed = {};
 
     for (const auto& child : children)
     {
+        if (walkShouldEnd())
+            break;
+
         // A link may come to name something else without a change in this folder.
-        if (stamps != nullptr && child.isSymbolicLink())
+        const auto isLink = child.isSymbolicLink();
+        if (stamps != nullptr && isLink)
             stamps->addLink (child);
 
         if (child.isDirectory())
         {
-            if (! walkGuard.enter (child))
+            if (walkGuard.enter (child))
+            {
+                juce::PopupMenu subMenu;
+                const auto added = walk (child, subMenu, nextId, false);
+                walkGuard.leave();
+                if (added > 0)
+                    menu.addSubMenu (child.getFileName(), subMenu, true);
+            }
+            if (onFirstPart != nullptr && child == firstPart)
+                onFirstPart (menu);
+        }
+        else if (! skipFilesHere && child.hasFileExtension (product.shortCode))
+        {
+            // Its contents decide whether it shows: a write to it must count as a change.
+            if (stamps != nullptr && ! watched && ! isLink)
+                stamps->addFile (child);
+
+            // What the preset manager would load: a pipe, a device, a dangling link or a
+            // file of something else is no preset.
+            ++filesRead;
+            if (readPresetOfProduct (child, product) == nullptr)
                 continue;
 
-            juce::PopupMenu subMenu;
-            const auto added = walk (child, subMenu, nextId, false);
-            walkGuard.leave();
-            if (added > 0)
-                menu.addSubMenu (child.getFileName(), subMenu, true);
-        }
-        else if (! skipFilesHere && child.hasFileExtension (extension))
-        {
-            menu.addItem (nextId, child.getFileNameWithoutExtension(), true, false);
+            menu.addItem (nextId, oneLine (child.getFileNameWithoutExtension()), true, false);
             presetFiles[nextId] = child.getFullPathName();
             ++nextId;
         }
@@ -142,7 +203,9 @@ void PresetManagerToolbar::buildPresetMenu()
     fileMenu.clear (juce::dontSendNotification);
     presetMenu.clear (juce::dontSendNotification);
 
-    const auto name = presetManager.getPresetName();
+    // One reading: a host thread may change the current preset meanwhile.
+    shownPresetPath = presetManager.getPresetPath();
+    const auto name = oneLine (fileOf (shownPresetPath).getFileNameWithoutExtension());
 
     fileMenu.addItem ("Load...", loadId);
     fileMenu.addSeparator();
@@ -165,6 +228,7 @@ void PresetManagerToolbar::buildPresetMenu()
     // Clearing emptied the File menu's text.
     if (! isReverbRevision())
         fileMenu.setText ("File", juce::dontSendNotification);
+    ++record.menuBuilds;
 }
 
 void PresetManagerToolbar::paint (juce::Graphics& g)
@@ -241,7 +305,7 @@ void PresetManagerToolbar::comboBoxChanged (juce::ComboBox* box)
 void PresetManagerToolbar::showCurrentPresetName()
 {
     presetMenu.setSelectedId (firstItemId (*presetMenu.getRootMenu()), juce::dontSendNotification);
-    presetMenu.setText (presetManager.getPresetName(), juce::dontSendNotification);
+    presetMenu.setText (oneLine (presetManager.getPresetName()), juce::dontSendNotification);
 }
 
 bool PresetManagerToolbar::ArrowKeys::keyPressed (const juce::KeyPress& key, juce::Component* origin)
@@ -300,17 +364,24 @@ void PresetManagerToolbar::rebuildUnlessAListIsOpen()
     if (aListIsOpen())
         return;
 
+    // Filling the menus of a large tree takes the message thread a while: only for a new
+    // listing or another current preset.
     if (arrived.has_value())
     {
         auto listing = std::move (*arrived);
         arrived.reset();
-        takeListing (std::move (listing.menu), std::move (listing.files));
+        takeListing (std::move (listing.menu), std::move (listing.files), listing.whole);
     }
-    else
+    else if (presetManager.getPresetPath() != shownPresetPath)
     {
         buildPresetMenu();
     }
     lookForChanges (false);
+}
+
+void PresetManagerToolbar::setClock (Clock clock) noexcept
+{
+    pacingClock.store (clock);
 }
 
 void PresetManagerToolbar::lookForChanges (bool force)
@@ -318,28 +389,62 @@ void PresetManagerToolbar::lookForChanges (bool force)
     if (force)
         walkWanted = true;
 
-    walker.post ([this, root = presetManager.getRootPresetDirectory(), extension = productInfo.shortCode]
-                 () -> platform::WalkWorker::Delivery
+    walker.post ([this, root = presetManager.getRootPresetDirectory(), factory = presetManager.getFactoryPresetDirectory(),
+                  product = productInfo] () -> platform::WalkWorker::Delivery
     {
-        const auto walk = walkWanted.exchange (false) || root != walkState.root || walkState.stamps.changed();
-        if (! walk)
+        const auto now = pacingNow();
+        const auto forced = walkWanted.exchange (false) || root != walkState.root;
+        if (! forced)
         {
-            ++record.looks;
-            return {};
+            if (! walkState.stamps.changed())
+            {
+                ++record.looks;
+                return {};
+            }
+            record.setLastChange (juce::String::fromUTF8 (walkState.stamps.change().c_str()));
+
+            // A linked tree may change all the time: after a long walk the worker rests as
+            // long again. The stamps keep the change for the first look after that.
+            if (walkState.lastWalkTook >= shortestPausedWalkMs && now < walkState.lastWalkEnded + walkState.lastWalkTook)
+            {
+                ++record.heldBack;
+                ++record.looks;
+                return {};
+            }
         }
 
         if (juce::MessageManager::existsAndIsCurrentThread())
             record.walkedOnMessageThread = true;
 
+        const auto firstListing = ! walkState.listed || root != walkState.root;
         walkState.root = root;
+        walkState.listed = false;
         walkState.stamps.clear();
         FileMenuTree tree;
-        tree.extension = extension;
+        tree.product = product;
         tree.stamps = &walkState.stamps;
+        // The User tree may take long: the first listing shows the Factory presets meanwhile.
+        // Later walks keep the whole listing they replace until they end.
+        if (firstListing)
+        {
+            tree.firstPart = factory;
+            tree.onFirstPart = [this, &tree] (const juce::PopupMenu& part)
+            {
+                walker.handOver ([this, menu = std::make_shared<juce::PopupMenu> (part), files = tree.presetFiles] () mutable
+                {
+                    deliverListing (std::move (menu), std::move (files), false);
+                });
+            };
+        }
+
         auto menu = std::make_shared<juce::PopupMenu>();
         auto folder = root;
         int nextId = firstPresetId;
+        const auto started = pacingNow();
         tree.findFiles (folder, *menu, nextId, true);
+        walkState.lastWalkEnded = pacingNow();
+        walkState.lastWalkTook = walkState.lastWalkEnded - started;
+        walkState.listed = true;
 
         record.watched = (int) walkState.stamps.watched();
         record.statted = (int) walkState.stamps.statted();
@@ -347,21 +452,26 @@ void PresetManagerToolbar::lookForChanges (bool force)
         ++record.looks;
         return [this, menu, files = std::move (tree.presetFiles)] () mutable
         {
-            if (aListIsOpen())
-                arrived = Listing { std::move (menu), std::move (files) };
-            else
-                takeListing (std::move (menu), std::move (files));
+            deliverListing (std::move (menu), std::move (files), true);
         };
     });
 }
 
-void PresetManagerToolbar::takeListing (std::shared_ptr<juce::PopupMenu> menu, std::map<int, juce::String> files)
+void PresetManagerToolbar::deliverListing (std::shared_ptr<juce::PopupMenu> menu, std::map<int, juce::String> files, bool whole)
+{
+    if (aListIsOpen())
+        arrived = Listing { std::move (menu), std::move (files), whole };
+    else
+        takeListing (std::move (menu), std::move (files), whole);
+}
+
+void PresetManagerToolbar::takeListing (std::shared_ptr<juce::PopupMenu> menu, std::map<int, juce::String> files, bool whole)
 {
     // The old listing goes with `menu`, freed on the worker.
     std::swap (listedPresets, *menu);
     fileMenuTree.presetFiles = std::move (files);
     buildPresetMenu();
-    ++record.handedOver;
+    ++(whole ? record.handedOver : record.partsHandedOver);
 }
 
 juce::Component* PresetManagerToolbar::dialogOwner()

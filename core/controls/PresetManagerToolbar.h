@@ -9,6 +9,7 @@
 #include <platform/WalkWorker.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,21 +21,36 @@ namespace brivane
     class FileMenuTree
     {
     public:
-        // Adds the preset files below `folder` to `menu`, numbered from nextId (which it
-        // advances), one sub-menu per folder that holds presets somewhere below it (named
-        // with the folder's full name). Children are sorted by path without regard to case,
-        // folders and files interleaved. Returns how many preset items it added. With
-        // skipFilesHere the presets lying directly in `folder` are left out.
+        // Adds the presets below `folder` to `menu`, numbered from nextId (which it advances),
+        // one sub-menu per folder that holds presets somewhere below it (named with the
+        // folder's full name). Children are sorted by path without regard to case, folders
+        // and files interleaved. Returns how many preset items it added. With skipFilesHere
+        // the presets lying directly in `folder` are left out.
+        //
+        // A preset is a file with the product's extension that the preset manager could load
+        // (readPresetOfProduct): a named pipe, a device, a dangling link or a file that does
+        // not read as this product's preset is left out. Its item shows the name on one line.
         //
         // A folder link is listed like a folder, so it never hides the folder it names; a
         // link back into a folder on the walk's own path ends the walk there, at most
-        // FolderPathGuard::maxDepth levels deep (see FolderWalk.h).
+        // FolderPathGuard::maxDepth levels deep (see FolderWalk.h). A walk on a thread asked
+        // to exit ends at its next folder entry or file, also inside a folder of many
+        // thousand entries.
         int findFiles (juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere);
 
-        juce::String extension;                   // without the dot
+        ProductInfo product;                      // whose presets are listed
         std::map<int, juce::String> presetFiles;  // item id to full path
-        // When set, told of every folder the walk lists, every link it meets and its root.
+        // When set, told of every folder the walk lists, every link it meets, its root, and
+        // the presets it read in folders that are not watched.
         platform::FolderStamps* stamps = nullptr;
+        // When set, called on the walk's thread once the folder `firstPart` (a child of the
+        // root) is listed, with the root's menu so far; presetFiles then holds its items.
+        juce::File firstPart;
+        std::function<void (const juce::PopupMenu&)> onFirstPart;
+
+        // What the walk went through: folder entries read, and files read to see whether
+        // they are presets.
+        std::atomic<int> entriesRead { 0 }, filesRead { 0 };
 
     private:
         int walk (const juce::File& folder, juce::PopupMenu& menu, int& nextId, bool skipFilesHere);
@@ -44,14 +60,21 @@ namespace brivane
 
     // The core library's preset bar: a File menu (load, save, save as), a preset menu with
     // the preset folder tree and four preset commands, and previous and next buttons. It
-    // drives the core's preset manager and rebuilds its menus every 5 seconds and after
-    // every preset change, except while one of its menus is open.
+    // drives the core's preset manager and refills its menus when a listing of the tree
+    // arrives or the current preset changes, never while one of its menus is open (the
+    // 5-second look catches up then), and at no other time: a menu of a hundred thousand
+    // presets takes the message thread a tenth of a second to fill.
     //
     // A user may link a whole drive into the preset folders, which takes seconds to walk:
     // the tree is walked on a worker, and each new listing is handed to the message thread,
-    // which shows the last one it has meanwhile. The 5-second look asks the worker whether
-    // anything the last walk listed changed (FolderStamps: mostly a read of the kernel's
-    // queue of changes to the folders it watches) and walks again only then.
+    // which shows the last one it has meanwhile. The first walk of the tree hands the
+    // Factory presets (shipped, few) over as soon as it has listed them, then the whole tree.
+    // The 5-second look asks the worker whether anything the last walk listed changed
+    // (FolderStamps: mostly a read of the kernel's queue of changes to the folders and the
+    // presets it read) and walks again only then, and records what changed. A linked tree
+    // may keep changing by itself (caches, upgrades): after a walk that took a second or
+    // more, a change waits until as long again has passed since that walk ended, so such
+    // walks take at most half the worker's time. A walk after a save never waits.
     //
     // An editor may show it as a strip, or take the four controls into its own layout and
     // style (bounds, look-and-feel, colours); the toolbar keeps handling their events. The
@@ -86,6 +109,13 @@ namespace brivane
                              firstPresetId = 10000 };
 
         static constexpr int refreshIntervalMs = 5000;
+        // A walk that took less is never followed by a pause.
+        static constexpr double shortestPausedWalkMs = 1000.0;
+
+        // The clock that paces the walks, in milliseconds; none set: juce::Time's
+        // high-resolution counter. For tests.
+        using Clock = double (*)();
+        static void setClock (Clock) noexcept;
 
         Brivane_ComboBox fileMenu;
         Brivane_ComboBox presetMenu;
@@ -95,16 +125,37 @@ namespace brivane
         IPresetManager& presetManager;
         FileMenuTree fileMenuTree;
 
-        // What the walks did so far, as the worker records it.
+        // What the walks did so far, as the worker records it, and how often the menus were
+        // filled.
         struct WalkRecord
         {
             std::atomic<int> looks { 0 };          // looks finished, walk or not
             std::atomic<int> walks { 0 };          // whole walks finished
-            std::atomic<int> handedOver { 0 };     // listings the menus took
+            std::atomic<int> heldBack { 0 };       // looks that saw a change and left it for after the pause
+            std::atomic<int> handedOver { 0 };     // whole listings the menus took
+            std::atomic<int> partsHandedOver { 0 }; // first parts (the Factory presets) the menus took
+            std::atomic<int> menuBuilds { 0 };     // times the menus were filled
             // How the last walk's stamps are looked at (FolderStamps): paths watched, and
             // paths each look stats.
             std::atomic<int> watched { 0 }, statted { 0 };
             std::atomic<bool> walkedOnMessageThread { false };
+
+            // What the last look that saw a change saw (FolderStamps::change()): the path, or
+            // the folder and entry, that changed. Empty until a look sees one.
+            juce::String lastChange() const
+            {
+                const juce::ScopedLock sl (changeLock);
+                return change;
+            }
+            void setLastChange (const juce::String& seen)
+            {
+                const juce::ScopedLock sl (changeLock);
+                change = seen;
+            }
+
+        private:
+            juce::CriticalSection changeLock;
+            juce::String change;
         };
         const WalkRecord& walkRecord() const noexcept { return record; }
         // Whether a look waits, runs, or has a listing on its way to the message thread.
@@ -131,7 +182,9 @@ namespace brivane
         bool aListIsOpen();
         // Asks the worker to walk the tree again when it changed (always, when forced).
         void lookForChanges (bool force);
-        void takeListing (std::shared_ptr<juce::PopupMenu> menu, std::map<int, juce::String> files);
+        // Shows a listing (whole, or the first part of one) now, or once no list is open.
+        void deliverListing (std::shared_ptr<juce::PopupMenu> menu, std::map<int, juce::String> files, bool whole);
+        void takeListing (std::shared_ptr<juce::PopupMenu> menu, std::map<int, juce::String> files, bool whole);
         juce::Component* dialogOwner();
 
         // A file chooser at the current preset for preset files; onChosen hears of a
@@ -153,14 +206,20 @@ namespace brivane
         {
             std::shared_ptr<juce::PopupMenu> menu;
             std::map<int, juce::String> files;
+            bool whole = true;
         };
         std::optional<Listing> arrived;
+        // The current preset the menus were filled for.
+        juce::String shownPresetPath;
 
         // The worker's own: touched only by its jobs.
         struct WalkState
         {
             juce::File root;
-            platform::FolderStamps stamps;
+            bool listed = false;  // a walk of root ended
+            // The presets' contents count: a file that no longer reads drops out.
+            platform::FolderStamps stamps { true };
+            double lastWalkEnded = 0, lastWalkTook = 0;  // ms, by the pacing clock
         };
         WalkState walkState;
         std::atomic<bool> walkWanted { true };

@@ -2,8 +2,11 @@
 
 #include <support/RecordingLauncher.h>
 #include <support/ScriptedDialogs.h>
+#include <support/SpecialFiles.h>
 #include <support/TestFolders.h>
 #include <support/WalkProbe.h>
+
+#include <platform/SafeFile.h>
 
 #include <gtest/gtest.h>
 
@@ -77,10 +80,22 @@ namespace
 
         juce::String defaultPreset() { return core.core.getPreferenceManager().getPreference ("DefaultPreset", "none"); }
 
+        // The toolbars' pacing clock, at `now` ms while it exists.
+        struct ScopedClock
+        {
+            ScopedClock() { now = 0; PresetManagerToolbar::setClock (&read); }
+            ~ScopedClock() { PresetManagerToolbar::setClock (nullptr); }
+            static double read() { return now.load(); }
+            static inline std::atomic<double> now { 0 };
+        };
+
         ScopedXdgFolders folders; // a preset tree of the test's own
         ScriptedDialogs dialogs;
         RecordingLauncher launcher;
         TestCore core { revision() };
+        // Stands still unless a test moves it: a walk that a busy machine kept waiting for a
+        // second would otherwise pace the next.
+        ScopedClock clock;
         std::unique_ptr<PresetManagerToolbar> toolbar;
     };
 
@@ -709,6 +724,239 @@ namespace
         EXPECT_EQ (core.presets().getPresetName(), "b");
         tick();
         EXPECT_EQ (presetItems(), juce::StringArray ({ "User/a", "User/b" }));
+    }
+
+    // A folder may hold tens of thousands of entries. A walk asked to end (its worker going,
+    // as when the editor closes) reads no further entry of the folder it was about to list,
+    // and no further file of the folder it was going through.
+    TEST_P (ToolbarTest, AWalkAskedToEndReadsNoFurtherEntryOrFile)
+    {
+        // Big: presets a000..., the folder m, presets n000...
+        const auto big = root().getChildFile ("User/Big");
+        const auto model = preset ("User/Big/m/x.brv");
+        for (const auto* name : { "a", "n" })
+            for (int i = 0; i < 300; ++i)
+                ASSERT_TRUE (model.copyFileTo (big.getChildFile (name + juce::String (i).paddedLeft ('0', 3) + ".brv")));
+
+        const struct { const char* heldAt; int filesReadThen; } cases[] {
+            { "Big", 0 },  // before Big is listed
+            { "m", 300 },  // between Big's files
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.heldAt);
+            WalkProbe probe;
+            WalkProbe::holdOnlyAt (c.heldAt);
+            WalkProbe::hold = true;
+            auto tree = std::make_shared<FileMenuTree>();
+            tree->product = core.core.getProductInfo();
+            auto worker = std::make_unique<platform::WalkWorker> ("Preset walk");
+            worker->post ([tree, folder = root()] () mutable -> platform::WalkWorker::Delivery
+            {
+                juce::PopupMenu menu;
+                int nextId = PresetManagerToolbar::firstPresetId;
+                tree->findFiles (folder, menu, nextId, true);
+                return {};
+            });
+            ASSERT_TRUE (dispatchUntil ([] { return WalkProbe::holding > 0; }));
+            const int entries = tree->entriesRead, files = tree->filesRead;
+            EXPECT_EQ (files, c.filesReadThen);
+
+            worker.reset();
+            EXPECT_EQ (tree->entriesRead, entries);
+            EXPECT_EQ (tree->filesRead, files);
+        }
+    }
+
+    // A menu of a hundred thousand presets takes the message thread a while to fill: the
+    // 5-second look fills it again only for a new listing or another current preset, and
+    // catches up on a preset change made while a list was open.
+    TEST_P (ToolbarTest, TheMenusAreFilledAgainOnlyForANewListingOrAnotherPreset)
+    {
+        const auto a = preset ("User/a.brv");
+        const auto b = preset ("User/b.brv");
+        makeToolbar();
+        const auto& record = toolbar->walkRecord();
+        const int builds = record.menuBuilds;
+
+        for (int i = 0; i < 3; ++i)
+            tick();
+        EXPECT_EQ (record.menuBuilds, builds);
+
+        core.presets().loadPreset (b);
+        dispatchPendingMessages();
+        EXPECT_EQ (record.menuBuilds, builds + 1);
+        EXPECT_EQ (toolbar->presetMenu.getText(), "b");
+        tick();
+        EXPECT_EQ (record.menuBuilds, builds + 1);
+
+        openList (toolbar->presetMenu);
+        core.presets().loadPreset (a);
+        dispatchPendingMessages();
+        toolbar->timerCallback();
+        EXPECT_EQ (record.menuBuilds, builds + 1);
+        dialogs.dismiss();
+        dispatchPendingMessages();
+        tick();
+        EXPECT_EQ (record.menuBuilds, builds + 2);
+        EXPECT_EQ (toolbar->presetMenu.getText(), "a");
+
+        preset ("User/c.brv");
+        tick();
+        EXPECT_EQ (record.menuBuilds, builds + 3);
+        EXPECT_EQ (presetItems(), juce::StringArray ({ "User/a", "User/b", "User/c" }));
+        tick();
+        EXPECT_EQ (record.menuBuilds, builds + 3);
+    }
+
+    // A linked tree may keep changing by itself. After a walk that took a second or more, a
+    // change the look sees (and names in the record) waits until as long again has passed
+    // since that walk ended, or until a save asks for a walk; after a shorter walk it never
+    // waits.
+    TEST_P (ToolbarTest, AfterALongWalkAChangeWaitsAsLongAgainUnlessASaveAsksForAWalk)
+    {
+        const struct
+        {
+            const char* ending;
+            double took;  // ms, the first walk
+            std::function<void()> end;
+        } cases[] {
+            { "the pause ends", 2000, [this] { ScopedClock::now = 4000; tick(); } },
+            { "a save", 2000, [this] {
+                  choose (toolbar->fileMenu, "Save As...");
+                  dialogs.choose ({ root().getChildFile ("User/Fresh") });
+                  ASSERT_TRUE (dispatchUntil ([this] { return ! toolbar->walkPending(); })); } },
+            { "a short walk", 999, [] {} },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.ending);
+            root().deleteRecursively();
+            const auto model = preset ("User/u.brv");
+            const auto deep = root().getChildFile ("User/Deep");
+            deep.createDirectory();
+            ScopedClock::now = 0;
+            {
+                WalkProbe probe;
+                WalkProbe::hold = true;
+                toolbar = std::make_unique<PresetManagerToolbar> (core.pluginCore());
+                ASSERT_TRUE (dispatchUntil ([] { return WalkProbe::holding > 0; }));
+                ScopedClock::now = c.took;
+                WalkProbe::hold = false;
+                ASSERT_TRUE (dispatchUntil ([this] { return toolbar->walkRecord().handedOver == 1; }));
+            }
+            const auto& record = toolbar->walkRecord();
+
+            ScopedClock::now = c.took + 1;
+            const auto added = deep.getChildFile ("x.brv");
+            ASSERT_TRUE (model.copyFileTo (added));
+            tick();
+            EXPECT_EQ (record.lastChange(), added.getFullPathName());
+            const auto waits = c.took >= 1000;
+            if (waits)
+            {
+                EXPECT_EQ (record.walks, 1);
+                EXPECT_GT (record.heldBack, 0);
+                EXPECT_EQ (presetItems(), juce::StringArray ("User/u"));
+                ScopedClock::now = 2 * c.took - 1;
+                tick();
+                EXPECT_EQ (record.walks, 1);
+                c.end();
+            }
+            EXPECT_EQ (record.walks, 2);
+            EXPECT_TRUE (presetItems().contains ("User/Deep/x"));
+            toolbar.reset();
+        }
+    }
+
+    // The User tree may take long to walk (a linked drive): the first listing shows the
+    // Factory presets as soon as they are listed, to choose and step through, and the whole
+    // tree once its walk ends. A later walk leaves the whole listing in place until it ends.
+    TEST_P (ToolbarTest, TheFactoryPresetsShowWhileTheUserTreeIsStillWalked)
+    {
+        preset ("Factory/a.brv");
+        preset ("Factory/b.brv");
+        preset ("User/u.brv");
+        WalkProbe probe;
+        WalkProbe::holdOnlyAt ("User");
+        WalkProbe::hold = true;
+        toolbar = std::make_unique<PresetManagerToolbar> (core.pluginCore());
+        toolbar->setBounds (0, 0, 1204, 80);
+        const auto& record = toolbar->walkRecord();
+
+        ASSERT_TRUE (dispatchUntil ([&record] { return record.partsHandedOver == 1 && WalkProbe::holding > 0; }));
+        EXPECT_EQ (record.handedOver, 0);
+        EXPECT_EQ (presetItems(), juce::StringArray ({ "Factory/a", "Factory/b" }));
+        choose (toolbar->presetMenu, "Factory/b");
+        EXPECT_EQ (core.presets().getPresetName(), "b");
+        toolbar->nextButton.triggerClick();
+        dispatchPendingMessages();
+        EXPECT_EQ (core.presets().getPresetName(), "a");
+        EXPECT_EQ (toolbar->presetMenu.getText(), "a");
+
+        WalkProbe::hold = false;
+        ASSERT_TRUE (dispatchUntil ([&record] { return record.handedOver == 1; }));
+        EXPECT_EQ (presetItems(), juce::StringArray ({ "Factory/a", "Factory/b", "User/u" }));
+
+        WalkProbe::hold = true;
+        preset ("User/v.brv");
+        toolbar->timerCallback();
+        ASSERT_TRUE (dispatchUntil ([] { return WalkProbe::holding > 0; }));
+        dispatchPendingMessages();
+        EXPECT_EQ (presetItems(), juce::StringArray ({ "Factory/a", "Factory/b", "User/u" }));
+        WalkProbe::hold = false;
+        ASSERT_TRUE (dispatchUntil ([&record] { return record.handedOver == 2; }));
+        EXPECT_EQ (presetItems(), juce::StringArray ({ "Factory/a", "Factory/b", "User/u", "User/v" }));
+        EXPECT_EQ (record.partsHandedOver, 1);
+    }
+
+    // Only what the preset manager could load is listed: no named pipe, device, dangling
+    // link, oversized document or file that does not read as a preset. A name with a line
+    // break shows on one line. A listed preset rewritten so that it no longer reads drops
+    // out at the next look, its folder watched or not.
+    TEST_P (ToolbarTest, OnlyFilesThatLoadAsPresetsAreListed)
+    {
+        const struct { SpecialFile kind; const char* name; } specials[] {
+            { SpecialFile::namedPipe, "pipe" },
+            { SpecialFile::linkToZeroDevice, "zero" },
+            { SpecialFile::oversized, "oversized" },
+        };
+        for (const std::optional<size_t> budget : { std::optional<size_t>(), std::optional<size_t> (0) })
+        {
+            SCOPED_TRACE (budget ? "no watches" : "watched");
+            platform::FolderStamps::setWatchBudget (budget);
+            root().deleteRecursively();
+            const auto good = preset ("User/good.brv");
+            const auto document = good.loadFileAsString();
+            for (const auto& special : specials)
+                ASSERT_TRUE (makeSpecialFile (special.kind, root().getChildFile ("User/" + juce::String (special.name) + ".brv"),
+                                              document, platform::sizeLimit (platform::OutsideFile::preset) + 1))
+                    << describe (special.kind);
+            ASSERT_EQ (::symlink ("missing.brv", root().getChildFile ("User/dangling.brv").getFullPathName().toRawUTF8()), 0);
+            ASSERT_TRUE (root().getChildFile ("User/bad body.brv").replaceWithText ("<" + document.substring (0, 40)));
+            const auto twoLines = preset ("User/line one\nline two.brv");
+            makeToolbar();
+
+            EXPECT_EQ (presetItems(), juce::StringArray ({ "User/good", "User/line one line two" }));
+            core.presets().loadPreset (twoLines);
+            dispatchPendingMessages();
+            EXPECT_EQ (toolbar->presetMenu.getText(), "line one line two");
+            EXPECT_EQ (toolbar->presetMenu.getSelectedId(),
+                       ScriptedDialogs::menuItemId (*toolbar->presetMenu.getRootMenu(), "User/line one line two"));
+
+            {
+                juce::FileOutputStream out (good);
+                ASSERT_TRUE (out.openedOk());
+                out.setPosition (0);
+                out.truncate();
+                out << document.substring (0, 40);
+            }
+            tick();
+            EXPECT_EQ (presetItems(), juce::StringArray ("User/line one line two"));
+            toolbar.reset();
+        }
+        platform::FolderStamps::setWatchBudget ({});
     }
 
     INSTANTIATE_TEST_SUITE_P (BothRevisions, ToolbarTest, ::testing::Values (CoreRevision::vintage, CoreRevision::reverb),

@@ -4,6 +4,7 @@
 #include <platform/FolderWalk.h>
 
 #include <atomic>
+#include <mutex>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -15,8 +16,9 @@ namespace brivane::test
     // thread is asked to exit (at most 20 s). A walk on the message thread is recorded and
     // never held. One at a time.
     //
-    // With `holdAt` set as well (before any walk starts), only a walk entering a folder of
-    // that name is held there; `holding` counts the walks held at the moment.
+    // With `holdAt` set as well (before any walk starts), or holdOnlyAt(), only a walk
+    // entering a folder of that name is held there; `holding` counts the walks held at the
+    // moment.
     struct WalkProbe
     {
         WalkProbe()
@@ -26,6 +28,7 @@ namespace brivane::test
             holding = 0;
             entered = 0;
             onMessageThread = false;
+            holdOnlyAt ({});
             platform::setFolderEntryProbe (&probe);
         }
 
@@ -34,10 +37,18 @@ namespace brivane::test
             hold = false;
             platform::setFolderEntryProbe (nullptr);
             holdAt = nullptr;
+            holdOnlyAt ({});
         }
 
         WalkProbe (const WalkProbe&) = delete;
         WalkProbe& operator= (const WalkProbe&) = delete;
+
+        // Empty: every folder.
+        static void holdOnlyAt (const juce::String& folderName)
+        {
+            const std::lock_guard<std::mutex> guard (nameLock());
+            heldName() = folderName;
+        }
 
         static void probe (const juce::File& folder)
         {
@@ -47,8 +58,15 @@ namespace brivane::test
                 onMessageThread = true;
                 return;
             }
+            if (! hold.load())
+                return;
             if (const auto* name = holdAt.load(); name != nullptr && folder.getFileName() != name)
                 return;
+            {
+                const std::lock_guard<std::mutex> guard (nameLock());
+                if (heldName().isNotEmpty() && folder.getFileName() != heldName())
+                    return;
+            }
             ++holding;
             for (int i = 0; i < 4000 && hold.load() && ! juce::Thread::currentThreadShouldExit(); ++i)
                 juce::Thread::sleep (5);
@@ -60,6 +78,18 @@ namespace brivane::test
         static inline std::atomic<bool> onMessageThread { false };
         static inline std::atomic<const char*> holdAt { nullptr };
         static inline std::atomic<int> holding { 0 };
+
+    private:
+        static std::mutex& nameLock()
+        {
+            static std::mutex lock;
+            return lock;
+        }
+        static juce::String& heldName()
+        {
+            static juce::String name;
+            return name;
+        }
     };
 
     // Counts what anything reads below a folder from its making on, through inotify: folders
