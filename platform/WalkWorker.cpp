@@ -6,7 +6,10 @@ WalkWorker::WalkWorker (const juce::String& threadName)
     : juce::Thread (threadName)
 {
     addListener (&wake);
-    startThread (juce::Thread::Priority::background);
+    // Not in the idle class, nor niced: the owner going waits for the walk to reach its next
+    // check and free what it listed, and a thread kept behind every other on a busy machine
+    // would keep the host's message thread waiting that long.
+    startThread (juce::Thread::Priority::normal);
 }
 
 WalkWorker::~WalkWorker()

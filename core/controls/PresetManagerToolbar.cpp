@@ -111,8 +111,12 @@ int FileMenuTree::walk (const juce::File& folder, juce::PopupMenu& menu, int& ne
                 juce::PopupMenu subMenu;
                 const auto added = walk (child, subMenu, nextId, false);
                 walkGuard.leave();
+                // A walk asked to end lists nothing more: what it has goes unused, and a copy
+                // of it would keep the owner waiting.
+                if (walkShouldEnd())
+                    break;
                 if (added > 0)
-                    menu.addSubMenu (child.getFileName(), subMenu, true);
+                    menu.addSubMenu (child.getFileName(), std::move (subMenu), true);
             }
             if (onFirstPart != nullptr && child == firstPart)
                 onFirstPart (menu);
