@@ -1248,8 +1248,17 @@ struct BrivaneFailedSearches
 
 static thread_local BrivaneFailedSearches brivaneFailedSearches;
 
-// Brivane: the bytes read by searches that found no end, for the tests.
-thread_local int64 brivaneXmlFailedSearchBytes = 0;
+// Brivane: the bytes read by searches that found no end, for the tests (through a function:
+// a thread-local variable read from another unit reads as null to the sanitizers).
+static thread_local int64 brivaneXmlFailedSearchBytes = 0;
+
+int64 brivaneXmlFailedSearchBytesSince (bool reset)
+{
+    const auto bytes = brivaneXmlFailedSearchBytes;
+    if (reset)
+        brivaneXmlFailedSearchBytes = 0;
+    return bytes;
+}
 
 template <typename Terminator>
 static int brivaneIndexOf (String::CharPointerType input, Terminator terminator, BrivaneTerminator kind)

@@ -13,8 +13,9 @@
 
 namespace juce
 {
-    // The bytes read by the parser's searches that found no end (counted by the corrected copy).
-    extern thread_local int64 brivaneXmlFailedSearchBytes;
+    // The bytes the parser's searches that found no end read on this thread (counted by the
+    // corrected copy) since the last reset.
+    int64 brivaneXmlFailedSearchBytesSince (bool reset);
 }
 
 using namespace brivane;
@@ -212,11 +213,11 @@ TEST (SafeXml, ConstructsLeftOpenInDeepDocumentsReadAsBeforeAndAreSearchedOnce)
 
     for (size_t i = 0; i < documents.size(); ++i)
     {
-        juce::brivaneXmlFailedSearchBytes = 0;
+        juce::brivaneXmlFailedSearchBytesSince (true);
         const auto ours = ourReading (documents[i]);
         EXPECT_EQ (ours, debian[i]) << shapes[i].what;
         EXPECT_EQ (ours != "refused", shapes[i].accepted) << shapes[i].what;
-        EXPECT_LE (juce::brivaneXmlFailedSearchBytes, (juce::int64) documents[i].size()) << shapes[i].what;
+        EXPECT_LE (juce::brivaneXmlFailedSearchBytesSince (false), (juce::int64) documents[i].size()) << shapes[i].what;
     }
 }
 
