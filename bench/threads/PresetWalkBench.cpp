@@ -2,6 +2,8 @@
 
 #include <support/ThreadStats.h>
 
+#include "BenchHost.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,22 +29,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace juce
-{
-    // JUCE's own step of its Linux message loop.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
-// The test kit's: Xlib would end the process on the first failed request (Xvfb runs no
-// window manager); the pointer is parked away from the window.
-namespace brivane::test::xpointer
-{
-    void ignoreErrors();
-    void* open();
-    void close (void* connection);
-    void moveToFarCorner (void* connection);
-}
-
 // The preset-folder walks of the editors with a large user tree (PresetTrees.h), each built
 // VST3 binary hosted through JUCE with its editor in a window, as a small host sees them.
 // The host's message thread is measured as such a host would: a thread posts it a message
@@ -67,6 +53,8 @@ namespace brivane::test::xpointer
 // (100), _MAX_MS (2000), BRIVANE_BENCH_SEED; BRIVANE_BENCH_REST_SECONDS (300),
 // BRIVANE_BENCH_FIRST_WALK_LIMIT_SECONDS (300); BRIVANE_BENCH_PLUGIN_BUILD hosts another
 // build's binaries. Needs a display (xvfb-run).
+using brivane::bench::rebased;
+
 namespace
 {
     using brivane::bench::PresetTree;
@@ -102,17 +90,6 @@ namespace
 
     // The bench's own threads, whose CPU time is told apart from the host's and the product's.
     const char* const harnessThreadNames[] { "Host pulse", "Tree watch" };
-
-    // Another build's binaries in place of this one's: BRIVANE_BENCH_PLUGIN_BUILD names its
-    // build folder (for before-and-after figures).
-    juce::String rebased (const char* path)
-    {
-        const char* otherBuild = std::getenv ("BRIVANE_BENCH_PLUGIN_BUILD");
-        const juce::String p (path);
-        if (otherBuild == nullptr || ! p.startsWith (BRIVANE_BENCH_BUILD_DIR))
-            return p;
-        return juce::String (otherBuild) + p.substring (juce::String (BRIVANE_BENCH_BUILD_DIR).length());
-    }
 
     std::unique_ptr<juce::AudioPluginInstance> load (const Binary& binary, juce::String& error)
     {

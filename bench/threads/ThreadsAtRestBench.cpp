@@ -2,6 +2,8 @@
 
 #include <support/ThreadStats.h>
 
+#include "BenchHost.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -19,22 +21,6 @@
 
 #include <unistd.h>
 
-namespace juce
-{
-    // JUCE's own step of its Linux message loop.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
-// The test kit's: Xlib would end the process on the first failed request (Xvfb runs no
-// window manager, whose atoms JUCE asks for); the pointer is parked away from the window.
-namespace brivane::test::xpointer
-{
-    void ignoreErrors();
-    void* open();
-    void close (void* connection);
-    void moveToFarCorner (void* connection);
-}
-
 // What a plug-in costs while nothing happens, as a host sees it: each built binary loaded
 // through JUCE's hosting, fed silence at the pace of a sound card for a while with its
 // editor closed, then as long with the editor open in a window, nobody touching it. For
@@ -48,6 +34,8 @@ namespace brivane::test::xpointer
 // Counters per phase (closed_, open_): <class>_runs_per_s, <class>_cpu_pct (percent of one
 // core) and process_cpu_pct (the whole process, threads that ended included); stderr lists
 // every thread. Needs a display for the open phase (xvfb-run).
+using brivane::bench::rebased;
+
 namespace
 {
     enum class Format { vst3, vst2, lv2 };
@@ -70,17 +58,6 @@ namespace
     {
         const char* value = std::getenv (name);
         return value != nullptr && std::atof (value) > 1.0 ? std::atof (value) : fallback;
-    }
-
-    // Another build's binaries in place of this one's: BRIVANE_BENCH_PLUGIN_BUILD names its
-    // build folder (for before-and-after figures).
-    juce::String rebased (const char* path)
-    {
-        const char* otherBuild = std::getenv ("BRIVANE_BENCH_PLUGIN_BUILD");
-        const juce::String p (path);
-        if (otherBuild == nullptr || ! p.startsWith (BRIVANE_BENCH_BUILD_DIR))
-            return p;
-        return juce::String (otherBuild) + p.substring (juce::String (BRIVANE_BENCH_BUILD_DIR).length());
     }
 
     juce::AudioPluginFormatManager& formats()
