@@ -1,12 +1,12 @@
 #pragma once
 
 #include <core/ModuleInterfaces.h>
+#include <core/SettingsText.h>
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include <unordered_map>
 #include <optional>
-#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,8 +26,9 @@ namespace brivane
     inline const juce::String kDefaultPresetPreference { "DefaultPreset" };
 
     // The settings file in JUCE's XML properties form (root "PROPERTIES", one "VALUE"
-    // per key with "name" and "val"), read through the nesting guard of SafeXml rather
-    // than JUCE's own loader, which recurses once per level. Keys missing from the
+    // per key with "name" and "val"). A file exactly in the form written is read as text
+    // (SettingsText.h); any other through the nesting guard of SafeXml rather than JUCE's
+    // own loader, which recurses once per level. Both give the same keys and values. Keys missing from the
     // per-user file are read from the all-users file of the same name. Each use looks
     // whether another instance or program changed the per-user file, and reads it again
     // only then.
@@ -59,8 +60,8 @@ namespace brivane
             // Writes the values when a change is pending; a failed write is ignored.
             void saveIfNeeded();
 
-            // The value held for the key; nullptr when none is.
-            const juce::String* find (const juce::String& key) const;
+            // The value held for the key, if any.
+            std::optional<juce::String> find (const juce::String& key) const;
             // A key not held yet goes after every key held.
             void set (const juce::String& key, const juce::String& value);
 
@@ -83,10 +84,28 @@ namespace brivane
 
             static Stamp stampOf (const juce::File&);
 
-            // Keys in the order first held, and where each lies: a file of many keys merges in
-            // time proportional to its size. The index shares the keys' text with the list.
-            std::vector<std::pair<juce::String, juce::String>> values;
-            std::unordered_map<juce::String, size_t> indexOfKey;
+            // Keys in the order first held. A key or value is either bytes of the file last
+            // read in the form JUCE writes (`text`; a value's entities are decoded when it is
+            // asked for) or, with ownedBit set in its offset, a string of `strings`. A file of
+            // many keys is taken in with no string and no index made per key: the few keys a
+            // plug-in asks for are looked up from the end, where a later duplicate lies.
+            using Entry = settings_text::RawValue;
+            static constexpr juce::uint32 ownedBit = 0x80000000u;
+
+            std::string_view keyOf (const Entry&) const;
+            juce::String keyStringOf (const Entry&) const;
+            juce::String valueOf (const Entry&) const;
+            const Entry* findEntry (std::string_view key) const;
+            void own (juce::uint32& at, juce::uint32& length, juce::String);
+            // Each key once, where it was first held, with the value held last.
+            void dropShadowedDuplicates();
+            // Merges a read's keys into those held: `incoming` refers to `newText` (the text
+            // now read in the form JUCE writes, or empty) or to strings already owned.
+            void merge (std::vector<Entry> incoming, juce::MemoryBlock newText);
+
+            std::vector<Entry> entries;
+            std::vector<juce::String> strings;
+            juce::MemoryBlock text;
             // The file as it was when last read in full, once its stamp was old enough to tell
             // any later change.
             std::optional<Stamp> readStamp;

@@ -154,10 +154,11 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
 std::unique_ptr<juce::XmlElement> parse (const juce::File& file, platform::OutsideFile kind)
 {
     const auto read = platform::readOutsideFile (file, kind);
-    if (! read.has_value())
-        return {};
+    return read.has_value() ? parseFileContent (*read) : nullptr;
+}
 
-    const auto& bytes = *read;
+std::unique_ptr<juce::XmlElement> parseFileContent (const juce::MemoryBlock& bytes)
+{
     const auto* data = static_cast<const char*> (bytes.getData());
     auto size = bytes.getSize();
     if (size == 0 || size > (size_t) std::numeric_limits<int>::max())

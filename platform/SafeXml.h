@@ -36,6 +36,10 @@ namespace brivane::xml
     // when it is missing, no regular file, larger than its kind allows or unreadable.
     std::unique_ptr<juce::XmlElement> parse (const juce::File& file, platform::OutsideFile kind);
 
+    // The same for a file's bytes already read: UTF-8, with or without a byte-order mark,
+    // or UTF-16 with one.
+    std::unique_ptr<juce::XmlElement> parseFileContent (const juce::MemoryBlock& bytes);
+
     // JUCE's binary XML form ("VC2!", 32-bit little-endian length, text, zero byte),
     // read with the same guard.
     std::unique_ptr<juce::XmlElement> parseBinary (const void* data, int sizeInBytes);

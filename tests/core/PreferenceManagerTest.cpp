@@ -2,7 +2,9 @@
 
 #include <core/ImageManager.h>
 #include <core/PreferenceManager.h>
+#include <core/SettingsText.h>
 #include <platform/SafeFile.h>
+#include <platform/SafeXml.h>
 #include <support/FileOpens.h>
 #include <support/HostileInput.h>
 #include <support/SpecialFiles.h>
@@ -13,6 +15,9 @@
 #include <algorithm>
 #include <ctime>
 #include <map>
+#include <optional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -202,6 +207,145 @@ namespace
         const auto differ = std::mismatch (stored.begin(), stored.end(), expected.begin());
         EXPECT_TRUE (differ.first == stored.end()) << "entry " << (differ.first - stored.begin()) << " is "
                                                    << differ.first->first << "=" << differ.first->second;
+    }
+
+    // Files in the form JUCE writes are read without building an element tree; every other
+    // form goes through the XML parser. Documents built from pieces of both forms and of
+    // every near miss (entities JUCE's parser reads in its own way, other quoting, order and
+    // spacing, comments, text, child elements) are read in turn by one instance, each
+    // replacing the last: it must hold exactly the keys and values the XML parser's reading
+    // of each document gives, merged as before, and write them back in that order.
+    TEST_F (PreferenceManagerTest, EveryFormReadsAndMergesAsTheXmlParserReadsIt)
+    {
+        const std::vector<std::string> names { "k", "key", "a&amp;b", "&#107;", "", "\xc3\xa9", "K", "&#x6b;ey", "a<b" };
+        const std::vector<std::string> values { "v", "a b", "&amp;", "&AMP;", "&lt;&gt;&quot;&apos;", "&#65;", "&#x41;",
+                                                "&#X41;", "&#0;", "&#1a;", "&#xD800;", "&#1114111;", "&#1114112;",
+                                                "&#00000065;", "&#x0000041;", "&unknown;", "&", "&#;", "\xc3\xa9\xe2\x82\xac",
+                                                "<", ">", "'", "\n", "\t", "\r\n", "&#10;", "", "/p/My Presets/x.brv" };
+        const std::vector<std::string> entryForms { "<VALUE name=\"@N\" val=\"@V\"/>", "<VALUE  name=\"@N\"\n val=\"@V\" />",
+                                                    "<VALUE name = \"@N\" val=\"@V\"/>", "<VALUE name='@N' val='@V'/>",
+                                                    "<VALUE val=\"@V\" name=\"@N\"/>", "<VALUE name=\"@N\" val=\"@V\" extra=\"1\"/>",
+                                                    "<VALUE name=\"@N\"><child a=\"@V\"/></VALUE>", "<VALUE name=\"@N\" val=\"@V\"></VALUE>",
+                                                    "<VALUE name=\"@N\"/>", "<!-- c --><VALUE name=\"@N\" val=\"@V\"/>",
+                                                    "text<VALUE name=\"@N\" val=\"@V\"/>", "<OTHER name=\"@N\" val=\"@V\"/>",
+                                                    "<VALUE name=\"@N\" val=\"@V\"/><?pi?>", "<VALUE\tname=\"@N\"\r\nval=\"@V\"\n/>" };
+        const std::vector<std::string> heads { "", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n", "\xef\xbb\xbf<?xml version=\"1.0\"?>",
+                                               " <?xml ?> ", "<?pi?>\n", "<!-- c -->", "<?xml version=\"1.0\"" };
+        const std::vector<std::string> opens { "<PROPERTIES>", "<PROPERTIES a=\"1\">", "<properties>", "<PROPERTIES >" };
+        const std::vector<std::string> gaps { "\n  ", "", " \t\r\n", "\v", "\f" };
+        const std::vector<std::string> closes { "</PROPERTIES>\n", "</PROPERTIES>trailing", "", "</PROPERTIES><x/>", "</PROPERTIES\n>" };
+
+        // The XML parser's reading of a document: nullopt when it refuses it.
+        const auto parserReading = [] (const std::string& document) -> std::optional<std::vector<std::pair<juce::String, juce::String>>>
+        {
+            auto doc = xml::parseFileContent (juce::MemoryBlock (document.data(), document.size()));
+            if (doc == nullptr || ! doc->hasTagName ("PROPERTIES"))
+                return std::nullopt;
+            std::vector<std::pair<juce::String, juce::String>> read;
+            for (auto* e : doc->getChildWithTagNameIterator ("VALUE"))
+                if (const auto name = e->getStringAttribute ("name"); name.isNotEmpty())
+                    read.emplace_back (name, e->getFirstChildElement() != nullptr
+                                                 ? e->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                                 : e->getStringAttribute ("val"));
+            return read;
+        };
+
+        juce::Random random (20261217);
+        const auto pick = [&random] (const std::vector<std::string>& from) { return from[(size_t) random.nextInt ((int) from.size())]; };
+        const auto replaced = [] (std::string form, const std::string& name, const std::string& value)
+        {
+            for (const auto& [mark, text] : { std::pair { "@N", &name }, std::pair { "@V", &value } })
+                if (const auto at = form.find (mark); at != std::string::npos)
+                    form.replace (at, 2, *text);
+            return form;
+        };
+
+        PreferenceManager preferences (info);
+        std::vector<std::pair<juce::String, juce::String>> held;
+        std::set<juce::String> asked;
+        int writtenFormDocuments = 0;
+
+        for (int n = 0; n < 600; ++n)
+        {
+            // One in three documents is wholly in the written form.
+            const bool writtenForm = n % 3 == 0;
+            std::string document = writtenForm ? heads[(size_t) random.nextInt (2)] + opens[0] : pick (heads) + pick (opens);
+            for (int i = random.nextInt (5); --i >= 0;)
+            {
+                const auto name = pick (names);
+                document += (writtenForm ? gaps[(size_t) random.nextInt (3)] : pick (gaps))
+                          + replaced (writtenForm ? entryForms[0] : pick (entryForms), name, pick (values));
+                asked.insert (juce::String::fromUTF8 (name.data(), (int) name.size()));
+            }
+            document += writtenForm ? closes[0] : pick (closes);
+
+            std::vector<settings_text::RawValue> raw;
+            writtenFormDocuments += settings_text::readWrittenForm (document.data(), document.size(), raw) ? 1 : 0;
+
+            ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+            ASSERT_TRUE (settingsFile().replaceWithData (document.data(), document.size()));
+
+            const auto reading = parserReading (document);
+            if (reading.has_value())
+            {
+                for (const auto& [name, value] : *reading)
+                {
+                    const auto at = std::find_if (held.begin(), held.end(), [&name = name] (const auto& h) { return h.first == name; });
+                    if (at != held.end())
+                        at->second = value;
+                    else
+                        held.emplace_back (name, value);
+                    asked.insert (name);
+                }
+            }
+
+            for (const auto& key : asked)
+            {
+                const auto at = std::find_if (held.begin(), held.end(), [&key] (const auto& h) { return h.first == key; });
+                const auto expected = reading.has_value() && at != held.end() ? at->second : juce::String ("<default>");
+                ASSERT_EQ (preferences.getPreference (key, "<default>"), expected)
+                    << "key \"" << key << "\" after document " << n << ":\n" << document;
+            }
+        }
+
+        // Both readings were met many times.
+        EXPECT_GT (writtenFormDocuments, 50);
+        EXPECT_LT (writtenFormDocuments, 550);
+
+        // Every key held is written back once, where it was first held, with its last value.
+        ASSERT_TRUE (settingsFile().deleteFile());
+        preferences.setPreference ("added", "new");
+        held.emplace_back ("added", "new");
+        EXPECT_EQ (storedValues(), held);
+    }
+
+    // What this class writes, whatever the keys and values hold, is in the form read without
+    // the XML parser, and reads back the same.
+    TEST_F (PreferenceManagerTest, WhatIsWrittenIsReadBackWithoutTheXmlParser)
+    {
+        const std::vector<std::pair<juce::String, juce::String>> written {
+            { "plain", "/home/me/My Presets/a.brv" },
+            { juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9 \xe2\x82\xac"), juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9 \xc3\xa9") },
+            { "quotes \"'", "<tag attr=\"x\">&amp;</tag>" },
+            { "lines", "a\nb\r\nc\td" },
+            { "a&b", "" },
+        };
+        {
+            PreferenceManager preferences (info);
+            for (const auto& [key, value] : written)
+                preferences.setPreference (key, value);
+        }
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (settingsFile().loadFileAsData (bytes));
+        std::vector<settings_text::RawValue> raw;
+        EXPECT_TRUE (settings_text::readWrittenForm (static_cast<const char*> (bytes.getData()), bytes.getSize(), raw))
+            << bytes.toString();
+        EXPECT_EQ (raw.size(), written.size());
+
+        PreferenceManager reader (info);
+        for (const auto& [key, value] : written)
+            EXPECT_EQ (reader.getPreference (key, "<default>"), value) << key;
     }
 
     TEST_F (PreferenceManagerTest, CorruptOrOverDeepFileGivesDefaultsAndIsLeftUntouched)
