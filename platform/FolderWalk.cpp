@@ -198,7 +198,8 @@ void FolderStamps::clear()
     watches.clear();
     watchableDevices.clear();
     stamps.clear();
-    nextStamp = 0;
+    fileStamps.clear();
+    nextStamp = nextFileStamp = 0;
     stampedFolders.clear();
     seenChange = false;
     seen.clear();
@@ -209,10 +210,16 @@ FolderStamps::Stamp FolderStamps::stampOf (const std::string& path, Kind kind)
     Stamp stamp;
     stamp.path = path;
     stamp.kind = kind;
+    statInto (path.c_str(), stamp);
+    return stamp;
+}
+
+void FolderStamps::statInto (const char* path, Stamp& stamp)
+{
     struct stat info {};
-    if (::stat (path.c_str(), &info) == 0)
+    stamp.exists = ::stat (path, &info) == 0;
+    if (stamp.exists)
     {
-        stamp.exists = true;
         stamp.device = info.st_dev;
         stamp.inode = info.st_ino;
         stamp.type = info.st_mode & S_IFMT;
@@ -220,7 +227,6 @@ FolderStamps::Stamp FolderStamps::stampOf (const std::string& path, Kind kind)
         stamp.modified = info.st_mtim;
         stamp.statusChanged = info.st_ctim;
     }
-    return stamp;
 }
 
 bool FolderStamps::sameStamp (const Stamp& a, const Stamp& b)
@@ -325,7 +331,7 @@ void FolderStamps::addLink (const juce::File& path)
 
 void FolderStamps::addFile (const juce::File& file)
 {
-    stamps.push_back (stampOf (file.getFullPathName().toStdString(), Kind::file));
+    fileStamps.push_back (stampOf (file.getFullPathName().toStdString(), Kind::file));
 }
 
 bool FolderStamps::readQueue()
@@ -366,7 +372,10 @@ bool FolderStamps::readQueue()
 
 bool FolderStamps::lookAt (Stamp& recorded, const timespec& now)
 {
-    const auto current = stampOf (recorded.path, recorded.kind);
+    // Stats in place: a look makes no copy of the path.
+    Stamp current;
+    current.kind = recorded.kind;
+    statInto (recorded.path.c_str(), current);
     if (! sameStamp (recorded, current))
         return true;
     if (! recorded.namesRecorded)
@@ -383,6 +392,21 @@ bool FolderStamps::lookAt (Stamp& recorded, const timespec& now)
     return false;
 }
 
+bool FolderStamps::lookInTurn (std::vector<Stamp>& list, size_t& next, size_t most, const timespec& now)
+{
+    for (size_t looked = 0; looked < std::min (list.size(), most); ++looked)
+    {
+        auto& recorded = list[next];
+        next = (next + 1) % list.size();
+        if (lookAt (recorded, now))
+        {
+            seen = recorded.path;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool FolderStamps::changed()
 {
     if (seenChange || readQueue())
@@ -390,17 +414,7 @@ bool FolderStamps::changed()
 
     timespec now {};
     ::clock_gettime (CLOCK_REALTIME, &now);
-
-    for (size_t looked = 0; looked < std::min (stamps.size(), statsPerLook); ++looked)
-    {
-        auto& recorded = stamps[nextStamp];
-        nextStamp = (nextStamp + 1) % stamps.size();
-        if (lookAt (recorded, now))
-        {
-            seen = recorded.path;
-            return seenChange = true;
-        }
-    }
-    return false;
+    return seenChange = lookInTurn (stamps, nextStamp, statsPerLook, now)
+                        || lookInTurn (fileStamps, nextFileStamp, fileStatsPerLook, now);
 }
 }

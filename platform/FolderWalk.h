@@ -110,9 +110,11 @@ namespace brivane::platform
         void addFile (const juce::File& file);
 
         // True when something the walk listed differs now; stays true until clear(). A look
-        // stats at most statsPerLook of the stamped paths, taking them in turn, so that its
-        // cost stays small however many folders the budget left unwatched: a change there is
-        // seen within a few looks.
+        // stats at most statsPerLook of the stamped folders and links and fileStatsPerLook of
+        // the stamped files, each taken in turn, so that its cost stays small however many
+        // folders the budget left unwatched: a change there is seen within the looks it takes
+        // to go round them (files, rewritten in place far less often than folders change,
+        // more slowly).
         bool changed();
 
         // What the look that first saw a change saw: the path, or the folder and entry name,
@@ -121,9 +123,9 @@ namespace brivane::platform
 
         // How the last walk's stamps are looked at: paths watched and paths a look stats.
         size_t watched() const noexcept { return watches.size(); }
-        size_t statted() const noexcept { return stamps.size(); }
+        size_t statted() const noexcept { return stamps.size() + fileStamps.size(); }
 
-        static constexpr size_t statsPerLook = 4096;
+        static constexpr size_t statsPerLook = 1024, fileStatsPerLook = 256;
 
         // The most watches all stamps of this binary in the process take, reserved one by one
         // so that walks at the same time never pass it; none set: a 64th of the user's limit
@@ -152,10 +154,12 @@ namespace brivane::platform
         };
 
         static Stamp stampOf (const std::string& path, Kind);
+        static void statInto (const char* path, Stamp&);
         static bool sameStamp (const Stamp&, const Stamp&);
         bool watch (const std::string& path, uint32_t mask, dev_t device);
         bool readQueue();
         bool lookAt (Stamp& recorded, const timespec& now);
+        bool lookInTurn (std::vector<Stamp>&, size_t& next, size_t most, const timespec& now);
 
         const bool filesCount;
         int queue = -1;
@@ -163,8 +167,8 @@ namespace brivane::platform
         size_t budget = 0;
         std::unordered_map<int, std::string> watches;  // descriptor to the path watched
         std::map<dev_t, bool> watchableDevices;
-        std::vector<Stamp> stamps;
-        size_t nextStamp = 0;
+        std::vector<Stamp> stamps, fileStamps;
+        size_t nextStamp = 0, nextFileStamp = 0;
         std::unordered_set<std::string> stampedFolders;
         bool seenChange = false;
         std::string seen;

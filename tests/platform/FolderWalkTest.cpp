@@ -127,21 +127,49 @@ TEST (FolderStamps, ALookTellsWhatChangedAndGoesRoundManyStampedFoldersInTurn)
         folders.front().getChildFile ("new").deleteRecursively();
     }
 
-    FolderStamps::setWatchBudget (0);
-    FolderStamps stamps;
-    stamps.clear();
-    for (const auto& folder : folders)
-        stamps.add (folder);
-    EXPECT_FALSE (stamps.changed());
+    // Files read by the listing, in folders left unwatched, go round on their own and do not
+    // slow the folders' round.
+    const auto fileFolder = tree.get().getChildFile ("files");
+    ASSERT_TRUE (fileFolder.createDirectory());
+    std::vector<juce::File> files;
+    for (size_t i = 0; i < FolderStamps::fileStatsPerLook * 2 + 10; ++i)
+    {
+        files.push_back (fileFolder.getChildFile ("p" + juce::String ((int) i)));
+        ASSERT_TRUE (files.back().replaceWithText ("preset"));
+    }
 
+    FolderStamps::setWatchBudget (0);
+    FolderStamps stamps (true);
+    const auto walk = [&]
+    {
+        stamps.clear();
+        for (const auto& folder : folders)
+            stamps.add (folder);
+        for (const auto& file : files)
+            stamps.addFile (file);
+        EXPECT_FALSE (stamps.changed());
+    };
+    const auto looksUntilSeen = [&stamps] (size_t rounds)
+    {
+        size_t looks = 1;
+        while (! stamps.changed() && looks <= rounds)
+            ++looks;
+        return looks;
+    };
+
+    walk();
     const auto last = folders.back();
     ASSERT_TRUE (last.getChildFile ("new").createDirectory());
     const auto rounds = (folders.size() + FolderStamps::statsPerLook - 1) / FolderStamps::statsPerLook;
-    size_t looks = 1;
-    while (! stamps.changed() && looks <= rounds)
-        ++looks;
-    EXPECT_LE (looks, rounds);
+    EXPECT_LE (looksUntilSeen (rounds), rounds);
     EXPECT_EQ (juce::String (stamps.change()), last.getFullPathName());
+
+    // A file rewritten in place, to the same size.
+    walk();
+    ASSERT_TRUE (files.back().setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (10)));
+    const auto fileRounds = (files.size() + FolderStamps::fileStatsPerLook - 1) / FolderStamps::fileStatsPerLook;
+    EXPECT_LE (looksUntilSeen (fileRounds), fileRounds);
+    EXPECT_EQ (juce::String (stamps.change()), files.back().getFullPathName());
 }
 
 // A walk hands a first part of its listing over while it goes on: the part arrives on the
