@@ -1,5 +1,6 @@
 #include "SettingsText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -153,11 +154,13 @@ bool readWrittenForm (const char* data, size_t size, std::vector<RawValue>& out)
     if (! c.take ("<PROPERTIES>"))
         return false;
 
-    // Room for as many values as the text has tags, so the list is made once.
+    // Room for as many values as the text has tags, so the list is made once; never more
+    // than the shortest value element could fill.
+    constexpr size_t shortestValue = sizeof ("<VALUE name=\"k\" val=\"\"/>") - 1;
     size_t tags = 0;
     for (const auto* q = c.p; (q = static_cast<const char*> (std::memchr (q, '<', (size_t) (c.end - q)))) != nullptr; ++q)
         ++tags;
-    out.reserve (tags);
+    out.reserve (std::min (tags, (size_t) (c.end - c.p) / shortestValue + 1));
 
     for (;;)
     {
@@ -186,26 +189,30 @@ juce::String decode (std::string_view raw)
     const auto* p = raw.data();
     const auto* end = p + raw.size();
 
-    const auto* firstEntity = static_cast<const char*> (std::memchr (p, '&', raw.size()));
-    if (firstEntity == nullptr)
+    if (std::memchr (p, '&', raw.size()) == nullptr)
         return juce::String (juce::CharPointer_UTF8 (p), juce::CharPointer_UTF8 (end));
 
-    juce::String result;
-    result.preallocateBytes (raw.size());
+    // Decoded into bytes first: each append to a juce::String finds its end from the start.
+    // An entity is never shorter than the UTF-8 of its character.
+    std::string bytes;
+    bytes.reserve (raw.size());
     while (p != end)
     {
         const auto* stop = static_cast<const char*> (std::memchr (p, '&', (size_t) (end - p)));
         if (stop == nullptr)
             stop = end;
-        result.appendCharPointer (juce::CharPointer_UTF8 (p), juce::CharPointer_UTF8 (stop));
+        bytes.append (p, stop);
         if (stop == end)
             break;
 
         p = stop + 1;
         const auto character = entity (p, end);
         jassert (character > 0); // readWrittenForm let only these through
-        result << (juce::juce_wchar) character;
+        char utf8[4];
+        juce::CharPointer_UTF8 writer (utf8);
+        writer.write ((juce::juce_wchar) character);
+        bytes.append (utf8, (size_t) (writer.getAddress() - utf8));
     }
-    return result;
+    return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
 }
 }

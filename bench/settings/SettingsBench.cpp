@@ -10,7 +10,8 @@
 // size, from the page cache:
 //   preferences/<contender>     - a PreferenceManager made and asked for one key, as a plug-in
 //                                 instance does first: "plain" (one value of plain characters)
-//                                 against "entries" (20,000 keys, 589 KB);
+//                                 against "entries" (20,000 keys, 589 KB) and "entities" (one
+//                                 value of "&#x41;&amp;" over and over, the same size);
 //   parse/<contender>           - the platform's XML reader alone on those two files;
 //   plugin_settings/<contender> - QVTPluginSettings read, as Revalo's editor opens: "plain"
 //                                 (a GUI size and 116,000 empty elements, each after a run of
@@ -43,19 +44,25 @@ namespace
         return scratch.folder;
     }
 
-    juce::String preferencesText (bool entries)
+    enum class Shape { plain, entries, entities };
+
+    juce::String preferencesText (Shape shape)
     {
         juce::MemoryOutputStream many;
         many << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n";
         for (int i = 0; i < settingsEntries; ++i)
             many << "  <VALUE name=\"k" << i << "\" val=\"v" << i << "\"/>\n";
         many << "</PROPERTIES>\n";
-        if (entries)
+        if (shape == Shape::entries)
             return many.toString();
 
         const juce::String head ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n  <VALUE name=\"k0\" val=\""),
                            tail ("\"/>\n</PROPERTIES>\n");
-        return head + juce::String::repeatedString ("a", (int) many.getDataSize() - head.length() - tail.length()) + tail;
+        const auto size = (int) many.getDataSize() - head.length() - tail.length();
+        if (shape == Shape::plain)
+            return head + juce::String::repeatedString ("a", size) + tail;
+        const juce::String piece ("&#x41;&amp;");
+        return head + juce::String::repeatedString (piece, size / piece.length()) + tail;
     }
 
     void setLoadCounter (benchmark::State& state)
@@ -64,10 +71,10 @@ namespace
         state.counters["load_avg"] = getloadavg (&load, 1) == 1 ? load : -1.0;
     }
 
-    void preferences (benchmark::State& state, bool entries)
+    void preferences (benchmark::State& state, Shape shape)
     {
         const auto file = scratchFolder().getChildFile ("Brivane Bench.settings");
-        const auto text = preferencesText (entries);
+        const auto text = preferencesText (shape);
         file.replaceWithText (text);
 
         for (auto _ : state)
@@ -83,10 +90,10 @@ namespace
     }
 
     // The platform reader alone on the same files: its share of the first.
-    void parse (benchmark::State& state, bool entries)
+    void parse (benchmark::State& state, Shape shape)
     {
         const auto file = scratchFolder().getChildFile ("Brivane Bench.settings");
-        const auto text = preferencesText (entries);
+        const auto text = preferencesText (shape);
         file.replaceWithText (text);
 
         for (auto _ : state)
@@ -124,10 +131,11 @@ namespace
 }
 
 // Named "<contender>/<case>" for bench/ratios.py.
-BENCHMARK_CAPTURE (preferences, plain, false)->Name ("plain/preferences")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (preferences, entries, true)->Name ("entries/preferences")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (parse, plain, false)->Name ("plain/parse")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (parse, entries, true)->Name ("entries/parse")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (preferences, plain, Shape::plain)->Name ("plain/preferences")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (preferences, entries, Shape::entries)->Name ("entries/preferences")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (preferences, entities, Shape::entities)->Name ("entities/preferences")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parse, plain, Shape::plain)->Name ("plain/parse")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parse, entries, Shape::entries)->Name ("entries/parse")->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (pluginSettings, plain, false)->Name ("plain/plugin_settings")->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (pluginSettings, text, true)->Name ("text/plugin_settings")->Unit (benchmark::kMillisecond);
 
