@@ -294,7 +294,15 @@ TEST (SafeXml, TextReadsAsInDebiansJuceAndEndsAfterAnInstruction)
     for (const auto& c : cases)
         if (! c.marked.empty())
             documents.push_back (c.marked);
-    const auto debian = debianReadings (documents, 25);
+    // Each parse of these small documents takes microseconds; one that hangs costs the bound.
+    // Under a sanitizer the reference runs many times slower and a fresh child process first
+    // copies the sanitizer's shadow pages it writes.
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+    constexpr int boundCpuMs = 500;
+#else
+    constexpr int boundCpuMs = 25;
+#endif
+    const auto debian = debianReadings (documents, boundCpuMs);
     ASSERT_EQ (debian.size(), documents.size());
 
     // Ours in a child process, so that a parse that never ends fails the test.

@@ -15,29 +15,42 @@
 #include <fstream>
 #include <iostream>
 #include <vector>
+#include <ctime>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace
 {
-    // Parses documents from `first` on, a line each to `out`, each within cpuMs of CPU time
-    // (SIGVTALRM ends the process when one takes longer).
+    // Parses documents from `first` on, a line each to `out`, each within cpuMs of this
+    // thread's CPU time (SIGVTALRM ends the process when one takes longer). The thread's own
+    // time: a sanitizer's thread in the process must not count.
     [[noreturn]] void parseFrom (const std::vector<std::string>& documents, size_t first, int cpuMs, int out)
     {
         ::alarm (600); // one that would block instead of spinning
 
+        timer_t timer {};
+        sigevent expiry {};
+        expiry.sigev_notify = SIGEV_SIGNAL;
+        expiry.sigev_signo = SIGVTALRM;
+        if (::timer_create (CLOCK_THREAD_CPUTIME_ID, &expiry, &timer) != 0)
+            ::_exit (3);
+
+        // A new process first copies the pages it writes (under a sanitizer, its shadow too):
+        // that time goes to a parse of no interest.
+        juce::XmlDocument::parse ("<w a=\"1\">t&amp;<!--c--><?p?><![CDATA[d]]><e/></w>");
+
         for (auto i = first; i < documents.size(); ++i)
         {
-            itimerval cpu {};
+            itimerspec cpu {};
             cpu.it_value.tv_sec = cpuMs / 1000;
-            cpu.it_value.tv_usec = (cpuMs % 1000) * 1000;
-            ::setitimer (ITIMER_VIRTUAL, &cpu, nullptr);
+            cpu.it_value.tv_nsec = (cpuMs % 1000) * 1000000L;
+            ::timer_settime (timer, 0, &cpu, nullptr);
 
             const auto& document = documents[i];
             const auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (document.data(), (int) document.size()));
             cpu = {};
-            ::setitimer (ITIMER_VIRTUAL, &cpu, nullptr);
+            ::timer_settime (timer, 0, &cpu, nullptr);
             const auto line = brivane::test::canonicalXml (xml.get()) + "\n";
 
             for (size_t written = 0; written < line.size();)
@@ -72,6 +85,10 @@ int main (int argc, char** argv)
         if (::pipe (fds) != 0)
             return 1;
 
+        // The child must not inherit lines still in the buffer: an exit that flushes it (the
+        // thread sanitizer's) would print them twice.
+        if (! std::cout.flush())
+            return 1;
         const auto pid = ::fork();
         if (pid == 0)
         {
