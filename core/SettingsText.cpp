@@ -94,37 +94,28 @@ namespace
         return character;
     }
 
-    // The text of a quoted attribute value; p is on the opening quote.
+    // The text of a quoted attribute value; the cursor is on the opening quote.
     bool attributeText (Cursor& c, std::string_view& text) noexcept
     {
         if (! c.take ("\""))
             return false;
 
-        const auto* start = c.p;
-        for (;;)
+        const auto* stop = static_cast<const char*> (std::memchr (c.p, '"', (size_t) (c.end - c.p)));
+        if (stop == nullptr)
+            return false;
+
+        // Raw markup characters never appear in the written form; entities are checked.
+        for (const auto* q = c.p; q != stop;)
         {
-            const auto* stop = static_cast<const char*> (std::memchr (c.p, '"', (size_t) (c.end - c.p)));
-            if (stop == nullptr)
+            if (*q == '<' || *q == '>')
                 return false;
-
-            // Raw markup characters never appear in the written form; entities are checked.
-            for (const auto* q = c.p; q != stop; ++q)
-            {
-                if (*q == '<' || *q == '>')
-                    return false;
-                if (*q == '&')
-                {
-                    ++q;
-                    if (entity (q, stop) < 0)
-                        return false;
-                    --q;
-                }
-            }
-
-            text = std::string_view (start, (size_t) (stop - start));
-            c.p = stop + 1;
-            return true;
+            if (*q++ == '&' && entity (q, stop) < 0)
+                return false;
         }
+
+        text = std::string_view (c.p, (size_t) (stop - c.p));
+        c.p = stop + 1;
+        return true;
     }
 }
 

@@ -5,12 +5,11 @@
 #include <string_view>
 #include <vector>
 
-// Settings files are at most 1 MiB (platform/SafeFile.h), so offsets fit in 32 bits.
-
 namespace brivane::settings_text
 {
     // One VALUE element as it lies in the text: where the bytes between the quotes of its
     // "name" and "val" attributes start, and how many there are, entities still in them.
+    // Settings files are at most 1 MiB (platform/SafeFile.h): offsets fit in 32 bits.
     struct RawValue
     {
         juce::uint32 nameAt = 0, nameLength = 0, valueAt = 0, valueLength = 0;
