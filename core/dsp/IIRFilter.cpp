@@ -68,6 +68,10 @@ void IIRFilter::prepare (RenderSpec& spec)
     zeroAllSections();
     bankFrequency = {};
 
+    // Noted as designed here, so the worker does not design the same settings again as it
+    // starts: that copy went into the other bank from rest a few blocks in, and its
+    // start-up leaked what the filter stops, at a block the scheduler chose.
+    applySettings();
     calculateImpulseResponse();
     startThread();
 }

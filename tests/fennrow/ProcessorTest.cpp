@@ -22,16 +22,15 @@ namespace
         return dynamic_cast<fennrow::fennrow_ResamplerModule&> (*processor.getPluginCore().getSignalChain()[4]);
     }
 
-    // The resampler's low-passes are designed in prepare and once more by each one's worker
-    // as it starts (its applied settings begin at the filter's own defaults); that design
-    // replaces the first with a crossfade. Wait for all four, until neither designs any more.
+    // The resampler's low-passes are designed in prepare, and the first block installs them;
+    // wait until neither designs any more.
     void waitForFilterDesigns (ProcessorRig& rig)
     {
         rig.runStereo (std::vector<float> ((size_t) rig.preparedBlockSize, 0.0f));
         auto& resampler = resamplerOf (rig.processor).getResampler();
         const auto designs = [&] { return resampler.getPreFilter().getDesignCount() + resampler.getPostFilter().getDesignCount(); };
         int last = -1;
-        for (int i = 0; i < 400 && (designs() != last || designs() < 4); ++i)
+        for (int i = 0; i < 400 && (designs() != last || designs() < 2); ++i)
         {
             last = designs();
             std::this_thread::sleep_for (std::chrono::milliseconds (25));
@@ -195,8 +194,9 @@ TEST (FennrowProcessor, DefaultsPassAToneOneDecibelUp)
 TEST (FennrowProcessor, ResamplerFiltersHoldTheirBandFromTheFirstBlocksAfterPrepare)
 {
     // The resampler's low-passes must be designed for the frequency the settings ask for
-    // from the first prepare: a design at any other frequency muffles a tone it should pass,
-    // or lets through one it should stop, until the filters' workers catch up.
+    // from the first prepare, and keep it: a design at any other frequency muffles a tone it
+    // should pass, or lets through one it should stop, until the filters' workers catch up;
+    // a copy handed over later into a bank at rest leaks a stopped tone as it starts.
     const struct
     {
         float resampleRate;
@@ -237,18 +237,14 @@ namespace
             rig.set ("NoiseNoiseLevel", 1.0f);
     }
 
-    // Prepares the rig, transport playing, and waits until each resampler filter's worker
-    // has made the design it makes as it starts, so that every hand-over falls on the same
-    // block in every run.
+    // Prepares the rig, transport playing. Each resampler filter has then made its one
+    // design, which the first block hands over: the same block in every run.
     bool prepareForChecksum (ProcessorRig& rig, double rate)
     {
         rig.transport.playing = true;
         rig.prepare (rate, 512);
         auto& resampler = resamplerOf (rig.processor).getResampler();
-        const auto designed = [&] { return resampler.getPreFilter().getDesignCount() >= 2 && resampler.getPostFilter().getDesignCount() >= 2; };
-        for (int i = 0; i < 2000 && ! designed(); ++i)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        return designed();
+        return resampler.getPreFilter().getDesignCount() == 1 && resampler.getPostFilter().getDesignCount() == 1;
     }
 }
 

@@ -90,7 +90,6 @@ TEST (IIRFilter, ResamplerDesignsNeedAtMostFourSections)
         FilterRig rig (48000.0);
         useResamplerSettings (rig.filter, (float) (fraction * 48000.0));
         rig.prepare();
-        ASSERT_TRUE (waitForDesigns (rig.filter, 2));
         rig.block();
         EXPECT_EQ (rig.filter.getSectionsInUse(), sections) << fraction;
     }
@@ -123,7 +122,6 @@ TEST (IIRFilter, SilenceAfterSoundComesOutAsComputed)
         FilterRig rig (48000.0);
         useResamplerSettings (rig.filter, 2000.0f);
         rig.prepare();
-        EXPECT_TRUE (waitForDesigns (rig.filter, 2));
         auto input = test::noise (64 * blockSize, 10);
         for (size_t i = 0; i < input.size(); ++i)
             if (i % (16 * blockSize) >= 300)
@@ -140,21 +138,29 @@ TEST (IIRFilter, SilenceAfterSoundComesOutAsComputed)
     EXPECT_EQ (render (0.0f), render (std::numeric_limits<float>::denorm_min()));
 }
 
+// Prepare's design covers the settings it was made for, the filter's own defaults or not:
+// a second design of them would go into the other bank from rest, blocks later.
 TEST (IIRFilter, UnchangedSettingsAreNotRedesigned)
 {
-    FilterRig rig (44100.0);
-    rig.prepare();
-    juce::Thread::sleep (40);
-    EXPECT_EQ (rig.filter.getDesignCount(), 1);
+    for (const float preparedAt : { 1000.0f, 4000.0f })
+    {
+        SCOPED_TRACE (preparedAt);
+        FilterRig rig (44100.0);
+        rig.filter.frequency = preparedAt;
+        const auto worker = test::startedThread ([&rig] { rig.prepare(); });
+        ASSERT_NE (worker, 0);
+        ASSERT_TRUE (test::waitUntilBlocked (worker));
+        EXPECT_EQ (rig.filter.getDesignCount(), 1);
 
-    rig.filter.frequency = 1000.0f;
-    juce::Thread::sleep (40);
-    EXPECT_EQ (rig.filter.getDesignCount(), 1);
+        rig.filter.frequency = preparedAt;
+        juce::Thread::sleep (40);
+        EXPECT_EQ (rig.filter.getDesignCount(), 1);
 
-    rig.filter.frequency = 1200.0f;
-    EXPECT_TRUE (waitForDesigns (rig.filter, 2));
-    juce::Thread::sleep (40);
-    EXPECT_EQ (rig.filter.getDesignCount(), 2);
+        rig.filter.frequency = 1200.0f;
+        EXPECT_TRUE (waitForDesigns (rig.filter, 2));
+        juce::Thread::sleep (40);
+        EXPECT_EQ (rig.filter.getDesignCount(), 2);
+    }
 }
 
 // A Fennrow instance has two of these workers: idle, they must not run at all. The worker
@@ -243,10 +249,9 @@ TEST (IIRFilter, LaterPrepareKeepsBankAUntilTheNextHandOver)
     FilterRig rig (44100.0);
     rig.filter.frequency = 4000.0f; // passes up to 2000 Hz
     rig.prepare();
-    ASSERT_TRUE (waitForDesigns (rig.filter, 2));
     rig.block();                    // installed into bank B
     rig.filter.frequency = 1000.0f; // stops from 1500 Hz
-    ASSERT_TRUE (waitForDesigns (rig.filter, 3));
+    ASSERT_TRUE (waitForDesigns (rig.filter, 2));
     rig.blocks (12);                // installed into bank A, fade ended
     ASSERT_EQ (rig.filter.getActiveBank(), 0);
 
@@ -255,9 +260,9 @@ TEST (IIRFilter, LaterPrepareKeepsBankAUntilTheNextHandOver)
     rig.filter.frequency = 4000.0f;
     auto spec = test::makeSpec (44100.0, 2, 4096);
     rig.filter.prepare (spec);
-    // prepare designs for 4000 Hz itself; the worker, which last designed 1000 Hz, does
-    // once more. Once it has, nothing can hold the hand-over back.
-    ASSERT_TRUE (waitForDesigns (rig.filter, 5));
+    // prepare designs for 4000 Hz itself, and its worker has nothing left to design that
+    // could hold the hand-over back.
+    ASSERT_EQ (rig.filter.getDesignCount(), 3);
     rig.info.numSamples = 4096;
     juce::AudioBuffer<float> block (2, 4096);
     const auto tone = test::sine (1800.0, 44100.0, 8192);
@@ -282,7 +287,6 @@ TEST (IIRFilter, DesignAboveAThirdOfTheRateIsClampedAndStillFilters)
     FilterRig rig (32000.0);
     useResamplerSettings (rig.filter, 22050.0f);
     rig.prepare();
-    ASSERT_TRUE (waitForDesigns (rig.filter, 2));
     rig.block();
     EXPECT_GT (rig.filter.getSectionsInUse(), 0);
 
@@ -323,7 +327,6 @@ TEST (IIRFilter, HandOversThatChangeTheSectionCountNeitherAllocateNorLock)
     FilterRig rig (48000.0);
     useResamplerSettings (rig.filter, 2400.0f); // 4 sections
     rig.prepare();
-    ASSERT_TRUE (waitForDesigns (rig.filter, 2));
 
     const auto noise = test::noise (blockSize, 2);
     std::size_t allocations = 0, frees = 0, locks = 0;

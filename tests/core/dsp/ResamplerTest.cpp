@@ -164,13 +164,11 @@ namespace
             auto spec = test::makeSpec (rate, 2, blockSize);
             resampler.prepare (spec);
 
-            // Each filter designs in prepare, and its worker designs once more when it starts
-            // (its applied settings begin at the filter's own defaults). Wait for both, until no
-            // new design has come for a while (a loaded machine may delay one), then let the
-            // last hand-over fade in.
+            // Each filter designs in prepare; wait until no new design has come for a while
+            // (a loaded machine may delay one), then let the last hand-over fade in.
             auto last = designs();
             int quietMs = 0;
-            for (int i = 0; i < 5000 && (quietMs < 50 || last.first < initial.first + 2 || last.second < initial.second + 2); ++i)
+            for (int i = 0; i < 5000 && (quietMs < 50 || last.first < initial.first + 1 || last.second < initial.second + 1); ++i)
             {
                 Channels silence (2, std::vector<float> (blockSize, 0.0f));
                 run (silence);
