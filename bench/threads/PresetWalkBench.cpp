@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,11 +17,15 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include <cerrno>
 #include <climits>
+#include <csignal>
+#include <execinfo.h>
 #include <cstring>
 #include <dirent.h>
 #include <poll.h>
@@ -52,7 +57,8 @@
 // process makes its own); BRIVANE_BENCH_CLOSE_CYCLES (30), BRIVANE_BENCH_CLOSE_DELAY_MIN_MS
 // (100), _MAX_MS (2000), BRIVANE_BENCH_SEED; BRIVANE_BENCH_REST_SECONDS (300),
 // BRIVANE_BENCH_FIRST_WALK_LIMIT_SECONDS (300); BRIVANE_BENCH_PLUGIN_BUILD hosts another
-// build's binaries. Needs a display (xvfb-run).
+// build's binaries; BRIVANE_BENCH_STALL_PROBE=<ms> says at rest where each wait of the message
+// thread that long or longer came from (StallProbe). Needs a display (xvfb-run).
 using brivane::bench::rebased;
 
 namespace
@@ -159,6 +165,154 @@ namespace
     }
 
     //==============================================================================
+    // Where the message thread's stalls come from (BRIVANE_BENCH_STALL_PROBE=<ms>, at rest; its
+    // thread looks every 3 ms and takes 1 to 3 % of a core, so CPU figures are not taken with
+    // it). While a pulse message has waited that long, every 3 ms (at most 12 looks a stall):
+    // the message thread's state (R runnable, waiting for a processor; S asleep; D in I/O), the
+    // processor time it took and the time it waited for a processor since the look before the
+    // stall (schedstat), its system call, and its own backtrace, taken by a signal (module and
+    // offset: addr2line names them; the signal cuts short a poll or a sleep it waits in, which
+    // the loops around them take as an early wake-up).
+    class StallProbe
+    {
+    public:
+        // On the message thread.
+        explicit StallProbe (double thresholdMs)
+            : threshold (thresholdMs), messageTid ((pid_t) ::gettid()), messageThread (pthread_self()), from (nowMs())
+        {
+            void* warm[4];
+            backtrace (warm, 4); // loads what backtrace needs outside the handler
+            struct sigaction action {};
+            action.sa_handler = onSignal;
+            action.sa_flags = SA_RESTART;
+            sigaction (SIGUSR2, &action, nullptr);
+            ranSeq = postedSeq.load();
+            thread = std::thread ([this] { run(); });
+        }
+
+        ~StallProbe()
+        {
+            stopping = true;
+            thread.join();
+            signal (SIGUSR2, SIG_DFL);
+        }
+
+        // The pulse's thread as it posts, the message thread as the message runs.
+        static void posted (long seq, double at) noexcept
+        {
+            postTimes[(size_t) seq & (postTimes.size() - 1)] = at;
+            postedSeq = seq;
+        }
+        static void ran (long seq) noexcept { ranSeq = seq; }
+        static long nextSeq() noexcept { return postedSeq.load() + 1; }
+
+    private:
+        static void onSignal (int)
+        {
+            const int saved = errno;
+            frameCount = backtrace (frames.data(), (int) frames.size());
+            errno = saved;
+        }
+
+        static std::string read (const std::string& path)
+        {
+            std::string text;
+            if (FILE* f = std::fopen (path.c_str(), "r"))
+            {
+                char buffer[4096];
+                for (size_t n; (n = std::fread (buffer, 1, sizeof buffer, f)) > 0;)
+                    text.append (buffer, n);
+                std::fclose (f);
+            }
+            return text;
+        }
+
+        // Processor time and time waiting for a processor, ms.
+        std::pair<double, double> schedule() const
+        {
+            double ran = 0.0, waited = 0.0;
+            std::sscanf (read (base + "schedstat").c_str(), "%lf %lf", &ran, &waited);
+            return { ran * 1.0e-6, waited * 1.0e-6 };
+        }
+
+        static const char* callName (const std::string& syscall)
+        {
+            if (syscall.rfind ("running", 0) == 0)
+                return "running";
+            switch (std::atoi (syscall.c_str()))
+            {
+                case 0: return "in read";
+                case 1: return "in write";
+                case 7: return "in poll";
+                case 202: return "in futex";
+                case 230: return "in clock_nanosleep";
+                case 262: return "in newfstatat";
+                default: return "in another call";
+            }
+        }
+
+        void run()
+        {
+            double stallOf = 0.0;
+            int looks = 0;
+            auto before = schedule();
+            while (! stopping)
+            {
+                std::this_thread::sleep_for (std::chrono::milliseconds (3));
+                const long ran = ranSeq.load();
+                const double since = postedSeq.load() > ran ? postTimes[(size_t) (ran + 1) & (postTimes.size() - 1)].load() : 0.0;
+                const double late = since > 0.0 ? nowMs() - since : 0.0;
+                if (late < threshold)
+                {
+                    before = schedule();
+                    continue;
+                }
+                if (since != stallOf)
+                {
+                    stallOf = since;
+                    looks = 0;
+                    std::fprintf (stderr, "  probe: stall at %.2f s of the window\n", (since - from) / 1000.0);
+                }
+                if (++looks > 12)
+                    continue;
+
+                const auto stat = read (base + "stat");
+                const auto name = stat.rfind (')');
+                const char state = name != std::string::npos && name + 2 < stat.size() ? stat[name + 2] : '?';
+                const auto now = schedule();
+                const auto call = read (base + "syscall");
+                frameCount = -1;
+                pthread_kill (messageThread, SIGUSR2);
+                for (int i = 0; i < 200 && frameCount.load() < 0; ++i)
+                    std::this_thread::sleep_for (std::chrono::microseconds (50));
+                std::fprintf (stderr, "    +%.1f ms: %c, ran %.1f ms, waited for a processor %.1f ms; %s\n", late, state,
+                              now.first - before.first, now.second - before.second, callName (call));
+                if (const int n = frameCount.load(); n > 2)
+                {
+                    // From the frame the signal interrupted.
+                    char** names = backtrace_symbols (frames.data() + 2, n - 2);
+                    for (int i = 0; names != nullptr && i < std::min (n - 2, 12); ++i)
+                        std::fprintf (stderr, "      %s\n", names[i]);
+                    std::free (names);
+                }
+            }
+        }
+
+        inline static std::atomic<long> postedSeq { 0 }, ranSeq { 0 };
+        inline static std::array<std::atomic<double>, 1024> postTimes {};
+        inline static std::array<void*, 48> frames {};
+        inline static std::atomic<int> frameCount { -1 };
+
+        const double threshold;
+        const pid_t messageTid;
+        const pthread_t messageThread;
+        const double from;
+        const std::string base = "/proc/self/task/" + std::to_string (messageTid) + "/";
+        std::atomic<bool> stopping { false };
+        std::thread thread;
+    };
+
+    //==============================================================================
     // A message posted to the message thread every 5 ms; each one's lateness when it runs.
     // Messages that queued behind one wait make one stall, as long as the oldest one's lateness.
     class MessagePulse
@@ -213,9 +367,12 @@ namespace
             while (! stopping)
             {
                 const auto posted = nowMs();
-                juce::MessageManager::callAsync ([state = state, posted]
+                const long seq = StallProbe::nextSeq();
+                StallProbe::posted (seq, posted);
+                juce::MessageManager::callAsync ([state = state, posted, seq]
                 {
                     const auto now = nowMs();
+                    StallProbe::ran (seq);
                     const auto late = now - posted;
                     state->longest = juce::jmax (state->longest, late);
                     if (posted < state->episodeEnd)
@@ -624,6 +781,8 @@ namespace
             const auto firstOpens = sampleOpens();
 
             pulse.restart();
+            const auto probeMs = numberFromEnvironment ("BRIVANE_BENCH_STALL_PROBE", 0.0);
+            auto probe = probeMs > 0.0 ? std::make_unique<StallProbe> (probeMs) : nullptr;
             const auto cpuFrom = processCpuSeconds();
             const auto walkFrom = walkThreads();
             const auto threadsFrom = brivane::test::sampleThreads();
@@ -641,6 +800,7 @@ namespace
             const auto lastOpens = sampleOpens();
             const auto stalls = pulse.stallsOver (20.0);
             const auto longest = pulse.longestMs();
+            probe.reset();
 
             window.reset();
             runMessageLoopFor (0.3);
