@@ -95,7 +95,7 @@ namespace
     double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
     // The bench's own threads, whose CPU time is told apart from the host's and the product's.
-    const char* const harnessThreadNames[] { "Host pulse", "Tree watch" };
+    const char* const harnessThreadNames[] { "Host pulse", "Tree watch", "Stall probe" };
 
     std::unique_ptr<juce::AudioPluginInstance> load (const Binary& binary, juce::String& error)
     {
@@ -166,13 +166,14 @@ namespace
 
     //==============================================================================
     // Where the message thread's stalls come from (BRIVANE_BENCH_STALL_PROBE=<ms>, at rest; its
-    // thread looks every 3 ms and takes 1 to 3 % of a core, so CPU figures are not taken with
-    // it). While a pulse message has waited that long, every 3 ms (at most 12 looks a stall):
-    // the message thread's state (R runnable, waiting for a processor; S asleep; D in I/O), the
-    // processor time it took and the time it waited for a processor since the look before the
-    // stall (schedstat), its system call, and its own backtrace, taken by a signal (module and
-    // offset: addr2line names them; the signal cuts short a poll or a sleep it waits in, which
-    // the loops around them take as an early wake-up).
+    // thread, one of the bench's own, looks every 3 ms and takes 1 to 3 % of a core). While a
+    // pulse message has waited that long, every 3 ms (at most 12 looks a stall): the message
+    // thread's state (R runnable, waiting for a processor; S asleep; D in I/O), the processor
+    // time it took and the time it waited for a processor since the look before the stall
+    // (schedstat; once it ends, the same over the whole stall), its system call, and its own
+    // backtrace, taken by a signal (module and offset: addr2line names them; the signal cuts
+    // short a poll or a sleep it waits in, which the loops around them take as an early
+    // wake-up).
     class StallProbe
     {
     public:
@@ -253,6 +254,7 @@ namespace
 
         void run()
         {
+            pthread_setname_np (pthread_self(), harnessThreadNames[2]);
             double stallOf = 0.0;
             int looks = 0;
             auto before = schedule();
@@ -264,11 +266,22 @@ namespace
                 const double late = since > 0.0 ? nowMs() - since : 0.0;
                 if (late < threshold)
                 {
-                    before = schedule();
+                    const auto now = schedule();
+                    if (stallOf > 0.0)
+                    {
+                        // Processor time against time waiting for one, from the look before the
+                        // stall to the first look after it.
+                        std::fprintf (stderr, "    over: ran %.1f ms, waited for a processor %.1f ms\n", now.first - before.first,
+                                      now.second - before.second);
+                        stallOf = 0.0;
+                    }
+                    before = now;
                     continue;
                 }
                 if (since != stallOf)
                 {
+                    if (stallOf > 0.0) // another message late at once: the same wait goes on
+                        std::fprintf (stderr, "    (the next message is late too)\n");
                     stallOf = since;
                     looks = 0;
                     std::fprintf (stderr, "  probe: stall at %.2f s of the window\n", (since - from) / 1000.0);
@@ -794,7 +807,8 @@ namespace
             double harnessCpu = 0.0;
             for (const auto& to : threadsTo)
                 for (const auto& from : threadsFrom)
-                    if (from.id == to.id && (to.name == harnessThreadNames[0] || to.name == harnessThreadNames[1]))
+                    if (from.id == to.id && std::any_of (std::begin (harnessThreadNames), std::end (harnessThreadNames),
+                                                         [&to] (const char* name) { return to.name == name; }))
                         harnessCpu += (double) (to.cpuNs - from.cpuNs) * 1.0e-9;
             const auto walkCpu = (double) (walkThreads().cpuNs - walkFrom.cpuNs) * 1.0e-9;
             const auto lastOpens = sampleOpens();
