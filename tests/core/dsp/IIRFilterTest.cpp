@@ -231,15 +231,18 @@ TEST (IIRFilter, AJumpDownTheSpectrumHandsOverWithoutABurst)
         return loudest;
     };
 
-    // Both banks warm on designs near 10 kHz.
+    // Both banks warm on designs near 10 kHz. Designs are counted before each change: the
+    // change wakes the worker, which may design before this thread goes on.
     play (30);
+    int designs = rig.filter.getDesignCount();
     rig.filter.frequency = 9000.0f;
-    ASSERT_TRUE (waitForDesigns (rig.filter, rig.filter.getDesignCount() + 1));
+    ASSERT_TRUE (waitForDesigns (rig.filter, designs + 1));
     play (30);
     ASSERT_EQ (rig.filter.getSectionsInUse(), 4);
 
+    designs = rig.filter.getDesignCount();
     rig.filter.frequency = 100.0f;
-    ASSERT_TRUE (waitForDesigns (rig.filter, rig.filter.getDesignCount() + 1));
+    ASSERT_TRUE (waitForDesigns (rig.filter, designs + 1));
     EXPECT_LT (test::toDb (play (40)), -5.0);
     EXPECT_EQ (rig.filter.getSectionsInUse(), 4);
 }
