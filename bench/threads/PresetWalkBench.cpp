@@ -215,32 +215,19 @@ namespace
             errno = saved;
         }
 
-        static std::string read (const std::string& path)
-        {
-            std::string text;
-            if (FILE* f = std::fopen (path.c_str(), "r"))
-            {
-                char buffer[4096];
-                for (size_t n; (n = std::fread (buffer, 1, sizeof buffer, f)) > 0;)
-                    text.append (buffer, n);
-                std::fclose (f);
-            }
-            return text;
-        }
-
         // Processor time and time waiting for a processor, ms.
         std::pair<double, double> schedule() const
         {
-            double ran = 0.0, waited = 0.0;
-            std::sscanf (read (base + "schedstat").c_str(), "%lf %lf", &ran, &waited);
-            return { ran * 1.0e-6, waited * 1.0e-6 };
+            brivane::test::ThreadSample sample;
+            brivane::test::sampleThread (messageTid, sample);
+            return { (double) sample.cpuNs * 1.0e-6, (double) sample.waitNs * 1.0e-6 };
         }
 
-        static const char* callName (const std::string& syscall)
+        static const char* callName (const juce::String& syscall)
         {
-            if (syscall.rfind ("running", 0) == 0)
+            if (syscall.startsWith ("running"))
                 return "running";
-            switch (std::atoi (syscall.c_str()))
+            switch (syscall.getIntValue())
             {
                 case 0: return "in read";
                 case 1: return "in write";
@@ -289,11 +276,9 @@ namespace
                 if (++looks > 12)
                     continue;
 
-                const auto stat = read (base + "stat");
-                const auto name = stat.rfind (')');
-                const char state = name != std::string::npos && name + 2 < stat.size() ? stat[name + 2] : '?';
+                const char state = brivane::test::threadState (messageTid);
                 const auto now = schedule();
-                const auto call = read (base + "syscall");
+                const auto call = juce::File ("/proc/self/task/" + juce::String (messageTid) + "/syscall").loadFileAsString();
                 frameCount = -1;
                 pthread_kill (messageThread, SIGUSR2);
                 for (int i = 0; i < 200 && frameCount.load() < 0; ++i)
@@ -320,7 +305,6 @@ namespace
         const pid_t messageTid;
         const pthread_t messageThread;
         const double from;
-        const std::string base = "/proc/self/task/" + std::to_string (messageTid) + "/";
         std::atomic<bool> stopping { false };
         std::thread thread;
     };

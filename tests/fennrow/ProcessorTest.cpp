@@ -22,19 +22,10 @@ namespace
         return dynamic_cast<fennrow::fennrow_ResamplerModule&> (*processor.getPluginCore().getSignalChain()[4]);
     }
 
-    // The resampler's low-passes are designed in prepare, and the first block installs them;
-    // wait until neither designs any more.
+    // The resampler's low-passes are designed in prepare; the first block installs them.
     void waitForFilterDesigns (ProcessorRig& rig)
     {
         rig.runStereo (std::vector<float> ((size_t) rig.preparedBlockSize, 0.0f));
-        auto& resampler = resamplerOf (rig.processor).getResampler();
-        const auto designs = [&] { return resampler.getPreFilter().getDesignCount() + resampler.getPostFilter().getDesignCount(); };
-        int last = -1;
-        for (int i = 0; i < 400 && (designs() != last || designs() < 2); ++i)
-        {
-            last = designs();
-            std::this_thread::sleep_for (std::chrono::milliseconds (25));
-        }
     }
 
     // The oversampler's own latency at the host rate, as the framework reports it.

@@ -9,14 +9,21 @@ namespace
 {
     juce::File taskFolder (pid_t id) { return juce::File ("/proc/self/task").getChildFile (juce::String (id)); }
 
-    // Whether the thread waits now, neither on a CPU nor ready for one. "pid (name) state
-    // ...": the name may hold spaces and brackets, the state follows the last ')'.
+    // Whether the thread waits now, neither on a CPU nor ready for one.
     bool waiting (pid_t id)
     {
-        const auto stat = taskFolder (id).getChildFile ("stat").loadFileAsString();
-        const auto state = stat.fromLastOccurrenceOf (")", false, false).trimStart();
-        return state.startsWithChar ('S') || state.startsWithChar ('D');
+        const auto state = threadState (id);
+        return state == 'S' || state == 'D';
     }
+}
+
+char threadState (pid_t id)
+{
+    // "pid (name) state ...": the name may hold spaces and brackets, the state follows the
+    // last ')'.
+    const auto stat = taskFolder (id).getChildFile ("stat").loadFileAsString();
+    const auto state = stat.fromLastOccurrenceOf (")", false, false).trimStart();
+    return state.isNotEmpty() ? (char) state[0] : '?';
 }
 
 bool sampleThread (pid_t id, ThreadSample& sample)
@@ -29,6 +36,7 @@ bool sampleThread (pid_t id, ThreadSample& sample)
     sample.id = id;
     sample.name = folder.getChildFile ("comm").loadFileAsString().trimEnd();
     sample.cpuNs = (std::uint64_t) fields[0].getLargeIntValue();
+    sample.waitNs = (std::uint64_t) fields[1].getLargeIntValue();
     sample.runs = (std::uint64_t) fields[2].getLargeIntValue();
     return true;
 }

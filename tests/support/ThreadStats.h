@@ -19,6 +19,7 @@ namespace brivane::test
         pid_t id = 0;
         juce::String name;        // as the thread named itself (the kernel keeps 15 bytes)
         std::uint64_t cpuNs = 0;  // time on a CPU
+        std::uint64_t waitNs = 0; // time ready to run, waiting for a CPU
         std::uint64_t runs = 0;   // times put on a CPU
     };
 
@@ -38,6 +39,10 @@ namespace brivane::test
 
     // One thread's figures now; false once it has ended.
     bool sampleThread (pid_t id, ThreadSample& sample);
+
+    // The kernel's letter for the thread's state now: R on a CPU or ready for one, S asleep,
+    // D in uninterruptible I/O...; '?' once it has ended.
+    char threadState (pid_t id);
 
     // How many times the thread ran while the caller slept for that long.
     std::uint64_t runsOver (pid_t id, int milliseconds);

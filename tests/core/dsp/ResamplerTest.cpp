@@ -157,26 +157,10 @@ namespace
             resampler.filterFrequency = (float) targetRate * 0.5f;
             resampler.preFilterOn = pre;
             resampler.postFilterOn = post;
-            const auto designs = [this] {
-                return std::pair { resampler.getPreFilter().getDesignCount(), resampler.getPostFilter().getDesignCount() };
-            };
-            const auto initial = designs();
             auto spec = test::makeSpec (rate, 2, blockSize);
             resampler.prepare (spec);
 
-            // Each filter designs in prepare; wait until no new design has come for a while
-            // (a loaded machine may delay one), then let the last hand-over fade in.
-            auto last = designs();
-            int quietMs = 0;
-            for (int i = 0; i < 5000 && (quietMs < 50 || last.first < initial.first + 1 || last.second < initial.second + 1); ++i)
-            {
-                Channels silence (2, std::vector<float> (blockSize, 0.0f));
-                run (silence);
-                juce::Thread::sleep (1);
-                const auto now = designs();
-                quietMs = now == last ? quietMs + 1 : 0;
-                last = now;
-            }
+            // Each filter designs in prepare; the first block installs the design.
             Channels settle (2, std::vector<float> (16 * blockSize, 0.0f));
             run (settle);
         }
