@@ -25,9 +25,9 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <execinfo.h>
 #include <cstring>
 #include <dirent.h>
+#include <execinfo.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/inotify.h>
