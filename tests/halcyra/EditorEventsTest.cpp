@@ -439,6 +439,7 @@ namespace
             second.showInWindow();
             auto& closing = closeFirst ? first : second;
             auto& staying = closeFirst ? second : first;
+            staying.waitForPresetListing();
 
             const auto before = snapshot (*staying.editor);
             closing.close();

@@ -44,6 +44,14 @@ namespace halcyra::test
             return *editor;
         }
 
+        // Until the preset toolbar's walk of the (empty) preset tree has handed its listing
+        // over: a listing that arrives between two pictures would make them differ.
+        void waitForPresetListing()
+        {
+            EXPECT_TRUE (dispatchUntil ([this] { return ! view().presetToolbar.walkPending(); }));
+            settle();
+        }
+
         // The editor in a native window of its own (needs a display).
         void showInWindow() { window = std::make_unique<TestWindow> (*editor); settle(); }
 

@@ -95,6 +95,32 @@ TEST (GuiDriver, AModalComponentBlocksClicksElsewhere)
     EXPECT_TRUE (behind.log.contains ("down 1")) << behind.log.joinIntoString (", ");
 }
 
+// A window that opened or closed under the pointer would get, or hand to the window beneath,
+// an enter that no test made, at a moment the scheduler picks (a hover look, a tooltip).
+TEST (GuiTestKit, WindowsOpenAndCloseWithThePointerOutside)
+{
+    BRIVANE_REQUIRE_DISPLAY();
+    Recorder below, above;
+    TestWindow first (below);
+    GuiDriver driver;
+    driver.move (below, { 100, 50 });
+    ASSERT_EQ (below.log, juce::StringArray ("enter"));
+
+    {
+        TestWindow second (above); // opens over the first, where the pointer lies
+        dispatchMessagesFor (150);
+        EXPECT_EQ (below.log.joinIntoString (", "), "enter, exit");
+        EXPECT_TRUE (above.log.isEmpty()) << above.log.joinIntoString (", ");
+
+        driver.move (above, { 100, 50 });
+        ASSERT_EQ (above.log, juce::StringArray ("enter"));
+    }
+    dispatchMessagesFor (150);
+    EXPECT_EQ (below.log.joinIntoString (", "), "enter, exit");
+    EXPECT_EQ (above.log.joinIntoString (", "), "enter, exit");
+    EXPECT_FALSE (below.isMouseOver());
+}
+
 TEST (GuiTestKit, SnapshotsAndPixels)
 {
     struct Box : juce::Component

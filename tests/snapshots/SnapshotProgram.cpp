@@ -95,6 +95,9 @@ int main (int argc, char** argv)
     test::ScopedXdgFolders xdg;
     juce::ScopedJuceInitialiser_GUI juce;
     platform::pinDefaultSansSerif();
+    // A new virtual display puts the pointer in the middle of the screen, where a dialog
+    // would open under it and show a hover look.
+    test::ScreenWatcher().parkPointer();
 
     int failures = 0, pictures = 0;
     for (const auto& sheet : snapshots::registeredSheets())

@@ -11,8 +11,9 @@ namespace brivane::test::xpointer
     void close (void* connection);
     // Moves the X pointer; false when it was there already.
     bool moveTo (void* connection, int x, int y);
-    // Moves it to the screen's bottom-right pixel.
-    void moveToFarCorner (void* connection);
+    // Where the pointer is; false when the server could not say.
+    bool position (void* connection, int& x, int& y);
+    void screenSize (void* connection, int& width, int& height);
     // Paints the root window black, where no window covers it.
     void blackenScreen (void* connection);
     // Reads an area of the screen: how many pixels of a grid over it are not black (-1
@@ -31,6 +32,85 @@ bool runningInCi()
 {
     const char* ci = std::getenv ("CI");
     return ci != nullptr && *ci != 0 && juce::String (ci) != "0" && juce::String (ci).equalsIgnoreCase ("false") == false;
+}
+
+//==============================================================================
+namespace
+{
+    // The kit's own X connection for placing the pointer, one for the process: test windows
+    // open and close by the hundred.
+    void* pointerConnection()
+    {
+        static const std::unique_ptr<void, void (*) (void*)> connection (xpointer::open(), xpointer::close);
+        return connection.get();
+    }
+
+    bool anyWindowContains (juce::Point<int> screenPoint)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c->isVisible() && c->getScreenBounds().contains (screenPoint))
+                return true;
+        return false;
+    }
+
+    // A corner of the screen that neither `area` nor any of the test's windows covers. The
+    // top-left first: windows open some way from it and grow to the right and down, and on a
+    // small screen (xvfb-run's own is 640 x 480) an editor covers the bottom-right.
+    juce::Point<int> freeSpot (void* connection, juce::Rectangle<int> area)
+    {
+        int width = 1, height = 1;
+        xpointer::screenSize (connection, width, height);
+        const juce::Point<int> corners[] { { 0, 0 }, { width - 1, height - 1 }, { width - 1, 0 }, { 0, height - 1 } };
+        for (const auto corner : corners)
+            if (! area.contains (corner) && ! anyWindowContains (corner))
+                return corner;
+        return corners[0];
+    }
+
+    // Whether JUCE has delivered a mouse event to any component since it was made.
+    struct MouseEventWatch : private juce::MouseListener
+    {
+        MouseEventWatch() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+        ~MouseEventWatch() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+
+        bool seen = false;
+
+    private:
+        void mouseMove (const juce::MouseEvent&) override  { seen = true; }
+        void mouseEnter (const juce::MouseEvent&) override { seen = true; }
+        void mouseExit (const juce::MouseEvent&) override  { seen = true; }
+        void mouseDrag (const juce::MouseEvent&) override  { seen = true; }
+    };
+
+    // Moves the X pointer through a connection other than JUCE's, so the events the move
+    // causes reach JUCE's connection like real ones and run in the test's message loop. When
+    // a window of the test lies under the old or the new place, waits (bounded) until JUCE
+    // has seen the move: its enter or exit then never lands at a moment the scheduler picks.
+    void placePointer (void* connection, juce::Point<int> to)
+    {
+        if (connection == nullptr)
+            return;
+        int x = 0, y = 0;
+        const bool watched = ! xpointer::position (connection, x, y) || anyWindowContains ({ x, y }) || anyWindowContains (to);
+        MouseEventWatch events;
+        if (! xpointer::moveTo (connection, to.x, to.y))
+            return;
+        if (watched)
+            dispatchUntil ([&events] { return events.seen; }, 250);
+        dispatchPendingMessages();
+    }
+
+    // A window that opens or closes under the pointer hands the pointer's enter to itself or
+    // to what lies beneath, with its hover looks and tooltips, at a moment the scheduler
+    // picks: test windows open and close with the pointer out of their way.
+    void keepPointerOutOf (juce::Rectangle<int> screenArea)
+    {
+        auto* connection = pointerConnection();
+        int x = 0, y = 0;
+        if (connection != nullptr && xpointer::position (connection, x, y) && screenArea.contains (x, y))
+            placePointer (connection, freeSpot (connection, screenArea));
+    }
 }
 
 //==============================================================================
@@ -71,8 +151,9 @@ private:
 };
 
 TestWindow::TestWindow (juce::Component& content, juce::Point<int> screenPosition)
-    : holder (std::make_unique<Holder> (content, screenPosition))
 {
+    keepPointerOutOf ({ screenPosition.x, screenPosition.y, juce::jmax (1, content.getWidth()), juce::jmax (1, content.getHeight()) });
+    holder = std::make_unique<Holder> (content, screenPosition);
     dispatchUntil ([this] { return holder->isShowing() && holder->getPeer() != nullptr; }, 2000);
     dispatchPendingMessages();
 }
@@ -82,6 +163,7 @@ juce::ComponentPeer* TestWindow::peer() const { return holder->getPeer(); }
 
 TestWindow::~TestWindow()
 {
+    keepPointerOutOf (holder->getScreenBounds());
     holder->removeFromDesktop();
     holder.reset();
     dispatchPendingMessages();
@@ -101,7 +183,7 @@ void ScreenWatcher::blacken()
 void ScreenWatcher::parkPointer()
 {
     if (connection != nullptr)
-        xpointer::moveToFarCorner (connection);
+        placePointer (connection, freeSpot (connection, {}));
 }
 
 bool ScreenWatcher::waitUntilDrawn (juce::Rectangle<int> screenArea, int timeoutMs)
@@ -145,40 +227,10 @@ bool ScreenWatcher::waitUntilDrawn (juce::Rectangle<int> screenArea, int timeout
 }
 
 //==============================================================================
-// Moves the X pointer through a connection of its own, so the events the move causes
-// reach JUCE's connection like real ones and run in the test's message loop, and waits
-// until JUCE has seen them.
-struct GuiDriver::PointerMover : private juce::MouseListener
+struct GuiDriver::PointerMover
 {
-    PointerMover() : connection (xpointer::open())
-    {
-        juce::Desktop::getInstance().addGlobalMouseListener (this);
-    }
-
-    ~PointerMover() override
-    {
-        juce::Desktop::getInstance().removeGlobalMouseListener (this);
-        xpointer::close (connection);
-    }
-
-    void moveTo (juce::Point<int> screen)
-    {
-        seen = false;
-        if (connection == nullptr || ! xpointer::moveTo (connection, screen.x, screen.y))
-            return;
-        // Only a JUCE window under the old or the new place reports the move.
-        dispatchUntil ([this] { return seen; }, 250);
-        dispatchPendingMessages();
-    }
-
-private:
-    void mouseMove (const juce::MouseEvent&) override  { seen = true; }
-    void mouseEnter (const juce::MouseEvent&) override { seen = true; }
-    void mouseExit (const juce::MouseEvent&) override  { seen = true; }
-    void mouseDrag (const juce::MouseEvent&) override  { seen = true; }
-
-    void* connection;
-    bool seen = false;
+    void moveTo (juce::Point<int> screen) { placePointer (pointerConnection(), screen); }
+    void moveToFreeSpot() { if (auto* c = pointerConnection()) placePointer (c, freeSpot (c, {})); }
 };
 
 GuiDriver::GuiDriver()
@@ -287,9 +339,7 @@ void GuiDriver::wheel (juce::Component& c, juce::Point<float> p, float deltaY, j
 
 void GuiDriver::leave()
 {
-    // The bottom-right corner of the screen is left free of test windows.
-    if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        pointer->moveTo (display->totalArea.getBottomRight() - juce::Point<int> (1, 1));
+    pointer->moveToFreeSpot();
     if (lastPeer != nullptr && juce::ComponentPeer::isValidPeer (lastPeer))
     {
         juce::ModifierKeys::currentModifiers = {};

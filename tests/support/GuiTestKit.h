@@ -21,7 +21,9 @@ namespace brivane::test
     bool runningInCi();
 
     // Places a component in a native window of its own, as a host places an editor: the
-    // window follows the component's size. Removes the window when it goes.
+    // window follows the component's size. Removes the window when it goes. The window opens
+    // and closes with the X pointer outside it (moved to a free corner of the screen if it
+    // lay there), so no window gets an enter that a test did not make.
     class TestWindow
     {
     public:
@@ -54,8 +56,8 @@ namespace brivane::test
         // black until something draws into it: TestWindow's own background is black too.
         void blacken();
 
-        // Moves the pointer of the shared display to its bottom-right corner, away from
-        // every test window, so that windows opened next get no mouse events from where an
+        // Moves the pointer of the shared display to a corner of the screen that no test
+        // window covers, so that windows opened next get no mouse events from where an
         // earlier test left it.
         void parkPointer();
 

@@ -54,6 +54,23 @@ void moveToFarCorner (void* connection)
     moveTo (connection, DisplayWidth (display, screen) - 1, DisplayHeight (display, screen) - 1);
 }
 
+bool position (void* connection, int& x, int& y)
+{
+    auto* display = static_cast<Display*> (connection);
+    Window rootReturn, childReturn;
+    int windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    return XQueryPointer (display, DefaultRootWindow (display), &rootReturn, &childReturn, &x, &y, &windowX, &windowY, &mask) != 0;
+}
+
+void screenSize (void* connection, int& width, int& height)
+{
+    auto* display = static_cast<Display*> (connection);
+    const auto screen = DefaultScreen (display);
+    width = DisplayWidth (display, screen);
+    height = DisplayHeight (display, screen);
+}
+
 void blackenScreen (void* connection)
 {
     auto* display = static_cast<Display*> (connection);
