@@ -3,6 +3,7 @@
 #include <support/RealtimeCheck.h>
 
 #include <atomic>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -11,18 +12,29 @@ namespace fennrow::test
 namespace
 {
     // Another thread setting every parameter (the interface size aside) again and again,
-    // as a host's automation does, while it lives.
+    // as a host's automation does, while it lives: each sweep sets each parameter to the
+    // next of a fixed cycle of values. The counts compare openings that met the same values:
+    // what a value leaves once for good (the parameter state's first copy of a parameter, a
+    // text measured once) is no leak. When it ends it sets the parameters back as they were:
+    // the filters' workers keep the design of the last values for the audio thread, and a
+    // design's size follows the values.
     class Automation
     {
     public:
         explicit Automation (juce::AudioProcessor& processor)
-            : worker ([this, &processor] {
-                  std::mt19937 random (5);
-                  std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-                  while (! stop)
-                      for (auto* p : processor.getParameters())
-                          if (p->getName (100) != "GlobalUISize")
-                              p->setValueNotifyingHost (unit (random));
+            : parameters (processor.getParameters()),
+              initial (valuesOf (parameters)),
+              worker ([this] {
+                  static constexpr float cycle[] { 0.0f, 0.13f, 0.27f, 0.5f, 0.61f, 0.84f, 1.0f };
+                  constexpr int length = (int) std::size (cycle);
+                  for (int sweep = 0; ! stop; ++sweep)
+                  {
+                      for (int i = 0; i < parameters.size(); ++i)
+                          if (parameters[i]->getName (100) != "GlobalUISize")
+                              parameters[i]->setValueNotifyingHost (cycle[(sweep + i) % length]);
+                      if (sweep % length == length - 1)
+                          ++cycles;
+                  }
               })
         {
         }
@@ -31,17 +43,35 @@ namespace
         {
             stop = true;
             worker.join();
+            for (size_t i = 0; i < initial.size(); ++i)
+                parameters[(int) i]->setValueNotifyingHost (initial[i]);
         }
 
+        // Whole cycles of values set so far.
+        int cyclesDone() const { return cycles.load(); }
+
     private:
+        static std::vector<float> valuesOf (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+        {
+            std::vector<float> values;
+            for (auto* p : parameters)
+                values.push_back (p->getValue());
+            return values;
+        }
+
+        const juce::Array<juce::AudioProcessorParameter*>& parameters;
+        const std::vector<float> initial;
         std::atomic<bool> stop { false };
+        std::atomic<int> cycles { 0 };
         std::thread worker;
     };
 
-    // Once the design workers have finished what the last automated values asked of them:
-    // a design in progress holds blocks of its own.
-    std::int64_t quietLiveAllocations()
+    // Once the parameter state has copied the last values into its tree (its timer would do
+    // so at a moment of its own) and the design workers have finished what those values
+    // asked of them: a design in progress holds blocks of its own.
+    std::int64_t quietLiveAllocations (EditorRig& rig)
     {
+        rig.processor.getPluginCore().getParameterTree().copyState();
         EditorRig::settleMessages();
         const auto live = settledCount ([] { return liveAllocations(); });
         EXPECT_TRUE (live.has_value()) << "the process's threads never came to rest";
@@ -60,7 +90,8 @@ namespace
                 std::unique_ptr<Automation> automation;
                 if (automated)
                     automation = std::make_unique<Automation> (rig.processor);
-                for (int opening = 0; opening < n; ++opening)
+                // On a loaded machine the automation may not have set every value yet.
+                for (int opening = 0; opening < n || (automation != nullptr && automation->cyclesDone() < 1 && opening < 2000); ++opening)
                 {
                     rig.open();
                     dispatchMessagesFor (5);
@@ -69,9 +100,9 @@ namespace
             };
 
             openings (3);
-            const auto before = quietLiveAllocations();
+            const auto before = quietLiveAllocations (rig);
             openings (20);
-            EXPECT_EQ (quietLiveAllocations() - before, 0) << (automated ? "automated" : "still");
+            EXPECT_EQ (quietLiveAllocations (rig) - before, 0) << (automated ? "automated" : "still");
         }
     }
 }
