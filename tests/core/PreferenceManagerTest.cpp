@@ -352,6 +352,45 @@ namespace
             EXPECT_EQ (reader.getPreference (key, "<default>"), value) << key;
     }
 
+    // Bytes that are not well-formed UTF-8 in a name or a value of a file otherwise in the
+    // written form: JUCE's check let overlong forms and surrogates through to the written-form
+    // reader, which kept them as they lay, while the parser decodes them its own way (an
+    // overlong quote ends the value). Such a file is left to the parser, and every key reads
+    // as the parser reads it.
+    TEST_F (PreferenceManagerTest, TextThatIsNotWellFormedUtf8ReadsAsTheXmlParserReadsIt)
+    {
+        for (const auto& form : test::invalidUtf8Forms())
+        {
+            const std::pair<std::string, std::string> entries[] {
+                { "k" + form.bytes + "y", "v" }, { "k", "a" + form.bytes + "b" }, { "k", "a" + form.bytes } };
+            for (const auto& [name, value] : entries)
+            {
+                const auto document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                       "  <VALUE name=\"GlobalUISize\" val=\"Large\"/>\n"
+                                       "  <VALUE name=\"" + name + "\" val=\"" + value + "\"/>\n</PROPERTIES>\n";
+                const auto where = std::string (form.what) + (name == "k" ? " in the value " + test::escapedLine (value) : " in the name");
+
+                std::vector<settings_text::RawValue> raw;
+                EXPECT_FALSE (settings_text::readWrittenForm (document.data(), document.size(), raw)) << where;
+
+                ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+                ASSERT_TRUE (settingsFile().replaceWithData (document.data(), document.size()));
+                const auto reading = parserReading (document).value_or (Reading {});
+                std::set<juce::String> keys { "GlobalUISize", "k" };
+                for (const auto& entry : reading)
+                    keys.insert (entry.first);
+
+                PreferenceManager preferences (info);
+                for (const auto& key : keys)
+                {
+                    const auto at = std::find_if (reading.begin(), reading.end(), [&key] (const auto& r) { return r.first == key; });
+                    EXPECT_EQ (preferences.getPreference (key, "<default>"), at != reading.end() ? at->second : "<default>")
+                        << where << ", key " << key;
+                }
+            }
+        }
+    }
+
     // A value held as a tree of text and elements mixed is kept as its single-line text, as
     // JUCE's properties files keep it, from the user's file and from the all-users one.
     // Writing that text ended the process: the first file here, of 68 bytes, ended the host at

@@ -191,4 +191,35 @@ const std::vector<MixedContentTree>& mixedContentTrees()
     };
     return trees;
 }
+
+const std::vector<Utf8Form>& invalidUtf8Forms()
+{
+    static const std::vector<Utf8Form> forms {
+        { "overlong '\"'", "\xc0\xa2" },
+        { "overlong '&'", "\xc0\xa6" },
+        { "overlong '<'", "\xc0\xbc" },
+        { "overlong zero", "\xc0\x80" },
+        { "overlong U+007F", "\xc1\xbf" },
+        { "overlong 'A' in three bytes", "\xe0\x81\x81" },
+        { "overlong U+07FF in three bytes", "\xe0\x9f\xbf" },
+        { "overlong '\"' in four bytes", "\xf0\x80\x80\xa2" },
+        { "overlong U+FFFF in four bytes", "\xf0\x8f\xbf\xbf" },
+        { "high surrogate", "\xed\xa0\x80" },
+        { "low surrogate", "\xed\xbf\xbf" },
+        { "surrogate pair", "\xed\xa0\xbd\xed\xb8\x80" },
+        { "U+110000", "\xf4\x90\x80\x80" },
+        { "lead byte F5", "\xf5\x80\x80\x80" },
+        { "five-byte form", "\xf8\x88\x80\x80\x80" },
+        { "six-byte form", "\xfc\x84\x80\x80\x80\x80" },
+        { "byte FE", "\xfe" },
+        { "byte FF", "\xff" },
+        { "lone continuation byte", "\x80" },
+        { "continuation byte of '\"'", "\xa2" },
+        { "two-byte form cut off", "\xc3" },
+        { "three-byte form cut off", "\xe2\x82" },
+        { "four-byte form cut off", "\xf0\x9f\x8e" },
+        { "three-byte form broken by ASCII", "\xe2\x28\xa1" },
+    };
+    return forms;
+}
 }

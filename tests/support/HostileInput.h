@@ -7,7 +7,7 @@
 
 // Outside input that every reader must refuse or clean up: host-state chunks mutated at
 // random, documents with a document type, parameter values that read as numbers but are
-// not finite, and trees of text and elements mixed.
+// not finite, trees of text and elements mixed, and bytes that are not well-formed UTF-8.
 namespace brivane::test
 {
     // Mutations of a valid byte string, each drawn from the generator.
@@ -67,4 +67,15 @@ namespace brivane::test
     // value may hold them: an element after text that has children of its own, or
     // attributes past the wrap length, is what Debian's single-line writer crashed on.
     const std::vector<MixedContentTree>& mixedContentTrees();
+
+    struct Utf8Form
+    {
+        const char* what;
+        std::string bytes;
+    };
+
+    // Byte sequences that are not well-formed UTF-8: overlong forms (of markup characters
+    // too), surrogates, code points past U+10FFFF, lead bytes of no form, lone continuation
+    // bytes and sequences cut off.
+    const std::vector<Utf8Form>& invalidUtf8Forms();
 }
