@@ -1535,9 +1535,33 @@ _brivane_patch_wrapper([=[
 ]=] "global pool index made first")
 file(CONFIGURE OUTPUT "${_brivane_core_copy_dir}/juce_StringPool.cpp" CONTENT "${_brivane_wrapper_text}")
 
+# JUCE's writer passed a single-line format on as "no new-line characters" (a null pointer)
+# with indentation -1, but wrote an element that follows a text node at indentation 0, as
+# the indented form does: that element's own children, and an attribute past the wrap
+# length, then streamed the null pointer, and the process ended ("<a>t<b><c/></b></a>").
+# JUCE's properties-file loader, and ours, turn every value held as an element into such
+# text, so one damaged settings file ended the host at each load. In single-line form the
+# element after text is now written at -1 too; every tree JUCE wrote without ending is
+# written with the same bytes.
+_brivane_read_juce_source(juce_core "xml/juce_XmlElement.cpp")
+_brivane_patch_wrapper([=[
+                    child->writeElementAsText (outputStream,
+                                               lastWasTextNode ? 0 : (indentationLevel + (indentationLevel >= 0 ? 2 : 0)), lineWrapLength,
+                                               newLineChars);
+]=] [=[
+                    // Brivane: after text, at 0 only where lines are indented at all.
+                    const auto afterText = newLineChars == nullptr ? -1 : 0;
+                    child->writeElementAsText (outputStream,
+                                               lastWasTextNode ? afterText : (indentationLevel + (indentationLevel >= 0 ? 2 : 0)), lineWrapLength,
+                                               newLineChars);
+]=] "single line after text")
+file(CONFIGURE OUTPUT "${_brivane_core_copy_dir}/juce_XmlElement.cpp" CONTENT "${_brivane_wrapper_text}")
+
 _brivane_read_juce_source(juce_core "juce_core.cpp")
 _brivane_patch_wrapper([=[#include "xml/juce_XmlDocument.cpp"]=]
                        "#include \"${_brivane_core_copy_dir}/juce_XmlDocument.cpp\"" "XML parser copy")
+_brivane_patch_wrapper([=[#include "xml/juce_XmlElement.cpp"]=]
+                       "#include \"${_brivane_core_copy_dir}/juce_XmlElement.cpp\"" "XML writer copy")
 _brivane_patch_wrapper([=[#include "text/juce_StringPool.cpp"]=]
                        "#include \"${_brivane_core_copy_dir}/juce_StringPool.cpp\"" "string pool copy")
 _brivane_use_module_copy(juce_core "${_brivane_core_copy_dir}")

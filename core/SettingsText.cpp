@@ -40,6 +40,39 @@ namespace
         }
     };
 
+    // Well-formed UTF-8 only: no overlong form, surrogate, code point past U+10FFFF or cut-off
+    // sequence. JUCE's own check lets the first three through, and its parser then decodes
+    // them in its own way (an overlong quote ends a value), so such text goes to the parser.
+    bool isWellFormedUtf8 (const unsigned char* p, const unsigned char* end) noexcept
+    {
+        while (p != end)
+        {
+            const auto lead = *p++;
+            if (lead < 0x80)
+                continue;
+
+            // The allowed range of the second byte follows from the lead; the others are
+            // plain continuation bytes.
+            int extra = 0;
+            unsigned char low = 0x80, high = 0xbf;
+            if (lead >= 0xc2 && lead <= 0xdf)      extra = 1;
+            else if (lead == 0xe0)                 { extra = 2; low = 0xa0; }
+            else if (lead == 0xed)                 { extra = 2; high = 0x9f; }
+            else if (lead >= 0xe1 && lead <= 0xef) extra = 2;
+            else if (lead == 0xf0)                 { extra = 3; low = 0x90; }
+            else if (lead == 0xf4)                 { extra = 3; high = 0x8f; }
+            else if (lead >= 0xf1 && lead <= 0xf3) extra = 3;
+            else                                   return false;
+
+            if (end - p < extra || *p < low || *p > high)
+                return false;
+            for (++p; --extra > 0; ++p)
+                if ((*p & 0xc0) != 0x80)
+                    return false;
+        }
+        return true;
+    }
+
     int hexDigit (char c) noexcept
     {
         if (c >= '0' && c <= '9') return c - '0';
@@ -124,7 +157,7 @@ bool readWrittenForm (const char* data, size_t size, std::vector<RawValue>& out)
     out.clear();
     if (data == nullptr || size >= (size_t) std::numeric_limits<juce::int32>::max()
         || std::memchr (data, 0, size) != nullptr
-        || ! juce::CharPointer_UTF8::isValidString (data, (int) size))
+        || ! isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (data), reinterpret_cast<const unsigned char*> (data) + size))
         return false;
 
     Cursor c { data, data + size };

@@ -20,7 +20,8 @@ namespace brivane::settings_text
     // `<VALUE name="..." val="..."/>` per key, separated by blanks, with the predefined and
     // numeric entities JUCE writes. The values go to `out` in the order they appear. Any
     // other text (comments, other elements or attributes, text, values held as elements,
-    // unusual entities, invalid UTF-8, a zero byte) gives false: the XML parser reads it.
+    // unusual entities, bytes that are not well-formed UTF-8, a zero byte) gives false: the
+    // XML parser reads it.
     // Builds no element tree, so a file of many keys costs little more than one long value.
     bool readWrittenForm (const char* data, size_t size, std::vector<RawValue>& out);
 

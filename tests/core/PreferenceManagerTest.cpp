@@ -5,6 +5,7 @@
 #include <core/SettingsText.h>
 #include <platform/SafeFile.h>
 #include <platform/SafeXml.h>
+#include <platform/programs/XmlCanonical.h>
 #include <support/FileOpens.h>
 #include <support/HostileInput.h>
 #include <support/SpecialFiles.h>
@@ -68,6 +69,24 @@ namespace
             juce::Thread::sleep (100);
         }
         return false;
+    }
+
+    using Reading = std::vector<std::pair<juce::String, juce::String>>;
+
+    // The XML parser's reading of a settings document, as JUCE's properties files read it:
+    // nullopt when it refuses it.
+    std::optional<Reading> parserReading (const std::string& document)
+    {
+        auto doc = xml::parseFileContent (juce::MemoryBlock (document.data(), document.size()));
+        if (doc == nullptr || ! doc->hasTagName ("PROPERTIES"))
+            return std::nullopt;
+        Reading read;
+        for (auto* e : doc->getChildWithTagNameIterator ("VALUE"))
+            if (const auto name = e->getStringAttribute ("name"); name.isNotEmpty())
+                read.emplace_back (name, e->getFirstChildElement() != nullptr
+                                             ? e->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                             : e->getStringAttribute ("val"));
+        return read;
     }
 
     TEST_F (PreferenceManagerTest, NoFileGivesTheDefaultAndCreatesNothing)
@@ -235,21 +254,6 @@ namespace
         const std::vector<std::string> gaps { "\n  ", "", " \t\r\n", "\v", "\f" };
         const std::vector<std::string> closes { "</PROPERTIES>\n", "</PROPERTIES>trailing", "", "</PROPERTIES><x/>", "</PROPERTIES\n>" };
 
-        // The XML parser's reading of a document: nullopt when it refuses it.
-        const auto parserReading = [] (const std::string& document) -> std::optional<std::vector<std::pair<juce::String, juce::String>>>
-        {
-            auto doc = xml::parseFileContent (juce::MemoryBlock (document.data(), document.size()));
-            if (doc == nullptr || ! doc->hasTagName ("PROPERTIES"))
-                return std::nullopt;
-            std::vector<std::pair<juce::String, juce::String>> read;
-            for (auto* e : doc->getChildWithTagNameIterator ("VALUE"))
-                if (const auto name = e->getStringAttribute ("name"); name.isNotEmpty())
-                    read.emplace_back (name, e->getFirstChildElement() != nullptr
-                                                 ? e->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                                 : e->getStringAttribute ("val"));
-            return read;
-        };
-
         juce::Random random (20261217);
         const auto pick = [&random] (const std::vector<std::string>& from) { return from[(size_t) random.nextInt ((int) from.size())]; };
         const auto replaced = [] (std::string form, const std::string& name, const std::string& value)
@@ -346,6 +350,82 @@ namespace
         PreferenceManager reader (info);
         for (const auto& [key, value] : written)
             EXPECT_EQ (reader.getPreference (key, "<default>"), value) << key;
+    }
+
+    // Bytes that are not well-formed UTF-8 in a name or a value of a file otherwise in the
+    // written form: JUCE's check let overlong forms and surrogates through to the written-form
+    // reader, which kept them as they lay, while the parser decodes them its own way (an
+    // overlong quote ends the value). Such a file is left to the parser, and every key reads
+    // as the parser reads it.
+    TEST_F (PreferenceManagerTest, TextThatIsNotWellFormedUtf8ReadsAsTheXmlParserReadsIt)
+    {
+        for (const auto& form : test::invalidUtf8Forms())
+        {
+            const std::pair<std::string, std::string> entries[] {
+                { "k" + form.bytes + "y", "v" }, { "k", "a" + form.bytes + "b" }, { "k", "a" + form.bytes } };
+            for (const auto& [name, value] : entries)
+            {
+                const auto document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n"
+                                       "  <VALUE name=\"GlobalUISize\" val=\"Large\"/>\n"
+                                       "  <VALUE name=\"" + name + "\" val=\"" + value + "\"/>\n</PROPERTIES>\n";
+                const auto where = std::string (form.what) + (name == "k" ? " in the value " + test::escapedLine (value) : " in the name");
+
+                std::vector<settings_text::RawValue> raw;
+                EXPECT_FALSE (settings_text::readWrittenForm (document.data(), document.size(), raw)) << where;
+
+                ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+                ASSERT_TRUE (settingsFile().replaceWithData (document.data(), document.size()));
+                const auto reading = parserReading (document).value_or (Reading {});
+                std::set<juce::String> keys { "GlobalUISize", "k" };
+                for (const auto& entry : reading)
+                    keys.insert (entry.first);
+
+                PreferenceManager preferences (info);
+                for (const auto& key : keys)
+                {
+                    const auto at = std::find_if (reading.begin(), reading.end(), [&key] (const auto& r) { return r.first == key; });
+                    EXPECT_EQ (preferences.getPreference (key, "<default>"), at != reading.end() ? at->second : "<default>")
+                        << where << ", key " << key;
+                }
+            }
+        }
+    }
+
+    // A value held as a tree of text and elements mixed is kept as its single-line text, as
+    // JUCE's properties files keep it, from the user's file and from the all-users one.
+    // Writing that text ended the process: the first file here, of 68 bytes, ended the host at
+    // every load. Read in a child process, so that a crash fails the test.
+    TEST_F (PreferenceManagerTest, ValuesHeldAsTreesOfTextAndElementsReadAsJucesPropertiesFilesReadThem)
+    {
+        const auto allUsers = folders.systemConfig().getChildFile ("Brivane/Brivane Testrow/Brivane Testrow.settings");
+        for (const auto& tree : test::mixedContentTrees())
+        {
+            const auto document = "<PROPERTIES><VALUE name=\"k\">" + tree.document + "</VALUE></PROPERTIES>";
+            const auto expected = tree.singleLine.empty() ? tree.document : tree.singleLine;
+
+            for (const auto& file : { settingsFile(), allUsers })
+            {
+                ASSERT_TRUE (file.getParentDirectory().createDirectory());
+                ASSERT_TRUE (file.replaceWithData (document.data(), document.size()));
+
+                // Ours, then JUCE's properties file, each line by line.
+                juce::TemporaryFile readings;
+                const auto status = test::exitStatusWithin (10000, [&]
+                {
+                    PreferenceManager preferences (info);
+                    const auto ours = preferences.getPreference ("k", "<default>").toStdString();
+                    juce::PropertiesFile properties (file, {});
+                    const auto juces = properties.getValue ("k", "<default>").toStdString();
+                    const auto text = ours + "\n" + juces;
+                    return readings.getFile().replaceWithData (text.data(), text.size()) ? 0 : 1;
+                });
+                const auto where = test::escapedLine (tree.document) + (file == allUsers ? " for all users" : "");
+                EXPECT_EQ (status, std::optional<int> (0)) << where;
+                EXPECT_EQ (test::escapedLine (readings.getFile().loadFileAsString().toStdString()),
+                           test::escapedLine (expected + "\n" + expected)) << where;
+                ASSERT_TRUE (file.deleteFile());
+            }
+        }
     }
 
     TEST_F (PreferenceManagerTest, CorruptOrOverDeepFileGivesDefaultsAndIsLeftUntouched)

@@ -129,9 +129,10 @@ TEST (SafeXml, EntitiesDecodeAsBeforeAndCostInProportionToTheDocument)
 namespace
 {
     // What Debian's own parser (brivane_xml_reference) reads from each document, in
-    // XmlCanonical.h's form; "hangs" when it had used cpuMs of CPU time without ending.
+    // XmlCanonical.h's form; "hangs" when it had used cpuMs of CPU time without ending. With
+    // singleLine, the tree written back as Debian's writer writes it (escaped), or "crashes".
     // Four programs share the documents, so that those that hang take their time side by side.
-    std::vector<std::string> debianReadings (const std::vector<std::string>& documents, int cpuMs)
+    std::vector<std::string> debianReadings (const std::vector<std::string>& documents, int cpuMs, bool singleLine = false)
     {
         constexpr size_t parts = 4;
         juce::TemporaryFile lists[parts];
@@ -144,9 +145,11 @@ namespace
                 lines += test::escapedLine (documents[i]) + "\n";
 
             const auto list = lists[part].getFile();
+            juce::StringArray arguments { BRIVANE_XML_REFERENCE, juce::String (cpuMs), list.getFullPathName() };
+            if (singleLine)
+                arguments.add ("single-line");
             if (! list.replaceWithData (lines.data(), lines.size())
-                 || ! references[part].start (juce::StringArray { BRIVANE_XML_REFERENCE, juce::String (cpuMs), list.getFullPathName() },
-                                              juce::ChildProcess::wantStdOut))
+                 || ! references[part].start (arguments, juce::ChildProcess::wantStdOut))
                 return {};
         }
 
@@ -345,6 +348,55 @@ TEST (SafeXml, TextReadsAsInDebiansJuceAndEndsAfterAnInstruction)
     const auto stored = xml::parse (juce::String (cases[3].document));
     ASSERT_NE (stored, nullptr);
     EXPECT_EQ (stored->getChildElement (0)->getAllSubText(), "/home/me/My Presets");
+}
+
+// A tree of text and elements mixed, written as single-line text (JUCE's properties-file
+// loader and ours keep a value held as an element so): Debian's writer streamed a null
+// new-line string for an element after text that has children of its own or long
+// attributes, and the process ended. Ours writes every tree on one line, in a child process
+// so that a crash fails the test, and every tree Debian writes comes out byte for byte as
+// Debian writes it.
+TEST (SafeXml, TreesOfTextAndElementsMixedAreWrittenOnOneLine)
+{
+    const auto& trees = test::mixedContentTrees();
+    std::vector<std::string> documents;
+    for (const auto& tree : trees)
+        documents.push_back (tree.document);
+
+    // One escaped line for each tree, written as it is made: a crash leaves the lines before.
+    juce::TemporaryFile oursFile;
+    const auto status = test::exitStatusWithin (30000, [&]
+    {
+        juce::FileOutputStream out (oursFile.getFile());
+        for (const auto& document : documents)
+        {
+            const auto xml = xml::parse (juce::String::fromUTF8 (document.data(), (int) document.size()));
+            const auto text = xml == nullptr ? std::string ("refused")
+                                             : xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString();
+            out << (test::escapedLine (text) + "\n").c_str();
+            out.flush();
+        }
+        return 0;
+    });
+    std::vector<std::string> ours;
+    std::istringstream oursLines (oursFile.getFile().loadFileAsString().toStdString());
+    for (std::string line; std::getline (oursLines, line);)
+        ours.push_back (line);
+    ASSERT_LE (ours.size(), documents.size());
+    EXPECT_EQ (status, std::optional<int> (0))
+        << "the writer ended the process on " << test::escapedLine (documents[juce::jmin (ours.size(), documents.size() - 1)]);
+
+    const auto debian = debianReadings (documents, 10000, true);
+    ASSERT_EQ (debian.size(), documents.size());
+
+    for (size_t i = 0; i < trees.size(); ++i)
+    {
+        const auto& tree = trees[i];
+        const auto expected = test::escapedLine (tree.singleLine.empty() ? tree.document : tree.singleLine);
+        if (i < ours.size())
+            EXPECT_EQ (ours[i], expected) << test::escapedLine (tree.document);
+        EXPECT_EQ (debian[i], tree.debianWritesIt ? expected : "crashes") << test::escapedLine (tree.document);
+    }
 }
 
 TEST (SafeXml, RefusesDocumentTypesAndKeepsThePredefinedEntities)

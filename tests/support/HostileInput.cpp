@@ -157,4 +157,69 @@ juce::String textOfBinaryXmlChunk (const juce::MemoryBlock& chunk)
         return {};
     return juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
 }
+
+const std::vector<MixedContentTree>& mixedContentTrees()
+{
+    const std::string longValue (65, 'x');
+    static const std::vector<MixedContentTree> trees {
+        { "<a>t<b><c/></b></a>", {}, false },
+        { "<a>t<b/>u</a>", {}, true },
+        { "<a>t<b>u</b></a>", {}, true },
+        { "<a>t<b>u<c/></b></a>", {}, false },
+        { "<a>t<b>u<c/>v</b></a>", {}, true },
+        { "<a>t<b><c/>u</b></a>", {}, false },
+        { "<a>t<b><c/><d/></b></a>", {}, false },
+        { "<a><b/>t<c><d/></c></a>", {}, false },
+        { "<a>t<b><c/></b>u<d><e/></d>v</a>", {}, false },
+        { "<a>t<b>u<c>v<d/>w</c>x</b>y</a>", {}, true },
+        { "<a><b/><c><d/>t</c></a>", {}, true },
+        // Text further down.
+        { "<a><b>t<c><d/></c></b></a>", {}, false },
+        { "<a><b><c>t<d><e/></d>u</c></b></a>", {}, false },
+        { "<a>t<b><c>u<d><e/></d></c></b></a>", {}, false },
+        { "<a><b><c><d>t<e><f/></e></d></c></b></a>", {}, false },
+        // Attributes, and attributes past the wrap length of the indented form.
+        { "<a>t<b x=\"1\" y=\"2\"><c z=\"3\"/></b>u</a>", {}, false },
+        { "<a>t<b x=\"1\" y=\"2\">u<c z=\"3\"/>v</b>w</a>", {}, true },
+        { "<a>t<b x=\"" + longValue + "\" y=\"1\"/></a>", {}, false },
+        { "<a><b x=\"" + longValue + "\" y=\"1\"/>t</a>", {}, true },
+        // Characters written as entities, CDATA, and the indented form a person may write.
+        { "<a>t&amp;&lt;<b q=\"&quot;&amp;\"><c/>&gt;</b></a>", {}, false },
+        { "<a>\xc3\xa9<b><c/></b></a>", "<a>&#233;<b><c/></b></a>", false },
+        { "<a>t<![CDATA[x<y]]><b><c/></b></a>", "<a>tx&lt;y<b><c/></b></a>", false },
+        { "<a>\n  t\n  <b>\n    <c/>\n  </b>\n</a>", "<a>\n  t\n  <b><c/></b></a>", false },
+    };
+    return trees;
+}
+
+const std::vector<Utf8Form>& invalidUtf8Forms()
+{
+    static const std::vector<Utf8Form> forms {
+        { "overlong '\"'", "\xc0\xa2" },
+        { "overlong '&'", "\xc0\xa6" },
+        { "overlong '<'", "\xc0\xbc" },
+        { "overlong zero", "\xc0\x80" },
+        { "overlong U+007F", "\xc1\xbf" },
+        { "overlong 'A' in three bytes", "\xe0\x81\x81" },
+        { "overlong U+07FF in three bytes", "\xe0\x9f\xbf" },
+        { "overlong '\"' in four bytes", "\xf0\x80\x80\xa2" },
+        { "overlong U+FFFF in four bytes", "\xf0\x8f\xbf\xbf" },
+        { "high surrogate", "\xed\xa0\x80" },
+        { "low surrogate", "\xed\xbf\xbf" },
+        { "surrogate pair", "\xed\xa0\xbd\xed\xb8\x80" },
+        { "U+110000", "\xf4\x90\x80\x80" },
+        { "lead byte F5", "\xf5\x80\x80\x80" },
+        { "five-byte form", "\xf8\x88\x80\x80\x80" },
+        { "six-byte form", "\xfc\x84\x80\x80\x80\x80" },
+        { "byte FE", "\xfe" },
+        { "byte FF", "\xff" },
+        { "lone continuation byte", "\x80" },
+        { "continuation byte of '\"'", "\xa2" },
+        { "two-byte form cut off", "\xc3" },
+        { "three-byte form cut off", "\xe2\x82" },
+        { "four-byte form cut off", "\xf0\x9f\x8e" },
+        { "three-byte form broken by ASCII", "\xe2\x28\xa1" },
+    };
+    return forms;
+}
 }

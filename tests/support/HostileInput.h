@@ -2,11 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
 #include <vector>
 
 // Outside input that every reader must refuse or clean up: host-state chunks mutated at
-// random, documents with a document type, and parameter values that read as numbers but
-// are not finite.
+// random, documents with a document type, parameter values that read as numbers but are
+// not finite, trees of text and elements mixed, and bytes that are not well-formed UTF-8.
 namespace brivane::test
 {
     // Mutations of a valid byte string, each drawn from the generator.
@@ -54,4 +55,27 @@ namespace brivane::test
 
     // The text of a binary XML chunk (empty when it is not one).
     juce::String textOfBinaryXmlChunk (const juce::MemoryBlock& chunk);
+
+    struct MixedContentTree
+    {
+        std::string document;
+        std::string singleLine;  // the tree written back as single-line text without header
+        bool debianWritesIt;     // false: Debian's writer ends the process on it
+    };
+
+    // Element trees with text and elements mixed at every depth, as a damaged settings
+    // value may hold them: an element after text that has children of its own, or
+    // attributes past the wrap length, is what Debian's single-line writer crashed on.
+    const std::vector<MixedContentTree>& mixedContentTrees();
+
+    struct Utf8Form
+    {
+        const char* what;
+        std::string bytes;
+    };
+
+    // Byte sequences that are not well-formed UTF-8: overlong forms (of markup characters
+    // too), surrogates, code points past U+10FFFF, lead bytes of no form, lone continuation
+    // bytes and sequences cut off.
+    const std::vector<Utf8Form>& invalidUtf8Forms();
 }

@@ -1,9 +1,11 @@
-// Debian's own XML parser, compiled from its unpatched juce_core apart from the project's
-// corrected copy, for the parser's tests to compare with:
-//   brivane_xml_reference <cpu-ms> <file of documents, one escaped a line>
+// Debian's own XML parser and writer, compiled from its unpatched juce_core apart from the
+// project's corrected copies, for the tests to compare with:
+//   brivane_xml_reference <cpu-ms> <file of documents, one escaped a line> [single-line]
 // Prints a line for each document in XmlCanonical.h's form: its tree, "refused", or "hangs"
-// when its parse used <cpu-ms> of CPU time without ending. A child process parses the
-// documents in turn; when one hangs, the child is stopped and a new one goes on after it.
+// when its parse used <cpu-ms> of CPU time without ending. With "single-line", the tree is
+// written back as JUCE's single-line text without header instead (escaped), and "crashes"
+// stands for a document whose writing ended the process. A child process parses the
+// documents in turn; when one hangs or crashes, a new one goes on after it.
 // CPU time, not the clock, so a busy machine cannot make a parse that ends look like one
 // that does not.
 #include "XmlCanonical.h"
@@ -25,7 +27,7 @@ namespace
     // Parses documents from `first` on, a line each to `out`, each within cpuMs of this
     // thread's CPU time (SIGVTALRM ends the process when one takes longer). The thread's own
     // time: a sanitizer's thread in the process must not count.
-    [[noreturn]] void parseFrom (const std::vector<std::string>& documents, size_t first, int cpuMs, int out)
+    [[noreturn]] void parseFrom (const std::vector<std::string>& documents, size_t first, int cpuMs, bool singleLine, int out)
     {
         ::alarm (600); // one that would block instead of spinning
 
@@ -51,7 +53,9 @@ namespace
             const auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (document.data(), (int) document.size()));
             cpu = {};
             ::timer_settime (timer, 0, &cpu, nullptr);
-            const auto line = brivane::test::canonicalXml (xml.get()) + "\n";
+            const auto line = (singleLine && xml != nullptr
+                                   ? brivane::test::escapedLine (xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString())
+                                   : brivane::test::canonicalXml (xml.get())) + "\n";
 
             for (size_t written = 0; written < line.size();)
             {
@@ -67,10 +71,11 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 3 && ! (argc == 4 && std::string (argv[3]) == "single-line"))
         return 2;
 
     const auto cpuMs = std::atoi (argv[1]);
+    const auto singleLine = argc == 4;
     std::ifstream in (argv[2], std::ios::binary);
     if (cpuMs <= 0 || ! in)
         return 2;
@@ -93,7 +98,7 @@ int main (int argc, char** argv)
         if (pid == 0)
         {
             ::close (fds[0]);
-            parseFrom (documents, next, cpuMs, fds[1]);
+            parseFrom (documents, next, cpuMs, singleLine, fds[1]);
         }
         ::close (fds[1]);
         if (pid < 0)
@@ -120,10 +125,14 @@ int main (int argc, char** argv)
         ::waitpid (pid, &status, 0);
         if (WIFEXITED (status) && WEXITSTATUS (status) == 0 && next == documents.size())
             break;
-        if (! WIFSIGNALED (status) || WTERMSIG (status) != SIGVTALRM)
+        // A writer that crashes ends by a signal, or by a sanitizer's exit status after its
+        // report; 3 is the child's own failure.
+        const auto hangs = WIFSIGNALED (status) && WTERMSIG (status) == SIGVTALRM;
+        const auto crashes = WIFSIGNALED (status) ? ! hangs : WEXITSTATUS (status) != 0 && WEXITSTATUS (status) != 3;
+        if (! hangs && ! (singleLine && crashes))
             return 1;
 
-        std::cout << "hangs\n";
+        std::cout << (hangs ? "hangs\n" : "crashes\n");
         ++next;
     }
 
