@@ -444,6 +444,162 @@ _brivane_patch_wrapper([=[
             SharedResourcePointer<HostDrivenEventLoop> messageThread;
            #endif
 ]=] "own instances only, check")
+# - a host may go on with a null handle: JUCE's own LV2 hosting calls the editor's resize,
+#   port-event and idle functions with the null handle the refusal above returns (two installs
+#   of one URI), and a host that calls on after a failed instantiation hands the plug-in's
+#   functions a null handle too. Each entry point, of the editor and of the plug-in, does
+#   nothing with a null handle, and reports failure where its interface has a result.
+_brivane_patch_wrapper([=[
+        [] (LV2UI_Handle ui)
+        {
+           #if JUCE_LINUX || JUCE_BSD
+            SharedResourcePointer<HostDrivenEventLoop> messageThread;
+           #endif
+
+            JUCE_AUTORELEASEPOOL
+            {
+                delete static_cast<LV2UIInstance*> (ui);
+            }
+        },
+        [] (LV2UI_Handle ui, uint32_t portIndex, uint32_t bufferSize, uint32_t format, const void* buffer)
+        {
+            JUCE_ASSERT_MESSAGE_THREAD
+            static_cast<LV2UIInstance*> (ui)->portEvent (portIndex, bufferSize, format, buffer);
+        },
+]=] [=[
+        // Brivane: a host may call on with the null handle of an editor that was refused
+        // (JUCE's own hosting does); nothing of this copy starts for it.
+        [] (LV2UI_Handle ui)
+        {
+            if (ui == nullptr)
+                return;
+
+           #if JUCE_LINUX || JUCE_BSD
+            SharedResourcePointer<HostDrivenEventLoop> messageThread;
+           #endif
+
+            JUCE_AUTORELEASEPOOL
+            {
+                delete static_cast<LV2UIInstance*> (ui);
+            }
+        },
+        [] (LV2UI_Handle ui, uint32_t portIndex, uint32_t bufferSize, uint32_t format, const void* buffer)
+        {
+            JUCE_ASSERT_MESSAGE_THREAD
+            if (ui != nullptr)
+                static_cast<LV2UIInstance*> (ui)->portEvent (portIndex, bufferSize, format, buffer);
+        },
+]=] "editor's null handle: cleanup, port event")
+_brivane_patch_wrapper([=[
+                JUCE_ASSERT_MESSAGE_THREAD
+                return static_cast<LV2UIInstance*> (handle)->resize (width, height);
+            } };
+
+            static LV2UI_Idle_Interface idle { [] (LV2UI_Handle handle)
+            {
+                static_cast<LV2UIInstance*> (handle)->idleCallback();
+                return 0;
+            } };
+
+            static LV2_Options_Interface options
+            {
+                [] (LV2_Handle handle, LV2_Options_Option* optionsIn)
+                {
+                    return static_cast<LV2UIInstance*> (handle)->getOptions (optionsIn);
+                },
+                [] (LV2_Handle handle, const LV2_Options_Option* optionsIn)
+                {
+                    return static_cast<LV2UIInstance*> (handle)->setOptions (optionsIn);
+                }
+            };
+]=] [=[
+                JUCE_ASSERT_MESSAGE_THREAD
+                // Brivane: a refused editor's null handle (see cleanup); non-zero is a failure.
+                if (handle == nullptr)
+                    return 1;
+
+                return static_cast<LV2UIInstance*> (handle)->resize (width, height);
+            } };
+
+            // Non-zero would tell the host that the editor closed: JUCE's hosting then stops
+            // handing the plug-in's output to its editors, and the host's queue grows on its
+            // audio thread for as long as the window stays open. An editor that does not
+            // exist has nothing to do, which is what zero says.
+            static LV2UI_Idle_Interface idle { [] (LV2UI_Handle handle)
+            {
+                if (handle != nullptr)
+                    static_cast<LV2UIInstance*> (handle)->idleCallback();
+                return 0;
+            } };
+
+            static LV2_Options_Interface options
+            {
+                [] (LV2_Handle handle, LV2_Options_Option* optionsIn) -> uint32_t
+                {
+                    if (handle == nullptr)
+                        return LV2_OPTIONS_ERR_UNKNOWN;
+
+                    return static_cast<LV2UIInstance*> (handle)->getOptions (optionsIn);
+                },
+                [] (LV2_Handle handle, const LV2_Options_Option* optionsIn) -> uint32_t
+                {
+                    if (handle == nullptr)
+                        return LV2_OPTIONS_ERR_UNKNOWN;
+
+                    return static_cast<LV2UIInstance*> (handle)->setOptions (optionsIn);
+                }
+            };
+]=] "editor's null handle: resize, idle, options")
+_brivane_patch_wrapper([=[
+        [] (LV2_Handle instance, uint32_t port, void* data)
+        {
+            static_cast<LV2PluginInstance*> (instance)->connect (port, data);
+        },
+        [] (LV2_Handle instance) { static_cast<LV2PluginInstance*> (instance)->activate(); },
+        [] (LV2_Handle instance, uint32_t sampleCount)
+        {
+            static_cast<LV2PluginInstance*> (instance)->run (sampleCount);
+        },
+        [] (LV2_Handle instance) { static_cast<LV2PluginInstance*> (instance)->deactivate(); },
+]=] [=[
+        // Brivane: a host may call on with the null handle of a failed instantiation.
+        [] (LV2_Handle instance, uint32_t port, void* data)
+        {
+            if (instance != nullptr)
+                static_cast<LV2PluginInstance*> (instance)->connect (port, data);
+        },
+        [] (LV2_Handle instance)
+        {
+            if (instance != nullptr)
+                static_cast<LV2PluginInstance*> (instance)->activate();
+        },
+        [] (LV2_Handle instance, uint32_t sampleCount)
+        {
+            if (instance != nullptr)
+                static_cast<LV2PluginInstance*> (instance)->run (sampleCount);
+        },
+        [] (LV2_Handle instance)
+        {
+            if (instance != nullptr)
+                static_cast<LV2PluginInstance*> (instance)->deactivate();
+        },
+]=] "plug-in's null handle: ports, activation, run")
+_brivane_patch_wrapper([=[
+                    return static_cast<LV2PluginInstance*> (instance)->store (store, handle, flags, features);
+]=] [=[
+                    if (instance == nullptr)
+                        return LV2_STATE_ERR_UNKNOWN;
+
+                    return static_cast<LV2PluginInstance*> (instance)->store (store, handle, flags, features);
+]=] "plug-in's null handle: state store")
+_brivane_patch_wrapper([=[
+                    return static_cast<LV2PluginInstance*> (instance)->retrieve (retrieve, handle, flags, features);
+]=] [=[
+                    if (instance == nullptr)
+                        return LV2_STATE_ERR_UNKNOWN;
+
+                    return static_cast<LV2PluginInstance*> (instance)->retrieve (retrieve, handle, flags, features);
+]=] "plug-in's null handle: state retrieve")
 # - a state string in JUCE's base64 form starts with its byte count, which sized the block
 #   before a character was read: a damaged count (negative, beyond an int) threw out of the
 #   allocation through the host's C code and ended the host; a large one asked for gigabytes.

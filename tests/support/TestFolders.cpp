@@ -10,10 +10,9 @@ namespace
 {
     // Test processes run side by side: a name checked for existence could be taken by
     // another process before it is created, so the name carries this process's id.
-    juce::File freshTemporaryFolder()
+    juce::File freshTemporaryFolder (const juce::File& temp = juce::File::getSpecialLocation (juce::File::tempDirectory))
     {
         static std::atomic<int> counter { 0 };
-        const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory);
         for (;;)
         {
             auto folder = temp.getChildFile ("brivane-test-" + juce::String ((int) getpid()) + "-"
@@ -33,6 +32,8 @@ namespace
 }
 
 TemporaryFolder::TemporaryFolder() : folder (freshTemporaryFolder()) {}
+
+TemporaryFolder::TemporaryFolder (const juce::File& parent) : folder (freshTemporaryFolder (parent)) {}
 
 TemporaryFolder::~TemporaryFolder()
 {

@@ -12,6 +12,8 @@ namespace brivane::test
     {
     public:
         TemporaryFolder();
+        // The same in `parent` in place of the system's temporary folder.
+        explicit TemporaryFolder (const juce::File& parent);
         ~TemporaryFolder();
 
         TemporaryFolder (const TemporaryFolder&) = delete;
