@@ -101,6 +101,13 @@ namespace
         dispatchPendingMessages();
     }
 
+    // Out of the way of every test window.
+    void parkAtFreeSpot (void* connection)
+    {
+        if (connection != nullptr)
+            placePointer (connection, freeSpot (connection, {}));
+    }
+
     // A window that opens or closes under the pointer hands the pointer's enter to itself or
     // to what lies beneath, with its hover looks and tooltips, at a moment the scheduler
     // picks: test windows open and close with the pointer out of their way.
@@ -182,8 +189,7 @@ void ScreenWatcher::blacken()
 
 void ScreenWatcher::parkPointer()
 {
-    if (connection != nullptr)
-        placePointer (connection, freeSpot (connection, {}));
+    parkAtFreeSpot (connection);
 }
 
 bool ScreenWatcher::waitUntilDrawn (juce::Rectangle<int> screenArea, int timeoutMs)
@@ -227,14 +233,7 @@ bool ScreenWatcher::waitUntilDrawn (juce::Rectangle<int> screenArea, int timeout
 }
 
 //==============================================================================
-struct GuiDriver::PointerMover
-{
-    void moveTo (juce::Point<int> screen) { placePointer (pointerConnection(), screen); }
-    void moveToFreeSpot() { if (auto* c = pointerConnection()) placePointer (c, freeSpot (c, {})); }
-};
-
-GuiDriver::GuiDriver()
-    : clock (juce::Time::currentTimeMillis()), pointer (std::make_unique<PointerMover>())
+GuiDriver::GuiDriver() : clock (juce::Time::currentTimeMillis())
 {
 }
 
@@ -252,7 +251,7 @@ juce::int64 GuiDriver::tick()
 void GuiDriver::movePointer (juce::Component& c, juce::Point<float> p)
 {
     if (held == juce::ModifierKeys::noModifiers)
-        pointer->moveTo (c.localPointToGlobal (p).roundToInt());
+        placePointer (pointerConnection(), c.localPointToGlobal (p).roundToInt());
 }
 
 void GuiDriver::send (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods)
@@ -339,7 +338,7 @@ void GuiDriver::wheel (juce::Component& c, juce::Point<float> p, float deltaY, j
 
 void GuiDriver::leave()
 {
-    pointer->moveToFreeSpot();
+    parkAtFreeSpot (pointerConnection());
     if (lastPeer != nullptr && juce::ComponentPeer::isValidPeer (lastPeer))
     {
         juce::ModifierKeys::currentModifiers = {};

@@ -118,8 +118,6 @@ namespace brivane::test
         juce::int64 clock;
         juce::ModifierKeys::Flags held = juce::ModifierKeys::noModifiers;
         juce::ComponentPeer* lastPeer = nullptr;
-        struct PointerMover;
-        std::unique_ptr<PointerMover> pointer;
     };
 
     // The topmost modal component, or a window of that type on the desktop; nullptr if none.
