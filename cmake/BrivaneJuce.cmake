@@ -273,6 +273,7 @@ file(CONFIGURE OUTPUT "${BRIVANE_MESSAGE_THREAD_HEADER}" CONTENT "${_brivane_wra
 #   which the wrapper trusted: a damaged project chunk made it read far outside the chunk
 #   and crash the host. A trailer whose size does not fit inside the chunk is ignored and
 #   the chunk is handed to the processor as it stands.
+#   The trailer's value tree is read for its bypass flag alone, within its bytes (below).
 # - its program list names the one program with the processor's name for it, which is
 #   empty in our processors; validators require a name, so it becomes "Default".
 _brivane_read_wrapper("VST3/juce_VST3_Wrapper.cpp")
@@ -300,6 +301,157 @@ _brivane_patch_wrapper([=[
                     size -= sizeof (uint64);
                 }
 ]=] "private-data trailer")
+
+_brivane_patch_wrapper([=[
+    void setJucePrivateStateInformation (const void* data, int sizeInBytes)
+    {
+        if (pluginInstance->getBypassParameter() == nullptr)
+        {
+            if (comPluginInstance->getBypassParameter() != nullptr)
+            {
+                auto privateData = ValueTree::readFromData (data, static_cast<size_t> (sizeInBytes));
+                setBypassed (static_cast<bool> (privateData.getProperty ("Bypass", var (false))));
+            }
+        }
+    }
+]=] [=[
+    // Brivane: the trailer is a value tree in JUCE's binary form, whose reader recursed once
+    // per level and trusted every count it read: a trailer of a few bytes announcing billions
+    // of properties, children or array elements held the host for minutes or asked for
+    // gigabytes, and one nested deep ended it. The trailer carries only the bypass flag, so
+    // only the tree's own properties are read, each within the bytes there, and its children
+    // never are. The flag as the tree's reader would give it (false when there is none); no
+    // value when the trailer is damaged.
+    static std::optional<bool> brivaneReadBypassFlag (const void* data, size_t size)
+    {
+        const auto* p = static_cast<const uint8*> (data);
+        const auto* const end = p + size;
+        const auto left = [&] { return (size_t) (end - p); };
+
+        // Up to its zero byte, which must be there.
+        const auto readString = [&] (const char*& text, size_t& length)
+        {
+            const auto* zero = static_cast<const uint8*> (std::memchr (p, 0, left()));
+
+            if (zero == nullptr)
+                return false;
+
+            text = reinterpret_cast<const char*> (p);
+            length = (size_t) (zero - p);
+            p = zero + 1;
+            return true;
+        };
+
+        // A size byte (sign, number of bytes), then up to four bytes, little-endian.
+        const auto readCompressedInt = [&] (int& value)
+        {
+            if (left() == 0)
+                return false;
+
+            const auto sizeByte = *p++;
+            const auto numBytes = (size_t) (sizeByte & 0x7f);
+
+            if (numBytes > 4 || numBytes > left())
+                return false;
+
+            char bytes[4] = {};
+            std::memcpy (bytes, p, numBytes);
+            p += numBytes;
+            const auto magnitude = (int) ByteOrder::littleEndianInt (bytes);
+            value = (sizeByte & 0x80) != 0 ? -magnitude : magnitude;
+            return true;
+        };
+
+        const char* text = nullptr;
+        size_t length = 0;
+        int numProperties = 0;
+
+        // A property takes three bytes at least: a name of one character, its zero, a size.
+        if (! readString (text, length) || length == 0 || ! readCompressedInt (numProperties)
+            || numProperties < 0 || (size_t) numProperties > left() / 3)
+            return {};
+
+        bool bypass = false;
+
+        for (int i = 0; i < numProperties; ++i)
+        {
+            int numBytes = 0;
+
+            if (! readString (text, length) || length == 0 || ! readCompressedInt (numBytes))
+                return {};
+
+            var value;
+
+            if (numBytes > 0)
+            {
+                if ((size_t) numBytes > left())
+                    return {};
+
+                const auto marker = *p++;
+                const auto rest = (size_t) numBytes - 1;
+                const auto fixed = [&] (size_t bytes) { return bytes <= left(); };
+
+                switch (marker)
+                {
+                    case 1: // int
+                        if (! fixed (4))
+                            return {};
+                        value = (int) ByteOrder::littleEndianInt (p);
+                        p += 4;
+                        break;
+
+                    case 6: // int64
+                    case 4: // double
+                    {
+                        if (! fixed (8))
+                            return {};
+                        const auto bits = ByteOrder::littleEndianInt64 (p);
+                        double number = 0;
+                        std::memcpy (&number, &bits, sizeof (number));
+                        value = marker == 6 ? var ((int64) bits) : var (number);
+                        p += 8;
+                        break;
+                    }
+
+                    case 2: value = true;  break;
+                    case 3: value = false; break;
+
+                    case 5: // string
+                        if (! CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (p), (int) rest))
+                            return {};
+                        value = String::fromUTF8 (reinterpret_cast<const char*> (p), (int) rest);
+                        p += rest;
+                        break;
+
+                    case 7: // an array: its elements carry no size of their own
+                        return {};
+
+                    default: // binary, undefined, unknown: reads as false
+                        p += rest;
+                        break;
+                }
+            }
+
+            if (length == 6 && std::memcmp (text, "Bypass", 6) == 0)
+                bypass = static_cast<bool> (value);
+        }
+
+        return bypass;
+    }
+
+    void setJucePrivateStateInformation (const void* data, int sizeInBytes)
+    {
+        if (pluginInstance->getBypassParameter() == nullptr)
+        {
+            if (comPluginInstance->getBypassParameter() != nullptr)
+            {
+                // Brivane: a damaged trailer is ignored; the rest of the state still loads.
+                if (const auto bypass = brivaneReadBypassFlag (data, static_cast<size_t> (sizeInBytes)))
+                    setBypassed (*bypass);
+            }
+        }
+    }
+]=] "private-data trailer read within its bytes")
 
 _brivane_patch_wrapper([=[
             toString128 (name, audioProcessor->getProgramName ((int) programIndex));
@@ -1179,6 +1331,10 @@ _brivane_use_module_copy(juce_audio_processors "${_brivane_processors_copy_dir}"
 #   processing instruction without its end): each enclosing level searched the rest of the
 #   input again for the end. A search that found none is not made again from a later point
 #   of the same text.
+# It also read each nested element, and each entity inside another, by recursion, with no limit:
+# text decided how deep the stack went. The copy counts every level and stops past 256, the
+# document then giving no tree; and while our outside-file reader asks it to, it refuses a
+# document type (entities are defined only there).
 # Two more faults on such input: a processing instruction followed by text in an element
 # ("<r><?x?>a</r>") made the parser read that text again for ever (the text is now read
 # from past the instruction and what follows it up to the text, dropped as they are before
@@ -1553,6 +1709,127 @@ _brivane_patch_wrapper([=[
                 ++input;
         }
 ]=] "reference at the end")
+_brivane_patch_wrapper([=[
+std::unique_ptr<XmlElement> XmlDocument::parseDocumentElement (String::CharPointerType textToParse,
+]=] [=[
+// Brivane: the parser reads each nested element, and each entity inside another, by recursion,
+// so the text decided how deep the stack went: a quote where no value can start ("<x\"") ends
+// that tag and reads on, and everything after it nests. Every level counts here, whatever the
+// text looks like; past the limit the parser stops and the document gives no tree. Kept by the
+// thread, as the searches are.
+static constexpr int brivaneMaxNestingDepth = 256;
+
+struct BrivaneNesting
+{
+    int depth = 0;
+    bool tooDeep = false;
+};
+
+static thread_local BrivaneNesting brivaneNesting;
+
+// One level deeper while it lives; not within when that is past the limit.
+struct BrivaneLevel
+{
+    BrivaneLevel() noexcept : within (++brivaneNesting.depth <= brivaneMaxNestingDepth)
+    {
+        brivaneNesting.tooDeep = brivaneNesting.tooDeep || ! within;
+    }
+
+    ~BrivaneLevel() { --brivaneNesting.depth; }
+
+    BrivaneLevel (const BrivaneLevel&) = delete;
+    BrivaneLevel& operator= (const BrivaneLevel&) = delete;
+
+    const bool within;
+};
+
+int brivaneXmlNestingLimit() noexcept
+{
+    return brivaneMaxNestingDepth;
+}
+
+// Brivane: a document type defines entities, which expand by recursion and may refer to each
+// other; documents from outside never need one. While set on a thread, a document that has
+// one gives no tree. Returns the setting it replaces.
+static thread_local bool brivaneRefuseDocumentTypes = false;
+
+bool brivaneXmlRefuseDocumentTypes (bool refuse) noexcept
+{
+    const auto previous = brivaneRefuseDocumentTypes;
+    brivaneRefuseDocumentTypes = refuse;
+    return previous;
+}
+
+std::unique_ptr<XmlElement> XmlDocument::parseDocumentElement (String::CharPointerType textToParse,
+]=] "nesting counted")
+_brivane_patch_wrapper([=[
+    brivaneFailedSearches = {};
+    errorOccurred = false;
+]=] [=[
+    brivaneFailedSearches = {};
+    brivaneNesting = {};
+    errorOccurred = false;
+]=] "nesting counted from the top for each document")
+_brivane_patch_wrapper([=[
+        if (! errorOccurred)
+            return result;
+]=] [=[
+        // Brivane: whatever the parser read after it stopped (an error that lets it carry on
+        // clears errorOccurred), nothing of a document nested too deep.
+        if (! errorOccurred && ! brivaneNesting.tooDeep)
+            return result;
+]=] "nothing of a document nested too deep")
+_brivane_patch_wrapper([=[
+    if (CharacterFunctions::compareUpTo (input, CharPointer_ASCII ("<!DOCTYPE"), 9) == 0)
+    {
+        input += 9;
+]=] [=[
+    if (CharacterFunctions::compareUpTo (input, CharPointer_ASCII ("<!DOCTYPE"), 9) == 0)
+    {
+        if (brivaneRefuseDocumentTypes)
+            return false;
+
+        input += 9;
+]=] "document types refused")
+_brivane_patch_wrapper([=[
+XmlElement* XmlDocument::readNextElement (const bool alsoParseSubElements)
+{
+    XmlElement* node = nullptr;
+    skipNextWhiteSpace();
+]=] [=[
+XmlElement* XmlDocument::readNextElement (const bool alsoParseSubElements)
+{
+    // Brivane: each element one level deeper than the one whose children are read; past the
+    // limit, and once it has been passed, nothing more is read.
+    const BrivaneLevel level;
+
+    if (brivaneNesting.tooDeep)
+    {
+        setLastError ("elements nested too deep", false);
+        outOfData = true;
+        return nullptr;
+    }
+
+    XmlElement* node = nullptr;
+    skipNextWhiteSpace();
+]=] "elements counted")
+_brivane_patch_wrapper([=[
+String XmlDocument::expandExternalEntity (const String& entity)
+{
+]=] [=[
+String XmlDocument::expandExternalEntity (const String& entity)
+{
+    // Brivane: an entity inside another one level deeper, as an element inside another is.
+    const BrivaneLevel level;
+
+    if (brivaneNesting.tooDeep)
+    {
+        setLastError ("entities nested too deep", false);
+        outOfData = true;
+        return {};
+    }
+
+]=] "entities counted")
 file(CONFIGURE OUTPUT "${_brivane_core_copy_dir}/juce_XmlDocument.cpp" CONTENT "${_brivane_wrapper_text}")
 
 _brivane_read_juce_source(juce_core "text/juce_StringPool.cpp")
@@ -1699,6 +1976,11 @@ file(CONFIGURE OUTPUT "${_brivane_core_copy_dir}/juce_StringPool.cpp" CONTENT "$
 # text, so one damaged settings file ended the host at each load. In single-line form the
 # element after text is now written at -1 too; every tree JUCE wrote without ending is
 # written with the same bytes.
+# In the indented form, attributes past the wrap length go on lines of their own, lined up
+# under the first one: each such line repeated the tag's length in spaces, and a long tag with
+# many attributes (kept from a file or state from outside and written back into a preset or
+# the settings) came out in the square of its size, gigabytes from a file of one megabyte. A
+# tag longer than the wrap length now lines them up as if it were that long.
 _brivane_read_juce_source(juce_core "xml/juce_XmlElement.cpp")
 _brivane_patch_wrapper([=[
                     child->writeElementAsText (outputStream,
@@ -1711,13 +1993,191 @@ _brivane_patch_wrapper([=[
                                                lastWasTextNode ? afterText : (indentationLevel + (indentationLevel >= 0 ? 2 : 0)), lineWrapLength,
                                                newLineChars);
 ]=] "single line after text")
+_brivane_patch_wrapper([=[
+            auto attIndent = (size_t) (indentationLevel + tagName.length() + 1);
+]=] [=[
+            // Brivane: wrapped attributes line up under the first one, so every wrapped line
+            // repeated the tag's length in spaces: a long tag name with many attributes (a file
+            // from outside, written back) came out in the square of its size. Past the wrap
+            // length, a tag counts as that long; shorter ones line up as before.
+            auto attIndent = (size_t) (indentationLevel + jmin (tagName.length(), jmax (0, lineWrapLength)) + 1);
+]=] "wrapped attributes indented within the wrap length")
 file(CONFIGURE OUTPUT "${_brivane_core_copy_dir}/juce_XmlElement.cpp" CONTENT "${_brivane_wrapper_text}")
+
+# A value tree read from XML kept every attribute, a name held twice included, and read the
+# first of them; written back, setAttribute gave each property in turn to the element, walking
+# every attribute before it to find one of the same name: an element of many attributes took
+# time in the square of their number to write, and a state from outside that carried 40,000
+# unknown ones made every later save of a project take seconds (the parameter state keeps what
+# it was given). Where a name is held twice, the written value was the last, so a save and a
+# load changed the value the plug-in had read. A name read twice is now kept once, as read (the
+# first), and the properties are written through an index of the names, in linear time and
+# with the same bytes for every tree of distinct names.
+_brivane_read_juce_source(juce_core "containers/juce_NamedValueSet.cpp")
+_brivane_patch_wrapper([=[
+void NamedValueSet::setFromXmlAttributes (const XmlElement& xml)
+{
+    values.clearQuick();
+
+    for (auto* att = xml.attributes.get(); att != nullptr; att = att->nextListItem)
+    {
+        if (att->name.toString().startsWith ("base64:"))
+        {
+            MemoryBlock mb;
+
+            if (mb.fromBase64Encoding (att->value))
+            {
+                values.add ({ att->name.toString().substring (7), var (mb) });
+                continue;
+            }
+        }
+
+        values.add ({ att->name, var (att->value) });
+    }
+}
+]=] [=[
+void NamedValueSet::setFromXmlAttributes (const XmlElement& xml)
+{
+    values.clearQuick();
+
+    // Brivane: the names taken so far (an Identifier is its pooled text).
+    std::unordered_set<const void*> names;
+    const auto isNew = [&names] (const Identifier& name) { return names.insert (name.getCharPointer().getAddress()).second; };
+
+    for (auto* att = xml.attributes.get(); att != nullptr; att = att->nextListItem)
+    {
+        if (att->name.toString().startsWith ("base64:"))
+        {
+            MemoryBlock mb;
+
+            if (mb.fromBase64Encoding (att->value))
+            {
+                const Identifier name (att->name.toString().substring (7));
+
+                if (isNew (name))
+                    values.add ({ name, var (mb) });
+
+                continue;
+            }
+        }
+
+        if (isNew (att->name))
+            values.add ({ att->name, var (att->value) });
+    }
+}
+]=] "names read once")
+_brivane_patch_wrapper([=[
+void NamedValueSet::copyToXmlAttributes (XmlElement& xml) const
+{
+    for (auto& i : values)
+    {
+        if (auto* mb = i.value.getBinaryData())
+        {
+            xml.setAttribute ("base64:" + i.name.toString(), mb->toBase64Encoding());
+        }
+        else
+        {
+            // These types can't be stored as XML!
+            jassert (! i.value.isObject());
+            jassert (! i.value.isMethod());
+            jassert (! i.value.isArray());
+
+            xml.setAttribute (i.name.toString(),
+                              i.value.toString());
+        }
+    }
+}
+]=] [=[
+void NamedValueSet::copyToXmlAttributes (XmlElement& xml) const
+{
+    // Brivane: the element's attributes by name, and the end of its list, where new ones go.
+    std::unordered_map<const void*, XmlElement::XmlAttributeNode*> attributes;
+    auto* end = &xml.attributes;
+
+    for (auto* att = xml.attributes.get(); att != nullptr; att = att->nextListItem.get())
+    {
+        attributes.emplace (att->name.getCharPointer().getAddress(), att);
+        end = &att->nextListItem;
+    }
+
+    const auto setAttribute = [&] (const Identifier& name, const String& value)
+    {
+        if (const auto found = attributes.find (name.getCharPointer().getAddress()); found != attributes.end())
+        {
+            found->second->value = value;
+            return;
+        }
+
+        auto* att = new XmlElement::XmlAttributeNode (name, value);
+        *end = att;
+        end = &att->nextListItem;
+        attributes.emplace (name.getCharPointer().getAddress(), att);
+    };
+
+    for (auto& i : values)
+    {
+        if (auto* mb = i.value.getBinaryData())
+        {
+            setAttribute ("base64:" + i.name.toString(), mb->toBase64Encoding());
+        }
+        else
+        {
+            // These types can't be stored as XML!
+            jassert (! i.value.isObject());
+            jassert (! i.value.isMethod());
+            jassert (! i.value.isArray());
+
+            setAttribute (i.name, i.value.toString());
+        }
+    }
+}
+]=] "attributes written through an index")
+_brivane_patch_wrapper([=[
+namespace juce
+{
+]=] [=[
+#include <unordered_map>
+#include <unordered_set>
+
+namespace juce
+{
+]=] "index includes")
+file(CONFIGURE OUTPUT "${_brivane_core_copy_dir}/juce_NamedValueSet.cpp" CONTENT "${_brivane_wrapper_text}")
+
+# A text of JUCE's base64 form starts with its byte count, which sized the block before a
+# character was read: a value tree read from XML decodes every "base64:" attribute so, and a
+# count of a few digits in a settings, preset or mapping file asked for gigabytes, or, negative
+# or past an int, threw out of the reader and ended the host. A count the characters after it
+# cannot hold is refused, as the LV2 wrapper's state string is.
+_brivane_read_juce_source(juce_core "memory/juce_MemoryBlock.cpp")
+_brivane_patch_wrapper([=[
+    auto numBytesNeeded = String (s.text, dot).getIntValue();
+
+    setSize ((size_t) numBytesNeeded, true);
+]=] [=[
+    // Brivane: four characters carry three bytes.
+    const String count (s.text, dot);
+    const auto numChars = (int64) (dot + 1).length();
+
+    if (count.isEmpty() || count.length() > 10 || ! count.containsOnly ("0123456789")
+        || count.getLargeIntValue() > numChars * 3 / 4 + 3)
+        return false;
+
+    auto numBytesNeeded = count.getIntValue();
+
+    setSize ((size_t) numBytesNeeded, true);
+]=] "byte count within the characters")
+file(CONFIGURE OUTPUT "${_brivane_core_copy_dir}/juce_MemoryBlock.cpp" CONTENT "${_brivane_wrapper_text}")
 
 _brivane_read_juce_source(juce_core "juce_core.cpp")
 _brivane_patch_wrapper([=[#include "xml/juce_XmlDocument.cpp"]=]
                        "#include \"${_brivane_core_copy_dir}/juce_XmlDocument.cpp\"" "XML parser copy")
 _brivane_patch_wrapper([=[#include "xml/juce_XmlElement.cpp"]=]
                        "#include \"${_brivane_core_copy_dir}/juce_XmlElement.cpp\"" "XML writer copy")
+_brivane_patch_wrapper([=[#include "containers/juce_NamedValueSet.cpp"]=]
+                       "#include \"${_brivane_core_copy_dir}/juce_NamedValueSet.cpp\"" "named values copy")
+_brivane_patch_wrapper([=[#include "memory/juce_MemoryBlock.cpp"]=]
+                       "#include \"${_brivane_core_copy_dir}/juce_MemoryBlock.cpp\"" "memory block copy")
 _brivane_patch_wrapper([=[#include "text/juce_StringPool.cpp"]=]
                        "#include \"${_brivane_core_copy_dir}/juce_StringPool.cpp\"" "string pool copy")
 _brivane_use_module_copy(juce_core "${_brivane_core_copy_dir}")

@@ -8,13 +8,6 @@ namespace brivane
 {
 namespace
 {
-    // Paths come from preference and host-state text; a relative one would otherwise be
-    // resolved against the host's working folder.
-    juce::File fileFromPath (const juce::String& path)
-    {
-        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-    }
-
     // Belongs to no component: centred on the screen.
     void showWarningBox (const juce::String& title, const juce::String& message)
     {
@@ -104,7 +97,7 @@ void PresetManager::loadDefaultPreset()
     // chosen default that no longer loads gives way to the factory default, loaded; when
     // that fails too, the current preset stays as it was.
     const auto factoryDefault = getFactoryPresetDirectory().getChildFile (productInfo.defaultPresetName + "." + productInfo.shortCode);
-    const auto chosen = fileFromPath (preferences.getPreference (kDefaultPresetPreference, factoryDefault.getFullPathName()));
+    const auto chosen = platform::fileFromStoredPath (preferences.getPreference (kDefaultPresetPreference, factoryDefault.getFullPathName()));
 
     for (const auto& file : { chosen, factoryDefault })
     {
@@ -186,7 +179,7 @@ juce::String PresetManager::getPresetPath()
 
 void PresetManager::setPresetPath (juce::String path)
 {
-    setCurrentPreset (fileFromPath (path));
+    setCurrentPreset (platform::fileFromStoredPath (path));
     sendChangeMessage();
 }
 

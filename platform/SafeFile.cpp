@@ -1,6 +1,7 @@
 #include "SafeFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,5 +77,12 @@ std::optional<juce::MemoryBlock> readOutsideFile (const juce::File& file, Outsid
         return {};
     bytes.setSize (filled);
     return bytes;
+}
+
+juce::File fileFromStoredPath (const juce::String& path)
+{
+    if (path.isEmpty() || path.getNumBytesAsUTF8() >= PATH_MAX || ! juce::File::isAbsolutePath (path))
+        return {};
+    return juce::File (path);
 }
 }

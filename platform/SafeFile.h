@@ -27,4 +27,10 @@ namespace brivane::platform
     // The file's bytes; nothing when it is missing, not a regular file, larger than the
     // limit of its kind (also when it grows past it while being read) or unreadable.
     std::optional<juce::MemoryBlock> readOutsideFile (const juce::File& file, OutsideFile kind);
+
+    // The file a path read from outside names (a preference, a host state, a live set): none
+    // for a relative one, which would be taken against the host's working folder, nor for one
+    // longer than the system opens (PATH_MAX bytes), whose text JUCE's path handling would
+    // walk in time growing with the square of its length.
+    juce::File fileFromStoredPath (const juce::String& path);
 }

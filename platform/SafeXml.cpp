@@ -8,27 +8,6 @@ namespace brivane::xml
 {
 namespace
 {
-    // All markup is ASCII, so the scan walks raw bytes: a character cut off at the end
-    // of the text can never step it past the terminator.
-    bool startsWith (const char* p, const char* prefix)
-    {
-        for (; *prefix != 0; ++prefix, ++p)
-            if (*p != *prefix)
-                return false;
-        return true;
-    }
-
-    // Moves p past the first occurrence of terminator; false when there is none.
-    bool skipPast (const char*& p, const char* terminator)
-    {
-        if (const char* found = std::strstr (p, terminator))
-        {
-            p = found + std::strlen (terminator);
-            return true;
-        }
-        return false;
-    }
-
     bool isValidUtf8 (const char* data, size_t numBytes)
     {
         return juce::CharPointer_UTF8::isValidString (data, (int) juce::jmin (numBytes, (size_t) std::numeric_limits<int>::max()));
@@ -47,94 +26,9 @@ namespace
     }
 }
 
-namespace
+int maxNestingDepth() noexcept
 {
-    struct Markup
-    {
-        bool tooDeep = false;
-        bool declaresDocumentType = false;
-    };
-
-    // One walk over the markup: nesting depth, and whether a DOCTYPE or any other
-    // declaration ("<!" that opens neither a comment nor a CDATA section) appears.
-    Markup scan (const char* p, int maxDepth)
-    {
-        Markup found;
-        int depth = 0;
-
-        while (*p != 0)
-        {
-            if (*p != '<')
-            {
-                ++p;
-                continue;
-            }
-
-            if (startsWith (p, "<!--"))       { if (! skipPast (p, "-->")) return found; continue; }
-            if (startsWith (p, "<![CDATA["))  { if (! skipPast (p, "]]>")) return found; continue; }
-            if (startsWith (p, "<?"))         { if (! skipPast (p, "?>"))  return found; continue; }
-            if (startsWith (p, "<!"))
-            {
-                found.declaresDocumentType = true;
-
-                // DOCTYPE and friends may nest brackets; only their end matters here.
-                int brackets = 0;
-                for (++p; *p != 0; ++p)
-                {
-                    if (*p == '[') ++brackets;
-                    else if (*p == ']') --brackets;
-                    else if (*p == '>' && brackets <= 0) { ++p; break; }
-                }
-                continue;
-            }
-
-            const bool closing = p[1] == '/';
-            ++p;
-
-            // Walk the tag, honouring quoted attribute values that may hold '>' or '/'.
-            char quote = 0, previous = 0;
-            for (; *p != 0; ++p)
-            {
-                const auto c = *p;
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '>')
-                {
-                    break;
-                }
-                previous = c;
-            }
-
-            if (*p == 0)
-                return found; // unterminated tag: the parser itself will refuse it
-
-            ++p;
-
-            if (closing)
-            {
-                depth = juce::jmax (0, depth - 1);
-            }
-            else if (previous != '/' && ++depth > maxDepth)
-            {
-                found.tooDeep = true;
-                return found;
-            }
-        }
-
-        return found;
-    }
-}
-
-bool nestingWithin (juce::StringRef text, int maxDepth)
-{
-    return ! scan (text.text.getAddress(), maxDepth).tooDeep;
+    return juce::brivaneXmlNestingLimit();
 }
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
@@ -142,11 +36,14 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     if (text.isEmpty() || ! isValidUtf8 (text.toRawUTF8(), text.getNumBytesAsUTF8()))
         return {};
 
-    // JUCE expands entities by recursion, so an entity that refers to itself, or deep
-    // nesting hidden inside one, overflows the stack. None of our files has a DTD.
-    const auto markup = scan (text.toRawUTF8(), maxNestingDepth);
-    if (markup.tooDeep || markup.declaresDocumentType)
-        return {};
+    // The parser itself counts the nesting; here it also refuses a document type, whose
+    // entities expand by recursion and into each other. None of our files has one.
+    struct RefuseDocumentTypes
+    {
+        RefuseDocumentTypes() : previous (juce::brivaneXmlRefuseDocumentTypes (true)) {}
+        ~RefuseDocumentTypes() { juce::brivaneXmlRefuseDocumentTypes (previous); }
+        const bool previous;
+    } refuse;
 
     return juce::XmlDocument::parse (text);
 }

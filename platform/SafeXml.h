@@ -7,26 +7,31 @@
 #include <memory>
 
 // Every XML document that comes from outside (host state, presets, settings, mapping
-// and live-set files) is parsed through here. JUCE's parser recurses once per nesting
-// level and expands DTD entities by recursion, so a deeply nested document, or one
-// whose entities refer to themselves, would overflow the stack: a document nested too
-// deep, or carrying a DOCTYPE or any other declaration, is refused before it reaches the
-// parser. The five predefined entities and character references still work.
+// and live-set files) is parsed through here. The build compiles JUCE's parser from a
+// corrected copy (cmake/BrivaneJuce.cmake) that counts its own nesting, elements and entities
+// alike, and gives no tree for a document nested deeper than maxNestingDepth(); here it also
+// refuses a document type, whose entities expand by recursion and into each other. The
+// five predefined entities and character references still work.
 //
-// What is let through parses in time proportional to its size because the build compiles
-// JUCE's parser and string pool from corrected copies (cmake/BrivaneJuce.cmake): JUCE's own
-// took time in the square of the size for values full of entities, text with '&' and no ';'
-// after it, many distinct names, and an end tag, comment or processing instruction left open
-// deep in a document, and for ever for a processing instruction before text (the copy reads
-// that text from past the instruction). The copies read the same grammar as JUCE's writer
-// writes (every character beyond ASCII and every control character as a character
-// reference), and every document JUCE's own reads parses to the same tree.
+// What is let through parses in time proportional to its size: JUCE's own parser took time
+// in the square of the size for values full of entities, text with '&' and no ';' after it,
+// many distinct names, and an end tag, comment or processing instruction left open deep in a
+// document, and for ever for a processing instruction before text (the copy reads that text
+// from past the instruction). The copy reads the same grammar as JUCE's writer writes (every
+// character beyond ASCII and every control character as a character reference), and every
+// document JUCE's own reads, within the nesting limit, parses to the same tree.
+namespace juce
+{
+    // The corrected parser's nesting limit, and its switch for refusing document types on
+    // the calling thread (returns the setting it replaces).
+    int brivaneXmlNestingLimit() noexcept;
+    bool brivaneXmlRefuseDocumentTypes (bool refuse) noexcept;
+}
+
 namespace brivane::xml
 {
-    constexpr int maxNestingDepth = 256;
-
-    // True when no element in the text is nested deeper than maxDepth.
-    bool nestingWithin (juce::StringRef text, int maxDepth = maxNestingDepth);
+    // How deep elements may nest in a document read through here: the root is level 1.
+    int maxNestingDepth() noexcept;
 
     // The document element, or nullptr when the text is too deep, declares a document type
     // or does not parse.

@@ -16,9 +16,7 @@ juce::File userSupportFolder (const juce::String& makerName, const juce::String&
 
 juce::File fileFromStoredPath (const juce::String& path)
 {
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
-        return {};
-    return juce::File (path);
+    return brivane::platform::fileFromStoredPath (path);
 }
 
 bool isLoadableFile (const juce::File& file, const juce::String& extension)

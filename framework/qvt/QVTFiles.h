@@ -11,9 +11,8 @@ namespace qvt
     juce::File userSupportFolder (const juce::String& makerName, const juce::String& productName,
                                   const juce::String& leaf);
 
-    // The file a stored text names. Stored paths come from files and host state, so a
-    // text that is not an absolute path names no file rather than one relative to
-    // wherever the host happens to run.
+    // The file a stored text names (platform::fileFromStoredPath): stored paths come from
+    // files and host state, so a relative or overlong text names none.
     juce::File fileFromStoredPath (const juce::String& path);
 
     // A file a model may load: named, present, not a folder, with the extension

@@ -6,7 +6,9 @@
 #include <support/TestFolders.h>
 #include <platform/programs/XmlCanonical.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,25 +38,6 @@ namespace
     }
 }
 
-TEST (SafeXml, MeasuresNestingDepth)
-{
-    struct Case { juce::String text; int limit; bool within; };
-    const Case cases[] {
-        { nested (3), 3, true },
-        { nested (4), 3, false },
-        { "<a><b/><b/><b/><b/></a>", 2, true },                      // siblings do not nest
-        { "<a x=\"<b><c><d>\"><e/></a>", 2, true },                  // tags inside values
-        { "<a x='/>'><b><c/></b></a>", 2, true },                    // '/>' inside a value
-        { "<?xml version=\"1.0\"?><!-- <a><a><a> --><a/>", 1, true },
-        { "<a><![CDATA[<b><c><d>]]></a>", 1, true },
-        { "<!DOCTYPE a [<!ENTITY e \"x\">]><a><b/></a>", 2, true },
-        { "<a><b></b><b><c></c></b></a>", 2, false },
-    };
-
-    for (const auto& c : cases)
-        EXPECT_EQ (xml::nestingWithin (c.text, c.limit), c.within) << c.text;
-}
-
 TEST (SafeXml, ParsesOrdinaryDocuments)
 {
     auto xml = xml::parse (juce::String ("<?xml version=\"1.0\"?>\n<Root a=\"1\"><Child/></Root>"));
@@ -62,12 +45,12 @@ TEST (SafeXml, ParsesOrdinaryDocuments)
     EXPECT_EQ (xml->getTagName(), "Root");
     EXPECT_EQ (xml->getIntAttribute ("a"), 1);
 
-    EXPECT_NE (xml::parse (nested (xml::maxNestingDepth)), nullptr);
+    EXPECT_NE (xml::parse (nested (xml::maxNestingDepth())), nullptr);
 }
 
 TEST (SafeXml, RefusesDeepOrBrokenDocumentsWithoutCrashing)
 {
-    EXPECT_EQ (xml::parse (nested (xml::maxNestingDepth + 1)), nullptr);
+    EXPECT_EQ (xml::parse (nested (xml::maxNestingDepth() + 1)), nullptr);
     EXPECT_EQ (xml::parse (nested (100000)), nullptr);
     EXPECT_EQ (xml::parse (juce::String ("<a><b></a>")), nullptr);
     EXPECT_EQ (xml::parse (juce::String ("not xml at all")), nullptr);
@@ -185,7 +168,7 @@ namespace
 // searches that find no end read the text once in all.
 TEST (SafeXml, ConstructsLeftOpenInDeepDocumentsReadAsBeforeAndAreSearchedOnce)
 {
-    const auto deep = times ("<a>", xml::maxNestingDepth);
+    const auto deep = times ("<a>", xml::maxNestingDepth());
     constexpr int n = 4096;
 
     struct Shape { const char* what; std::string document; bool accepted; };
@@ -222,6 +205,182 @@ TEST (SafeXml, ConstructsLeftOpenInDeepDocumentsReadAsBeforeAndAreSearchedOnce)
         EXPECT_EQ (ours != "refused", shapes[i].accepted) << shapes[i].what;
         EXPECT_LE (juce::brivaneXmlFailedSearchBytesSince (false), (juce::int64) documents[i].size()) << shapes[i].what;
     }
+}
+
+namespace
+{
+    // How deep the tree of a canonical reading goes (0 for "refused").
+    int canonicalDepth (const std::string& reading)
+    {
+        int depth = 0, deepest = 0;
+        bool quoted = false;
+        for (size_t i = 0; i < reading.size(); ++i)
+        {
+            const auto c = reading[i];
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                quoted = ! quoted;
+            else if (! quoted && c == '<')
+                deepest = std::max (deepest, reading.compare (i, 3, "</>") == 0 ? depth-- : ++depth);
+        }
+        return deepest;
+    }
+
+    // What our parser must read of a document that Debian's reads as `debian`: the same tree
+    // where that tree keeps within the nesting limit, nothing where it goes deeper.
+    std::string withinTheLimit (const std::string& debian)
+    {
+        return canonicalDepth (debian) > xml::maxNestingDepth() ? std::string ("refused") : debian;
+    }
+
+    // Our readings of the documents, each parsed in a child process so that a parse that
+    // overflows the stack fails the test; empty when the child did not end well.
+    std::vector<std::string> ourReadingsApart (const std::vector<std::string>& documents)
+    {
+        juce::TemporaryFile oursFile;
+        const auto status = test::exitStatusWithin (120000, [&]
+        {
+            std::string lines;
+            for (const auto& document : documents)
+                lines += ourReading (document) + "\n";
+            return oursFile.getFile().replaceWithData (lines.data(), lines.size()) ? 0 : 1;
+        });
+        if (status != std::optional<int> (0))
+            return {};
+
+        std::vector<std::string> readings;
+        std::istringstream lines (oursFile.getFile().loadFileAsString().toStdString());
+        for (std::string line; std::getline (lines, line);)
+            readings.push_back (line);
+        return readings;
+    }
+}
+
+// The parser counts its own nesting: a quote, an apostrophe or another stray character where
+// no attribute can start ends that tag and the parser reads on, so whatever follows nests,
+// and a guard that skipped quoted text beside the parser counted none of it (30,000 levels
+// behind "<x\"" ended the host at every load of such a settings file). Near the limit every
+// shape reads as Debian's JUCE reads it where that tree keeps within the limit and gives
+// nothing where it goes deeper; far past it, nothing, without a crash.
+TEST (SafeXml, NoTreeComesOutDeeperThanTheLimitWhateverTheTextLooksLike)
+{
+    const auto limit = xml::maxNestingDepth();
+    const std::string strays[] { "", "<x\"", "<x'", "<x y=\"1\"z\"", "<x y='1'z'", "<x y=\"1\"", "<x y=", "<x =\"",
+                                 "<x y", "<x ?", "<x <", "<x !", "<x /", "<x y=\"1\"/z>", "<x\x01", "<x \xc3\xa9",
+                                 "<\"", "< x'", "<x>&", "<x>]]>", "<x>-->", "<x>?>", "</x \"" };
+
+    struct Shape { std::string what, document; };
+    std::vector<Shape> near, far;
+    for (const auto& stray : strays)
+    {
+        const auto open = [&] (int n) { return "<PROPERTIES>" + stray + times ("<a>", n); };
+        const auto closed = [&] (int n) { return open (n) + "t" + times ("</a>", n) + "</PROPERTIES>"; };
+        for (const int n : { limit - 3, limit - 2, limit - 1, limit, limit + 1, limit + 40 })
+        {
+            near.push_back ({ test::escapedLine (stray) + ", " + std::to_string (n) + " left open", open (n) });
+            near.push_back ({ test::escapedLine (stray) + ", " + std::to_string (n) + " closed", closed (n) });
+        }
+        far.push_back ({ test::escapedLine (stray) + ", 30000 left open", open (30000) });
+        far.push_back ({ test::escapedLine (stray) + ", 30000 closed", closed (30000) });
+    }
+
+    std::vector<std::string> documents;
+    for (const auto& shape : near)
+        documents.push_back (shape.document);
+    for (const auto& shape : far)
+        documents.push_back (shape.document);
+    const auto debian = debianReadings (std::vector<std::string> (documents.begin(), documents.begin() + (std::ptrdiff_t) near.size()), 60000);
+    ASSERT_EQ (debian.size(), near.size());
+    const auto ours = ourReadingsApart (documents);
+    ASSERT_EQ (ours.size(), documents.size()) << "a parse ended the process";
+
+    for (size_t i = 0; i < near.size(); ++i)
+        EXPECT_EQ (ours[i], withinTheLimit (debian[i])) << near[i].what;
+    // Far past it: nothing, or what came before a tag that ended the document.
+    for (size_t i = 0; i < far.size(); ++i)
+        EXPECT_LE (canonicalDepth (ours[near.size() + i]), 1) << far[i].what;
+
+    // Trees at the limit still read.
+    EXPECT_EQ (canonicalDepth (ourReading ("<PROPERTIES>" + times ("<a>", limit - 1) + times ("</a>", limit - 1) + "</PROPERTIES>")), limit);
+}
+
+// Documents drawn at random: elements opened and closed around the limit, with markup pieces
+// and stray characters between them (in text and inside tags): every reading is Debian's where
+// that keeps within the limit, nothing where it goes deeper, and nothing deeper comes out.
+TEST (SafeXml, RandomMarkupReadsAsDebianWithinTheLimitAndNeverDeeper)
+{
+    const char* const pieces[] { "\"", "'", "=", ">", "/>", "/", "t", " ", "&amp;", "&lt;", "&#65;", "&", ";", "<!--c-->",
+                                 "<![CDATA[<a>]]>", "<b/>", "<c d=\"1\"/>", "<x\"", "<y'", "<z y=\"1\"w\"", "<!", "?",
+                                 "\xc3\xa9", "<e f='g'>", "</e>", "<!--", "-->" };
+    juce::Random random (68);
+    std::vector<std::string> documents;
+    for (int i = 0; i < 400; ++i)
+    {
+        std::string document ("<r>");
+        int open = 1;
+        for (int steps = 300 + random.nextInt (1200); --steps >= 0;)
+        {
+            const auto r = random.nextFloat();
+            if (r < 0.45f)
+                document += "<a>", ++open;
+            else if (r < 0.65f && open > 1)
+                document += "</a>", --open;
+            else if (r < 0.656f)
+                document += pieces[random.nextInt ((int) std::size (pieces))];
+            else
+                document += "t";
+        }
+        documents.push_back (document + times ("</a>", open - 1) + "</r>");
+    }
+
+    const auto debian = debianReadings (documents, 10000);
+    ASSERT_EQ (debian.size(), documents.size());
+    const auto ours = ourReadingsApart (documents);
+    ASSERT_EQ (ours.size(), documents.size()) << "a parse ended the process";
+
+    int deeperThanTheLimit = 0, read = 0;
+    for (size_t i = 0; i < documents.size(); ++i)
+    {
+        EXPECT_LE (canonicalDepth (ours[i]), xml::maxNestingDepth()) << test::escapedLine (documents[i]);
+        if (debian[i] != "hangs")
+            EXPECT_EQ (ours[i], withinTheLimit (debian[i])) << test::escapedLine (documents[i]);
+        deeperThanTheLimit += canonicalDepth (debian[i]) > xml::maxNestingDepth() ? 1 : 0;
+        read += ours[i] != "refused" ? 1 : 0;
+    }
+    // The draw reaches past the limit, and within it gives trees, often enough to say something.
+    EXPECT_GT (deeperThanTheLimit, 20);
+    EXPECT_GT (read, 40);
+}
+
+// Entities count as levels too: JUCE's parser expands one inside another by recursion, and an
+// entity whose text holds elements reads them at the level of its reference. The parser's
+// own callers see the limit without the outside-file reader's refusal of document types.
+TEST (SafeXml, EntitiesNestedPastTheLimitGiveNoTreeFromTheParserItself)
+{
+    const std::vector<std::string> documents {
+        "<!DOCTYPE x [<!ENTITY x \"&&x;\">]><PROPERTIES><VALUE name=\"&x;\" val=\"1\"/></PROPERTIES>",
+        "<!DOCTYPE r [<!ENTITY d \"" + times ("<a>", 100000) + times ("</a>", 100000) + "\">]><r>&d;</r>",
+        "<!DOCTYPE r [<!ENTITY d \"" + times ("<a>", xml::maxNestingDepth()) + "\">]><r>&d;</r>",
+    };
+    const auto ours = [&]
+    {
+        juce::TemporaryFile oursFile;
+        const auto status = test::exitStatusWithin (60000, [&]
+        {
+            std::string lines;
+            for (const auto& document : documents)
+                lines += test::canonicalXml (juce::XmlDocument::parse (juce::String::fromUTF8 (document.data(), (int) document.size())).get()) + "\n";
+            return oursFile.getFile().replaceWithData (lines.data(), lines.size()) ? 0 : 1;
+        });
+        return status == std::optional<int> (0) ? oursFile.getFile().loadFileAsString().toStdString() : std::string ("crashed");
+    }();
+    EXPECT_EQ (ours, "refused\nrefused\nrefused\n");
+
+    // Within the limit an entity's elements still read.
+    const auto shallow = juce::XmlDocument::parse ("<!DOCTYPE r [<!ENTITY d \"<a><b/></a>\">]><r>&d;</r>");
+    ASSERT_NE (shallow, nullptr);
+    EXPECT_NE (shallow->getChildByName ("a"), nullptr);
 }
 
 // Text beside processing instructions, comments and CDATA sections, at the start, middle and
