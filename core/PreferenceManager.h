@@ -27,8 +27,8 @@ namespace brivane
 
     // The settings file in JUCE's XML properties form (root "PROPERTIES", one "VALUE"
     // per key with "name" and "val"). A file exactly in the form written is read as text
-    // (SettingsText.h); any other through the nesting guard of SafeXml rather than JUCE's
-    // own loader, which recurses once per level. Both give the same keys and values. Keys missing from the
+    // (SettingsText.h); any other through SafeXml, whose parser stops past its nesting limit,
+    // rather than JUCE's own loader. Both give the same keys and values. Keys missing from the
     // per-user file are read from the all-users file of the same name. Each use looks
     // whether another instance or program changed the per-user file, and reads it again
     // only then.

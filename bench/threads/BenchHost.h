@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <host/StateEnvelope.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdlib>
 
@@ -32,5 +34,56 @@ namespace brivane::bench
         if (otherBuild == nullptr || ! p.startsWith (BRIVANE_BENCH_BUILD_DIR))
             return p;
         return juce::String (otherBuild) + p.substring (juce::String (BRIVANE_BENCH_BUILD_DIR).length());
+    }
+
+    // One binary the build made, as brivane_write_built_plugins lists them.
+    struct Binary
+    {
+        const char* target;
+        test::Format format;
+        const char* fileOrIdentifier; // VST3: the binary's folder inside the bundle; VST2: the library; LV2: the URI
+        const char* lv2Bundle;
+    };
+
+    inline juce::AudioPluginFormatManager& formats()
+    {
+        static juce::AudioPluginFormatManager manager;
+        if (manager.getNumFormats() == 0)
+        {
+            manager.addFormat (new juce::VST3PluginFormat());
+            manager.addFormat (new juce::VSTPluginFormat());
+            manager.addFormat (new juce::LV2PluginFormat());
+        }
+        return manager;
+    }
+
+    // An instance of the binary through JUCE's hosting of its format; nullptr with the reason.
+    inline std::unique_ptr<juce::AudioPluginInstance> load (const Binary& binary, double rate, int blockSize, juce::String& error)
+    {
+        using test::Format;
+        const juce::String hostingName = binary.format == Format::vst2 ? "VST" : test::formatName (binary.format);
+        juce::AudioPluginFormat* format = nullptr;
+        for (int i = 0; i < formats().getNumFormats(); ++i)
+            if (formats().getFormat (i)->getName() == hostingName)
+                format = formats().getFormat (i);
+        if (format == nullptr)
+            return nullptr;
+
+        auto fileOrIdentifier = binary.format == Format::lv2 ? juce::String (binary.fileOrIdentifier)
+                                                             : rebased (binary.fileOrIdentifier);
+        if (binary.format == Format::vst3)
+            fileOrIdentifier = juce::File (fileOrIdentifier).getParentDirectory().getParentDirectory().getFullPathName();
+        if (binary.format == Format::lv2)
+            format->searchPathsForPlugins (juce::FileSearchPath (juce::File (rebased (binary.lv2Bundle)).getParentDirectory().getFullPathName()),
+                                           false, false);
+
+        juce::OwnedArray<juce::PluginDescription> descriptions;
+        format->findAllTypesForFile (descriptions, fileOrIdentifier);
+        if (descriptions.isEmpty())
+        {
+            error = "no plug-in in " + fileOrIdentifier;
+            return nullptr;
+        }
+        return formats().createPluginInstance (*descriptions[0], rate, blockSize, error);
     }
 }

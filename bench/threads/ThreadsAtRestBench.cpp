@@ -35,21 +35,13 @@
 // core) and process_cpu_pct (the whole process, threads that ended included); stderr lists
 // every thread. Needs a display for the open phase (xvfb-run).
 using brivane::bench::rebased;
+using brivane::bench::Binary;
+using brivane::bench::load;
+using brivane::test::Format;
+using brivane::test::formatName;
 
 namespace
 {
-    enum class Format { vst3, vst2, lv2 };
-
-    struct Binary
-    {
-        const char* target;
-        Format format;
-        const char* fileOrIdentifier; // VST3: the binary's folder inside the bundle; VST2: the library; LV2: the URI
-        const char* lv2Bundle;
-    };
-
-    const char* formatName (Format f) { return f == Format::vst3 ? "VST3" : f == Format::vst2 ? "VST2" : "LV2"; }
-
     const Binary builtBinaries[] {
 #include "ThreadBenchPlugins.inc"
     };
@@ -58,46 +50,6 @@ namespace
     {
         const char* value = std::getenv (name);
         return value != nullptr && std::atof (value) > 1.0 ? std::atof (value) : fallback;
-    }
-
-    juce::AudioPluginFormatManager& formats()
-    {
-        static juce::AudioPluginFormatManager manager;
-        if (manager.getNumFormats() == 0)
-        {
-            manager.addFormat (new juce::VST3PluginFormat());
-            manager.addFormat (new juce::VSTPluginFormat());
-            manager.addFormat (new juce::LV2PluginFormat());
-        }
-        return manager;
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> load (const Binary& binary, double rate, int blockSize, juce::String& error)
-    {
-        const juce::String hostingName = binary.format == Format::vst2 ? "VST" : formatName (binary.format);
-        juce::AudioPluginFormat* format = nullptr;
-        for (int i = 0; i < formats().getNumFormats(); ++i)
-            if (formats().getFormat (i)->getName() == hostingName)
-                format = formats().getFormat (i);
-        if (format == nullptr)
-            return nullptr;
-
-        auto fileOrIdentifier = binary.format == Format::lv2 ? juce::String (binary.fileOrIdentifier)
-                                                                     : rebased (binary.fileOrIdentifier);
-        if (binary.format == Format::vst3)
-            fileOrIdentifier = juce::File (fileOrIdentifier).getParentDirectory().getParentDirectory().getFullPathName();
-        if (binary.format == Format::lv2)
-            format->searchPathsForPlugins (juce::FileSearchPath (juce::File (rebased (binary.lv2Bundle)).getParentDirectory().getFullPathName()),
-                                           false, false);
-
-        juce::OwnedArray<juce::PluginDescription> descriptions;
-        format->findAllTypesForFile (descriptions, fileOrIdentifier);
-        if (descriptions.isEmpty())
-        {
-            error = "no plug-in in " + fileOrIdentifier;
-            return nullptr;
-        }
-        return formats().createPluginInstance (*descriptions[0], rate, blockSize, error);
     }
 
     // The longest wait between the ticks of a 10 ms timer on the host's message thread: how

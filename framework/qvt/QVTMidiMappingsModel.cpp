@@ -152,7 +152,10 @@ void QVTMidiMappingsModel::readMappings (const ValueTree& tree)
     publish (Change::append, added);
     freeRetired();
 
-    for (size_t i = 0; i < added.size(); ++i)
+    // One notification for the lot: a file of thousands of mappings posted as many, and JUCE's
+    // message queue takes each from the front of its array, in time growing with the square
+    // of their number (an 8 MiB file held the message thread for hours).
+    if (! added.empty())
         callListeners();
 }
 
@@ -169,7 +172,8 @@ void QVTMidiMappingsModel::loadFromFile (const File& file, bool namedByHostState
     publish (Change::replace, loaded);
     freeRetired();
 
-    for (size_t i = 0; i < loaded.size(); ++i)
+    // One notification for the lot, as above.
+    if (! loaded.empty())
         callListeners();
 }
 

@@ -37,9 +37,11 @@ namespace juce
         // Posts one mappingsChanged call to the listeners; nothing without a message manager.
         void callListeners();
 
+        // Appends the tree's mappings; the listeners hear once, when there were any.
         void readMappings (const ValueTree& tree);
-        // Replaces the list with the file's mappings. A file named by host state becomes
-        // the current file but is never written back to by saveCurrent.
+        // Replaces the list with the file's mappings (the listeners hear once, when there were
+        // any). A file named by host state becomes the current file but is never written back
+        // to by saveCurrent.
         void loadFromFile (const File& file, bool namedByHostState = false);
         // Makes a file named by host state the current one without reading it, as while the
         // mappings are off: the state names it again when saved.

@@ -3,9 +3,14 @@
 #include <support/GuiTestKit.h>
 #include <support/MessageDispatch.h>
 #include <support/SpecialFiles.h>
+#include <support/HostileInput.h>
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
+
+#include <platform/SafeXml.h>
+
+#include <chrono>
 
 using namespace brivane::test;
 
@@ -158,6 +163,71 @@ TEST_P (RevaloEditorHost, OpensAndClosesOverAHostilePresetFolderAndLeavesOutside
     EXPECT_EQ (outside.loadFileAsString(), outsideBytes);
     EXPECT_EQ (named(), outside.getFullPathName());
     EXPECT_TRUE (user.getChildFile ("A/Broken.brivane").loadFileAsString().startsWith ("<BRIVANE_REVALO broken"));
+}
+
+// plugin.settings and the current preset, which the editor reads as it opens, in each costly
+// shape (nesting hidden behind a stray quote or far past the reader's limit, tens of thousands
+// of unknown attributes or elements, a tag of 300,000 characters with 20,000 attributes):
+// the editor opens and closes within a bound, and the settings file is written back with all
+// it held where it was read (the tag's attributes lined up within the wrap length, not under
+// a tag that long), and left as it was where it was refused.
+TEST_P (RevaloEditorHost, OpensAndClosesWithCostlySettingsAndPresetFiles)
+{
+    ScopedXdgFolders folders;
+    ScopedAddressSpaceLimit limit;
+    const auto settings = folders.config().getChildFile ("Brivane/Brivane Revalo/plugin.settings");
+    const auto preset = folders.data().getChildFile ("Audio/Presets/Brivane/Brivane Revalo/User/Costly.brivane");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory() && preset.getParentDirectory().createDirectory());
+
+    const auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    const auto named = editAdditionalData (state, [&] (juce::XmlElement& data) { data.setAttribute ("preset_path", preset.getFullPathName()); });
+    ASSERT_FALSE (named.isEmpty());
+    // The plug-in's own state is a preset of its own: its binary XML form, whose length word
+    // gives the text (a VST3 trailer may follow).
+    const auto chunk = StateEnvelope (GetParam().format, named).chunk();
+    ASSERT_GT (chunk.getSize(), 9u);
+    const auto presetText = juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8,
+                                                    (int) juce::ByteOrder::littleEndianInt (static_cast<const char*> (chunk.getData()) + 4));
+    instance->setStateInformation (named.getData(), (int) named.getSize());
+
+    const auto settingsShapes = costlyShapes ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<settings>\n  <gui size=\"1\"/>\n</settings>\n");
+    const auto presetShapes = costlyShapes (presetText);
+    ASSERT_EQ (settingsShapes.size(), presetShapes.size());
+
+    for (size_t i = 0; i < settingsShapes.size(); ++i)
+    {
+        const auto& shape = settingsShapes[i];
+        ASSERT_TRUE (settings.replaceWithText (shape.text) && preset.replaceWithText (presetShapes[i].text));
+        const auto stored = settings.loadFileAsString();
+
+        const auto start = std::chrono::steady_clock::now();
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr) << shape.what;
+            TestWindow window (*editor);
+            dispatchMessagesFor (50);
+            EXPECT_TRUE (editor->isShowing()) << shape.what;
+            // The size the file gives, where it was read.
+            EXPECT_EQ (editor->getWidth(), shape.readable ? 696 : 783) << shape.what;
+        }
+        dispatchPendingMessages();
+        EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), boundedLoadSeconds()) << shape.what;
+
+        const auto written = settings.loadFileAsString();
+        if (! shape.readable)
+        {
+            EXPECT_TRUE (written == stored) << shape.what;
+            continue;
+        }
+        // Written back whole, in proportion to what it held, and read as it was.
+        EXPECT_LT (written.getNumBytesAsUTF8(), (size_t) 4 * 1024 * 1024) << shape.what;
+        const auto before = brivane::xml::parse (shape.text), after = brivane::xml::parse (written);
+        ASSERT_TRUE (before != nullptr && after != nullptr) << shape.what;
+        EXPECT_TRUE (after->isEquivalentTo (before.get(), false)) << shape.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Built, RevaloEditorHost, ::testing::ValuesIn (builtBinaries ("BrivaneRevalo")), formatTestName);

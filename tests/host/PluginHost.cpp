@@ -120,10 +120,6 @@ juce::StringArray loadedCopiesOf (const juce::String& fileName)
     return paths;
 }
 
-const char* formatName (Format f)
-{
-    return f == Format::vst3 ? "VST3" : f == Format::vst2 ? "VST2" : "LV2";
-}
 
 std::vector<PluginBinary> builtBinaries (const juce::String& target)
 {

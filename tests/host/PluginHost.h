@@ -5,6 +5,8 @@
 #include <support/MessageDispatch.h>
 #include <support/TestFolders.h>
 
+#include "StateEnvelope.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,9 +17,6 @@
 // and the checks every product's host-level test makes of them.
 namespace brivane::test
 {
-    enum class Format { vst3, vst2, lv2 };
-
-    const char* formatName (Format);
 
     struct PluginBinary
     {

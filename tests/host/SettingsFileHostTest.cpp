@@ -3,10 +3,12 @@
 #include <platform/SafeXml.h>
 #include <platform/programs/XmlCanonical.h>
 #include <support/HostileInput.h>
+#include <support/SpecialFiles.h>
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,8 @@ namespace
         for (const auto& form : invalidUtf8Forms())
             files.push_back ({ std::string (form.what) + " in a name and a value",
                                head + "  <VALUE name=\"k" + form.bytes + "\" val=\"a" + form.bytes + "\"/>\n</PROPERTIES>\n", false });
+        for (const auto& shape : costlyShapes (head + "</PROPERTIES>\n"))
+            files.push_back ({ shape.what, shape.text.toStdString(), true });
         return files;
     }
 
@@ -49,7 +53,24 @@ namespace
         return size != nullptr && size->getStringAttribute ("val") == "Large";
     }
 
-    class SettingsFileHost : public HostedPluginTest {};
+    class SettingsFileHost : public HostedPluginTest
+    {
+    protected:
+        juce::String productName() const
+        {
+            return juce::String (GetParam().target) == "BrivaneFennrow" ? "Brivane Fennrow" : "Brivane Halcyra Velk";
+        }
+
+        // The plug-in's parameters as the host sees them (the format's own bypass left out).
+        static std::vector<float> values (juce::AudioPluginInstance& instance)
+        {
+            std::vector<float> result;
+            for (auto* p : instance.getParameters())
+                if (p != instance.getBypassParameter())
+                    result.push_back (p->getValue());
+            return result;
+        }
+    };
 
     std::vector<PluginBinary> binariesReadingSettings()
     {
@@ -62,9 +83,9 @@ namespace
 
 TEST_P (SettingsFileHost, LoadsWithDamagedSettingsFilesOfTheUserAndOfAllUsers)
 {
-    const juce::String product (juce::String (GetParam().target) == "BrivaneFennrow" ? "Brivane Fennrow" : "Brivane Halcyra Velk");
-    const auto path = "Brivane/" + product + "/" + product + ".settings";
+    const auto path = "Brivane/" + productName() + "/" + productName() + ".settings";
     ScopedXdgFolders folders;
+    ScopedAddressSpaceLimit limit;
 
     for (const bool allUsers : { false, true })
     {
@@ -78,8 +99,10 @@ TEST_P (SettingsFileHost, LoadsWithDamagedSettingsFilesOfTheUserAndOfAllUsers)
             const auto where = settings.what + (allUsers ? ", for all users" : ", for the user");
             ASSERT_TRUE (file.replaceWithData (settings.text.data(), settings.text.size()));
 
+            const auto start = std::chrono::steady_clock::now();
             const auto instance = load();
             ASSERT_NE (instance, nullptr) << where;
+            EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), boundedLoadSeconds()) << where;
             EXPECT_EQ (instance->getPluginDescription().manufacturerName, "Brivane") << where;
             auto* size = parameterNamed (*instance, "GlobalUISize");
             ASSERT_NE (size, nullptr) << where;
@@ -88,6 +111,76 @@ TEST_P (SettingsFileHost, LoadsWithDamagedSettingsFilesOfTheUserAndOfAllUsers)
                 EXPECT_FLOAT_EQ (size->getValue(), parserReadsLarge (settings.text) ? 1.0f : 0.0f) << where;
         }
         ASSERT_TRUE (file.deleteFile());
+    }
+}
+
+// The preset a settings file names as the default, which every instance loads as it is made,
+// in each costly shape: the instance is made within a bound, and takes the preset's values
+// where what the preset held of its own reads, and none of them where the whole is refused.
+TEST_P (SettingsFileHost, LoadsWithACostlyDefaultPreset)
+{
+    ScopedXdgFolders folders;
+    ScopedAddressSpaceLimit limit;
+
+    // A preset of the plug-in's own, away from the defaults: its host state's parameter
+    // element inside the preset's root.
+    juce::String preset;
+    std::vector<float> defaults;
+    {
+        const auto source = load();
+        ASSERT_NE (source, nullptr);
+        defaults = values (*source);
+        // Hosts process only prepared plug-ins (JUCE's VST2 hosting has no buffers before).
+        source->setRateAndBufferSizeDetails (44100.0, 512);
+        source->prepareToPlay (44100.0, 512);
+        for (auto* p : source->getParameters())
+            p->setValueNotifyingHost (0.33f);
+        juce::AudioBuffer<float> buffer (juce::jmax (2, source->getTotalNumOutputChannels()), 64);
+        juce::MidiBuffer midi;
+        buffer.clear();
+        source->processBlock (buffer, midi);
+        const auto chunk = StateEnvelope (GetParam().format, saveState (*source)).chunk();
+        const auto state = juce::parseXML (textOfBinaryXmlChunk (juce::MemoryBlock (chunk.getData(), (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (chunk.getData()) + 4) + 9)));
+        ASSERT_NE (state, nullptr);
+        ASSERT_NE (state->getFirstChildElement(), nullptr);
+        // The host state's tag is the product's name with '_' for ' '.
+        preset = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<Brivane product=\"" + state->getTagName().replaceCharacter ('_', ' ')
+                 + "\" version=\"1.0.0\">"
+                 + state->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) + "</Brivane>\n";
+    }
+
+    const auto presetFile = folders.data().getChildFile ("Presets/default preset");
+    const auto settingsFile = folders.config().getChildFile ("Brivane/" + productName() + "/" + productName() + ".settings");
+    ASSERT_TRUE (presetFile.getParentDirectory().createDirectory() && settingsFile.getParentDirectory().createDirectory());
+    juce::XmlElement settings ("PROPERTIES");
+    auto* entry = settings.createNewChildElement ("VALUE");
+    entry->setAttribute ("name", "DefaultPreset");
+    entry->setAttribute ("val", presetFile.getFullPathName());
+    ASSERT_TRUE (settings.writeTo (settingsFile));
+
+    // What the preset sets: an instance made with it as it stands.
+    ASSERT_TRUE (presetFile.replaceWithText (preset));
+    std::vector<float> presetValues;
+    {
+        const auto instance = load();
+        ASSERT_NE (instance, nullptr);
+        presetValues = values (*instance);
+    }
+    // An LV2 host sets every control port to the default the bundle's metadata gives.
+    const bool valuesShow = ! isFormat (Format::lv2);
+    if (valuesShow)
+        ASSERT_NE (presetValues, defaults);
+
+    for (const auto& shape : costlyShapes (preset))
+    {
+        ASSERT_TRUE (presetFile.replaceWithText (shape.text));
+        const auto start = std::chrono::steady_clock::now();
+        const auto instance = load();
+        ASSERT_NE (instance, nullptr) << shape.what;
+        EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), boundedLoadSeconds()) << shape.what;
+        if (valuesShow)
+            EXPECT_EQ (values (*instance), shape.readable ? presetValues : defaults) << shape.what;
+        EXPECT_TRUE (run (*instance, {}).allFinite) << shape.what;
     }
 }
 

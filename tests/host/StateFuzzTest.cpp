@@ -17,111 +17,6 @@ namespace
 {
     constexpr int mutationsPerBinary = 2100;
 
-    // The plug-in's chunk inside the state JUCE's hosting of each format saves, and back.
-    class Envelope
-    {
-    public:
-        Envelope (Format f, const juce::MemoryBlock& hostState) : format (f), host (hostState) {}
-
-        juce::MemoryBlock chunk() const
-        {
-            juce::MemoryBlock block;
-            switch (format)
-            {
-                case Format::vst3: // binary XML whose "IComponent" holds the component's state in base64
-                    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (host.getData(), (int) host.getSize()))
-                        if (auto* component = xml->getChildByName ("IComponent"))
-                            block.fromBase64Encoding (component->getAllSubText());
-                    break;
-                case Format::vst2: // an fxb chunk set: a 160-byte header, then the chunk
-                    if (host.getSize() > vst2Header)
-                        block.append (static_cast<const char*> (host.getData()) + vst2Header, host.getSize() - vst2Header);
-                    break;
-                case Format::lv2: // Turtle; the plug-in's state is one quoted string of JUCE's base64 form
-                    block.fromBase64Encoding (lv2StateText());
-                    break;
-            }
-            return block;
-        }
-
-        juce::MemoryBlock wrap (const juce::MemoryBlock& chunk) const
-        {
-            juce::MemoryBlock block;
-            switch (format)
-            {
-                case Format::vst3:
-                    if (auto xml = juce::AudioProcessor::getXmlFromBinary (host.getData(), (int) host.getSize()))
-                    {
-                        if (auto* component = xml->getChildByName ("IComponent"))
-                        {
-                            component->deleteAllTextElements();
-                            component->addTextElement (chunk.toBase64Encoding());
-                        }
-                        juce::AudioProcessor::copyXmlToBinary (*xml, block);
-                    }
-                    break;
-                case Format::vst2:
-                {
-                    block.append (host.getData(), vst2Header);
-                    block.append (chunk.getData(), chunk.getSize());
-                    const auto putBigEndian = [&block] (size_t offset, juce::uint32 value)
-                    {
-                        const auto swapped = juce::ByteOrder::swapIfLittleEndian (value);
-                        block.copyFrom (&swapped, offset, 4);
-                    };
-                    putBigEndian (4, (juce::uint32) (vst2Header - 8 + chunk.getSize()));
-                    putBigEndian (156, (juce::uint32) chunk.getSize());
-                    break;
-                }
-                case Format::lv2:
-                    block = wrapLv2StateText (chunk.toBase64Encoding());
-                    break;
-            }
-            return block;
-        }
-
-        // LV2 only: the chunk's state string with its byte count replaced.
-        juce::MemoryBlock wrapWithByteCount (const juce::MemoryBlock& chunk, const juce::String& count) const
-        {
-            return wrapLv2StateText (count + chunk.toBase64Encoding().fromFirstOccurrenceOf (".", true, false));
-        }
-
-    private:
-        static constexpr size_t vst2Header = 160;
-
-        juce::MemoryBlock wrapLv2StateText (const juce::String& replacement) const
-        {
-            const auto text = host.toString();
-            const auto state = lv2StateText();
-            const auto start = text.indexOf ("\"" + state + "\"") + 1;
-            const auto wrapped = text.substring (0, start) + replacement + text.substring (start + state.length());
-            juce::MemoryBlock block;
-            block.append (wrapped.toRawUTF8(), wrapped.getNumBytesAsUTF8());
-            return block;
-        }
-
-        juce::String lv2StateText() const
-        {
-            // JUCE's base64 form is the byte count, a dot, then the characters.
-            const auto text = host.toString();
-            for (int quote = text.indexOfChar ('"'); quote >= 0; quote = text.indexOfChar (quote + 1, '"'))
-            {
-                const auto end = text.indexOfChar (quote + 1, '"');
-                if (end < 0)
-                    break;
-                const auto candidate = text.substring (quote + 1, end);
-                if (candidate.upToFirstOccurrenceOf (".", false, false).containsOnly ("0123456789")
-                    && candidate.containsChar ('.') && candidate.length() > 32)
-                    return candidate;
-                quote = end;
-            }
-            return {};
-        }
-
-        Format format;
-        juce::MemoryBlock host;
-    };
-
     // The VST3 wrapper appends its private data to the processor's state: eight zero bytes,
     // the data, its size as 64 bits, then this identifier.
     const juce::String trailerId { "JUCEPrivateData" };
@@ -207,7 +102,7 @@ TEST_P (StateFuzz, DamagedChunksNeitherCrashNorSilenceAndAValidStateRestoresExac
         p->setValueNotifyingHost (0.33f);
     process (*instance);
     const auto valid = saveState (*instance);
-    const Envelope envelope (GetParam().format, valid);
+    const StateEnvelope envelope (GetParam().format, valid);
     const auto chunk = envelope.chunk();
     ASSERT_GT (chunk.getSize(), 9u);
 
@@ -238,7 +133,7 @@ TEST_P (StateFuzz, DamagedChunksNeitherCrashNorSilenceAndAValidStateRestoresExac
         const auto zeroed = envelope.wrap (withTrailer (binaryXmlChunk (withAllValues (text, "0"))));
         instance->setStateInformation (zeroed.getData(), (int) zeroed.getSize());
         process (*instance);
-        ASSERT_NE (Envelope (GetParam().format, saveState (*instance)).chunk(), chunk);
+        ASSERT_NE (StateEnvelope (GetParam().format, saveState (*instance)).chunk(), chunk);
     }
 
     ChunkMutator mutator (1 + (int) GetParam().format);
@@ -281,7 +176,7 @@ TEST_P (StateFuzz, DamagedChunksNeitherCrashNorSilenceAndAValidStateRestoresExac
     // The valid state afterwards: the plug-in gives back exactly the chunk it saved, and sound.
     instance->setStateInformation (valid.getData(), (int) valid.getSize());
     process (*instance);
-    EXPECT_EQ (Envelope (GetParam().format, saveState (*instance)).chunk(), chunk);
+    EXPECT_EQ (StateEnvelope (GetParam().format, saveState (*instance)).chunk(), chunk);
 
     for (int block = 0; block < 20; ++block)
     {

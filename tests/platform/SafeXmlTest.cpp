@@ -565,7 +565,7 @@ TEST (SafeXml, RefusesDocumentTypesAndKeepsThePredefinedEntities)
 
     auto cases = test::withDocumentTypes (document);
     // The 90-byte settings file that crashed every load, and far deeper nesting in an entity
-    // than the nesting guard would let through in plain text.
+    // than the parser reads in plain text.
     cases.push_back ({ "short self reference",
                        "<!DOCTYPE x [<!ENTITY x \"&&x;\">]><PROPERTIES><VALUE name=\"&x;\" val=\"1\"/></PROPERTIES>" });
     cases.push_back ({ "100000 levels inside an entity", "<!DOCTYPE r [<!ENTITY d \"" + nested (100000) + "\">]><r>&d;</r>" });

@@ -169,14 +169,27 @@ TEST_F (MidiMappingsModel, SaveCurrentChoosesTheDefaultFileInTheMidiFolder)
     EXPECT_FALSE (model.currentFile.exists());
 }
 
-TEST_F (MidiMappingsModel, ListenersHearOnTheMessageThreadOncePerMapping)
+// Once for a file however many mappings it holds: a notification for each, on a file of
+// hundreds of thousands, kept JUCE's message queue busy for hours (it takes each message from
+// the front of its array).
+TEST_F (MidiMappingsModel, ListenersHearOnTheMessageThreadOncePerFileAndPerLearnedMapping)
 {
     CountingListener listener;
     model.addListener (&listener);
     model.loadFromFile (write ("three.qvtmidi", "<midi><mappings><a/><b/><c/></mappings></midi>"));
     EXPECT_EQ (listener.calls, 0);
     brivane::test::dispatchPendingMessages();
-    EXPECT_EQ (listener.calls, 3);
+    EXPECT_EQ (listener.calls, 1);
+
+    model.loadFromFile (write ("many.qvtmidi", "<midi><mappings>" + juce::String::repeatedString ("<m/>", 500000) + "</mappings></midi>"));
+    EXPECT_EQ (model.getNumMappings(), 500000);
+    brivane::test::dispatchPendingMessages();
+    EXPECT_EQ (listener.calls, 2);
+
+    model.addMapping ({ 1, 1, "paramMix", -1, 7, -1 });
+    model.addMapping ({ 1, 1, "paramMix", -1, 8, -1 });
+    brivane::test::dispatchPendingMessages();
+    EXPECT_EQ (listener.calls, 4);
     model.removeListener (&listener);
 
     // A notification whose model is gone does nothing.
@@ -185,7 +198,7 @@ TEST_F (MidiMappingsModel, ListenersHearOnTheMessageThreadOncePerMapping)
     shortLived->addMapping ({ 1, 1, "paramMix", -1, 7, -1 });
     shortLived.reset();
     brivane::test::dispatchPendingMessages();
-    EXPECT_EQ (listener.calls, 3);
+    EXPECT_EQ (listener.calls, 4);
 }
 
 // A reader scanning the list while another thread replaces and extends it only ever sees

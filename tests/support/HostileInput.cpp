@@ -38,6 +38,81 @@ namespace
     }
 }
 
+namespace
+{
+    // Index just past the root's start tag (0 when the root has no content).
+    int insideRoot (const juce::String& document)
+    {
+        const int tagEnd = document.indexOfChar (rootStart (document), '>');
+        return tagEnd > 0 && document[tagEnd - 1] != '/' ? tagEnd + 1 : 0;
+    }
+
+    juce::String repeated (const juce::String& piece, int times)
+    {
+        juce::MemoryOutputStream out;
+        for (int i = 0; i < times; ++i)
+            out << piece;
+        return out.toUTF8();
+    }
+
+    juce::String insertedInRoot (const juce::String& document, const juce::String& piece)
+    {
+        const int at = insideRoot (document);
+        return document.substring (0, at) + piece + document.substring (at);
+    }
+
+    juce::String unknownAttributes (int count)
+    {
+        juce::MemoryOutputStream attributes;
+        for (int i = 0; i < count; ++i)
+            attributes << " u" << i << "=\"" << i << "\"";
+        return attributes.toUTF8();
+    }
+
+    // The attributes go right after the tag name of the root's first child element.
+    juce::String onFirstChild (const juce::String& document, const juce::String& attributes)
+    {
+        const int child = document.indexOfChar (insideRoot (document), '<');
+        if (child < 0)
+            return document;
+        int nameEnd = child + 1;
+        while (nameEnd < document.length() && ! juce::CharacterFunctions::isWhitespace (document[nameEnd])
+               && document[nameEnd] != '/' && document[nameEnd] != '>')
+            ++nameEnd;
+        return document.substring (0, nameEnd) + attributes + document.substring (nameEnd);
+    }
+}
+
+juce::String withUnknownAttributes (const juce::String& document, int count)
+{
+    return onFirstChild (document, unknownAttributes (count));
+}
+
+std::vector<CostlyDocument> costlyShapes (const juce::String& document, int count)
+{
+    // The root is one level; the XML reader takes 256.
+    constexpr int limit = 256, far = 30000;
+    const auto nest = [] (int levels) { return repeated ("<a>", levels) + repeated ("</a>", levels); };
+
+    return {
+        { "nesting behind a quote in a tag", insertedInRoot (document, "<x\"" + repeated ("<a>", far)), false },
+        { "nesting behind an apostrophe in a tag", insertedInRoot (document, "<x'" + repeated ("<a>", far)), false },
+        { "nesting behind a quote after a value", insertedInRoot (document, "<x y=\"1\"z\"" + repeated ("<a>", far)), false },
+        { "nesting behind a stray character in a tag", insertedInRoot (document, "<x ?" + repeated ("<a>", far)), false },
+        { "nesting at the limit", insertedInRoot (document, nest (limit - 1)), true },
+        { "nesting just past the limit", insertedInRoot (document, nest (limit)), false },
+        { "nesting far past the limit", insertedInRoot (document, nest (far)), false },
+        { std::to_string (count) + " unknown attributes", withUnknownAttributes (document, count), true },
+        { std::to_string (count) + " unknown elements", insertedInRoot (document, repeated ("<u/>", count)), true },
+        { "a tag of 300,000 characters with 20,000 attributes",
+          insertedInRoot (document, "<" + repeated ("t", 300000) + unknownAttributes (20000) + "/>"), true },
+        { "base64 counts the characters cannot hold",
+          onFirstChild (document, " base64:b1=\"2147483647.AAAA\" base64:b2=\"-1.AAAA\" base64:b3=\"99999999999.AAAA\""
+                                  " base64:b4=\"4294967296.AAAA\""),
+          true },
+    };
+}
+
 juce::MemoryBlock ChunkMutator::randomBytes()
 {
     juce::MemoryBlock block ((size_t) random.nextInt (600));

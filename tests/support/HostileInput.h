@@ -74,6 +74,27 @@ namespace brivane::test
         std::string bytes;
     };
 
+    struct CostlyDocument
+    {
+        std::string what;
+        juce::String text;
+        bool readable; // what the document held of its own still reads; false: refused whole
+    };
+
+    // The document made to cost its reader what only its bytes should decide: nesting hidden
+    // behind a quote, an apostrophe or another stray character inside a tag (everything
+    // after it nests), nesting at, just past and far past the XML reader's limit, `count`
+    // unknown attributes on the root's first child element, `count` unknown elements in the
+    // root, a tag of 300,000 characters with 20,000 attributes (JUCE's indented writer lined
+    // each wrapped line up under such a tag), and "base64:" attributes whose byte counts their characters cannot hold. Each is
+    // the document with the piece inserted (inside the root, after its start tag).
+    std::vector<CostlyDocument> costlyShapes (const juce::String& document, int count = 40000);
+
+    // The document with `count` unknown attributes on the root's first child element, named
+    // "u0", "u1" and on, each holding its number (15 bytes each at 40,000: a file of them
+    // stays within the size of a preset or settings file).
+    juce::String withUnknownAttributes (const juce::String& document, int count);
+
     // Byte sequences that are not well-formed UTF-8: overlong forms (of markup characters
     // too), surrogates, code points past U+10FFFF, lead bytes of no form, lone continuation
     // bytes and sequences cut off.

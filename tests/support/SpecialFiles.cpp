@@ -1,8 +1,10 @@
 #include "SpecialFiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,5 +113,40 @@ PipeWatchdog::~PipeWatchdog()
 {
     done = true;
     thread.join();
+}
+
+namespace
+{
+    constexpr bool sanitized =
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+        true;
+#else
+        false;
+#endif
+}
+
+ScopedAddressSpaceLimit::ScopedAddressSpaceLimit()
+{
+    rlimit limit {};
+    if (sanitized || ::getrlimit (RLIMIT_AS, &limit) != 0)
+        return;
+    previous = limit.rlim_cur;
+    limit.rlim_cur = std::min<rlim_t> (8000000ULL * 1024ULL, limit.rlim_max);
+    set = ::setrlimit (RLIMIT_AS, &limit) == 0;
+}
+
+ScopedAddressSpaceLimit::~ScopedAddressSpaceLimit()
+{
+    rlimit limit {};
+    if (set && ::getrlimit (RLIMIT_AS, &limit) == 0)
+    {
+        limit.rlim_cur = (rlim_t) previous;
+        ::setrlimit (RLIMIT_AS, &limit);
+    }
+}
+
+double boundedLoadSeconds()
+{
+    return sanitized ? 120.0 : 20.0;
 }
 }

@@ -50,4 +50,26 @@ namespace brivane::test
         std::atomic<bool> done { false }, hasFired { false };
         std::thread thread;
     };
+
+    // What a host run under `ulimit -v 8000000` may map (8,192,000,000 bytes), for as long as
+    // it lives; the limit before comes back after. Nothing under a sanitizer, whose shadow
+    // memory alone maps far more. An allocation past the limit fails as in such a host.
+    class ScopedAddressSpaceLimit
+    {
+    public:
+        ScopedAddressSpaceLimit();
+        ~ScopedAddressSpaceLimit();
+
+        ScopedAddressSpaceLimit (const ScopedAddressSpaceLimit&) = delete;
+        ScopedAddressSpaceLimit& operator= (const ScopedAddressSpaceLimit&) = delete;
+
+    private:
+        unsigned long long previous = 0;
+        bool set = false;
+    };
+
+    // Seconds a load of outside input may take in a test, far above what it takes (well
+    // under a second) and far below what input that decided the cost took (minutes): more
+    // under a sanitizer, which runs everything many times slower.
+    double boundedLoadSeconds();
 }

@@ -1,0 +1,144 @@
+#include <bench/threads/BenchHost.h>
+#include <support/HostileInput.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+// A project's state restored and saved again through each built binary, as a host reopens a
+// project and saves it, with `n` unknown attributes on the first element of the plug-in's own
+// state (what a state written elsewhere may carry; the plug-in keeps it and writes it again):
+// "StateLoadAndSave/<target>/<format>/<n>" for n = 0, 4,000, 40,000 and 400,000. One
+// iteration is one setStateInformation and one getStateInformation through JUCE's hosting of
+// the format (the host's own envelope and encoding included). Counters: chunk_kb, the plug-in's
+// chunk; time_per_kb, the time per kilobyte of it, which stays about the same from 4,000 to
+// 400,000 attributes where the time grows in proportion to the state (one at a time through
+// JUCE's setAttribute, a save grew with the square of their number); load_avg, the machine's
+// one-minute load average as each case ended.
+using brivane::bench::Binary;
+using brivane::test::Format;
+using brivane::test::formatName;
+
+namespace
+{
+    const Binary builtBinaries[] {
+#include "StateBenchPlugins.inc"
+    };
+
+    struct Loaded
+    {
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        juce::MemoryBlock valid;
+    };
+
+    // Gone before JUCE is shut down.
+    std::map<const Binary*, Loaded>& instances()
+    {
+        static std::map<const Binary*, Loaded> loadedInstances;
+        return loadedInstances;
+    }
+
+    // One instance per binary, prepared, its parameters a third of the way along.
+    Loaded& loaded (const Binary& binary)
+    {
+        auto& entry = instances()[&binary];
+        if (entry.instance == nullptr)
+        {
+            juce::String error;
+            entry.instance = brivane::bench::load (binary, 48000.0, 512, error);
+            if (entry.instance == nullptr)
+                return entry;
+            entry.instance->setRateAndBufferSizeDetails (48000.0, 512);
+            entry.instance->prepareToPlay (48000.0, 512);
+            for (auto* p : entry.instance->getParameters())
+                p->setValueNotifyingHost (0.33f);
+            juce::AudioBuffer<float> buffer (juce::jmax (2, entry.instance->getTotalNumOutputChannels()), 512);
+            juce::MidiBuffer midi;
+            buffer.clear();
+            entry.instance->processBlock (buffer, midi);
+            entry.instance->getStateInformation (entry.valid);
+        }
+        return entry;
+    }
+
+    // The host's state with the unknown attributes in the plug-in's chunk; its chunk's size.
+    juce::MemoryBlock stateWith (const Binary& binary, const juce::MemoryBlock& valid, int attributes, size_t& chunkBytes)
+    {
+        const brivane::test::StateEnvelope envelope (binary.format, valid);
+        const auto chunk = envelope.chunk();
+        const auto* bytes = static_cast<const char*> (chunk.getData());
+        // The binary XML form, whose length word gives the text; a VST3 trailer may follow.
+        const auto textBytes = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+        auto modified = brivane::test::binaryXmlChunk (brivane::test::withUnknownAttributes (juce::String::fromUTF8 (bytes + 8, (int) textBytes),
+                                                                                              attributes));
+        modified.append (bytes + textBytes + 9, chunk.getSize() - textBytes - 9);
+        chunkBytes = modified.getSize();
+        return envelope.wrap (modified);
+    }
+
+    void BM_StateLoadAndSave (benchmark::State& state, const Binary* binary)
+    {
+        auto& entry = loaded (*binary);
+        if (entry.instance == nullptr)
+        {
+            state.SkipWithError ("the binary did not load");
+            return;
+        }
+
+        size_t chunkBytes = 0;
+        const auto restored = stateWith (*binary, entry.valid, (int) state.range (0), chunkBytes);
+        juce::MemoryBlock saved;
+        for (auto _ : state)
+        {
+            entry.instance->setStateInformation (restored.getData(), (int) restored.getSize());
+            entry.instance->getStateInformation (saved);
+            benchmark::DoNotOptimize (saved.getData());
+        }
+
+        // Put back, for the next case.
+        entry.instance->setStateInformation (entry.valid.getData(), (int) entry.valid.getSize());
+
+        const auto kilobytes = (double) chunkBytes / 1024.0;
+        state.counters["chunk_kb"] = kilobytes;
+        state.counters["time_per_kb"] = benchmark::Counter (kilobytes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        double load = 0.0;
+        state.counters["load_avg"] = getloadavg (&load, 1) == 1 ? load : -1.0;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    const auto folder = juce::File::createTempFile ("state-bench");
+    folder.createDirectory();
+    setenv ("XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+    setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    juce::StringArray bundleFolders;
+    for (const auto& binary : builtBinaries)
+        if (binary.format == Format::lv2)
+            bundleFolders.addIfNotAlreadyThere (juce::File (brivane::bench::rebased (binary.lv2Bundle)).getParentDirectory().getFullPathName());
+    setenv ("LV2_PATH", bundleFolders.joinIntoString (":").toRawUTF8(), 1);
+
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        for (const auto& binary : builtBinaries)
+        {
+            const auto name = juce::String ("StateLoadAndSave/") + binary.target + "/" + formatName (binary.format);
+            benchmark::RegisterBenchmark (name.toRawUTF8(), [binary = &binary] (benchmark::State& state) { BM_StateLoadAndSave (state, binary); })
+                ->Arg (0)
+                ->Arg (4000)
+                ->Arg (40000)
+                ->Arg (400000)
+                ->Unit (benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+        benchmark::Initialize (&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        instances().clear();
+    }
+    folder.deleteRecursively();
+    return 0;
+}

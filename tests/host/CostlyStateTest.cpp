@@ -1,0 +1,288 @@
+#include "PluginHost.h"
+
+#include <support/HostileInput.h>
+#include <support/Signals.h>
+#include <support/SpecialFiles.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+using namespace brivane::test;
+
+// Host state whose bytes once decided how deep, how long and how much the plug-in worked,
+// through every built binary as a host hands a project's chunk to it: nesting hidden behind
+// a stray quote in a tag or far past the reader's limit, tens of thousands of unknown
+// attributes or elements, base64 counts of gigabytes, and (VST3) a private-data trailer that
+// nests 400,000 levels or announces billions of entries with nothing behind them. With the
+// address space limited as under `ulimit -v 8000000`, each loads, and is saved again, within
+// a bound; what the state held of its own takes effect or the whole is refused; the plug-in
+// keeps making sound; and a valid state afterwards is restored exactly.
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    double secondsSince (Clock::time_point start)
+    {
+        return std::chrono::duration<double> (Clock::now() - start).count();
+    }
+
+    // The VST3 wrapper appends its private data to the processor's chunk: eight zero bytes,
+    // the data (a value tree in JUCE's binary form), its size as 64 bits, then this identifier.
+    const juce::String trailerId { "JUCEPrivateData" };
+
+    juce::MemoryBlock trailerOf (const juce::MemoryBlock& data)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt64 (0);
+        out.write (data.getData(), data.getSize());
+        out.writeInt64 ((juce::int64) data.getSize());
+        out << trailerId;
+        return out.getMemoryBlock();
+    }
+
+    // The processor's part of a chunk: its binary XML form, whose length word gives the text.
+    juce::MemoryBlock processorPartOf (const juce::MemoryBlock& chunk)
+    {
+        return juce::MemoryBlock (chunk.getData(), (size_t) textOfBinaryXmlChunk (chunk).getNumBytesAsUTF8() + 9);
+    }
+
+    // The bypass flag of the trailer at the end of a VST3 chunk the plug-in wrote; nothing
+    // when the trailer holds no data (a plug-in with a bypass parameter of its own).
+    std::optional<bool> savedBypassFlag (const juce::MemoryBlock& chunk)
+    {
+        const auto* bytes = static_cast<const char*> (chunk.getData());
+        const auto sizeAt = chunk.getSize() - (size_t) trailerId.length() - 8;
+        const auto size = (size_t) juce::ByteOrder::littleEndianInt64 (bytes + sizeAt);
+        if (size == 0)
+            return {};
+        const auto tree = juce::ValueTree::readFromData (bytes + sizeAt - size, size);
+        return (bool) tree.getProperty ("Bypass", false);
+    }
+
+    // Trees in JUCE's binary form, as a damaged or hostile trailer holds them.
+    struct TreeWriter
+    {
+        TreeWriter& text (const char* s)                  { out.writeString (s); return *this; }
+        TreeWriter& count (int n)                         { out.writeCompressedInt (n); return *this; }
+        TreeWriter& flag (const char* name, bool on)      { text (name).count (1); out.writeByte (on ? 2 : 3); return *this; }
+        juce::MemoryBlock bytes()                         { return out.getMemoryBlock(); }
+        juce::MemoryOutputStream out;
+    };
+
+    struct TrailerShape
+    {
+        const char* what;
+        juce::MemoryBlock data;
+        bool bypassAfter; // each shape follows a state whose flag is on: a flag read, or the trailer ignored
+    };
+
+    std::vector<TrailerShape> trailerShapes()
+    {
+        std::vector<TrailerShape> shapes;
+
+        TreeWriter deep;
+        deep.text ("JUCEPrivateData").count (0).count (1);
+        for (int level = 0; level < 400000; ++level)
+            deep.text ("a").count (0).count (1);
+        shapes.push_back ({ "a tree nested 400,000 levels, no flag at its root", deep.bytes(), false });
+
+        shapes.push_back ({ "2^31-1 properties announced, none there",
+                            TreeWriter().text ("JUCEPrivateData").count (0x7fffffff).bytes(), true });
+
+        TreeWriter array;
+        array.text ("JUCEPrivateData").count (1).text ("Bypass").count (6);
+        array.out.writeByte (7); // an array
+        array.count (0x7fffffff);
+        shapes.push_back ({ "the flag an array of 2^31-1 elements, none there", array.bytes(), true });
+
+        shapes.push_back ({ "1.4 billion children announced, none there",
+                            TreeWriter().text ("JUCEPrivateData").count (0).count (1400000000).bytes(), false });
+
+        TreeWriter many;
+        many.text ("JUCEPrivateData").count (160001);
+        for (int i = 0; i < 160000; ++i)
+            many.text (("p" + juce::String (i)).toRawUTF8()).count (1).out.writeByte (2);
+        many.flag ("Bypass", false).count (0);
+        shapes.push_back ({ "160,000 distinct properties, then the flag off", many.bytes(), false });
+
+        shapes.push_back ({ "the flag off, as the wrapper writes it",
+                            TreeWriter().text ("JUCEPrivateData").count (1).flag ("Bypass", false).count (0).bytes(), false });
+        return shapes;
+    }
+
+    class CostlyState : public HostedPluginTest
+    {
+    protected:
+        void SetUp() override
+        {
+            instance = load (44100.0, 512);
+            ASSERT_NE (instance, nullptr);
+            instance->setRateAndBufferSizeDetails (44100.0, 512);
+            instance->prepareToPlay (44100.0, 512);
+
+            // A valid state away from the defaults: every parameter a third of the way along.
+            for (auto* p : instance->getParameters())
+                p->setValueNotifyingHost (0.33f);
+            process();
+            valid = saveState (*instance);
+            envelope = std::make_unique<StateEnvelope> (GetParam().format, valid);
+            chunk = envelope->chunk();
+            processorPart = isFormat (Format::vst3) ? processorPartOf (chunk) : chunk;
+            trailer = juce::MemoryBlock (static_cast<const char*> (chunk.getData()) + processorPart.getSize(),
+                                         chunk.getSize() - processorPart.getSize());
+            text = textOfBinaryXmlChunk (processorPart);
+            ASSERT_TRUE (text.isNotEmpty());
+            // The same state with every value 0: a state read after it shows whether it was.
+            zeroed = envelope->wrap (withTrailer (binaryXmlChunk (withAllValues (text, "0"))));
+            restore (zeroed);
+            restore (valid);
+            validValues = values();
+            restore (zeroed);
+            zeroedValues = values();
+            ASSERT_NE (zeroedValues, validValues);
+        }
+
+        void TearDown() override
+        {
+            if (instance != nullptr)
+                instance->releaseResources();
+        }
+
+        void process (int numSamples = 64)
+        {
+            buffer.setSize (juce::jmax (2, instance->getTotalNumOutputChannels()), numSamples, false, false, true);
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                buffer.copyFrom (c, 0, tone.data(), numSamples);
+            instance->processBlock (buffer, midi);
+        }
+
+        bool outputFinite() const
+        {
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                if (! allFinite (buffer.getReadPointer (c), (size_t) buffer.getNumSamples()))
+                    return false;
+            return true;
+        }
+
+        void restore (const juce::MemoryBlock& state)
+        {
+            instance->setStateInformation (state.getData(), (int) state.getSize());
+            process(); // an LV2 host learns the plug-in's values from its output during a block
+        }
+
+        // The plug-in's parameters as the host sees them (the format's own bypass left out).
+        std::vector<float> values() const
+        {
+            std::vector<float> result;
+            for (auto* p : instance->getParameters())
+                if (p != instance->getBypassParameter())
+                    result.push_back (p->getValue());
+            return result;
+        }
+
+        juce::MemoryBlock withTrailer (juce::MemoryBlock part) const
+        {
+            part.append (trailer.getData(), trailer.getSize());
+            return part;
+        }
+
+        // Loads the state and saves one again, as a host restores a project and saves it.
+        double loadAndSaveAgain (const juce::MemoryBlock& state)
+        {
+            const auto start = Clock::now();
+            restore (state);
+            saved = saveState (*instance);
+            return secondsSince (start);
+        }
+
+        void expectRestoredExactly()
+        {
+            restore (valid);
+            EXPECT_EQ (StateEnvelope (GetParam().format, saveState (*instance)).chunk(), chunk);
+            for (int block = 0; block < 20; ++block)
+            {
+                process (512);
+                ASSERT_TRUE (outputFinite()) << "block " << block;
+            }
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        std::unique_ptr<StateEnvelope> envelope;
+        juce::MemoryBlock valid, chunk, processorPart, trailer, zeroed, saved;
+        juce::String text;
+        std::vector<float> validValues, zeroedValues;
+        juce::AudioBuffer<float> buffer;
+        juce::MidiBuffer midi;
+        const std::vector<float> tone = sine (440.0, 44100.0, 512, 0.25f);
+    };
+}
+
+TEST_P (CostlyState, EachShapeLoadsWithinBoundsAndTheStateReadsOrIsRefusedWhole)
+{
+    ScopedAddressSpaceLimit limit;
+    for (const auto& shape : costlyShapes (text))
+    {
+        restore (zeroed);
+        const auto seconds = loadAndSaveAgain (envelope->wrap (withTrailer (binaryXmlChunk (shape.text))));
+        EXPECT_LT (seconds, boundedLoadSeconds()) << shape.what;
+        ASSERT_TRUE (outputFinite()) << shape.what;
+        EXPECT_EQ (values(), shape.readable ? validValues : zeroedValues) << shape.what;
+    }
+    expectRestoredExactly();
+}
+
+// What the plug-in carries of a state beyond its own stays with it and is written again in
+// every later save (presets of the framework keep their root's attributes so): 400,000
+// unknown attributes, which took minutes to write one at a time, load and are saved again
+// within the bound (brivane_xml_bench shows the time in proportion to their number).
+TEST_P (CostlyState, UnknownAttributesStayAndAreWrittenAgainInEverySave)
+{
+    ScopedAddressSpaceLimit limit;
+    const auto state = envelope->wrap (withTrailer (binaryXmlChunk (withUnknownAttributes (text, 400000))));
+    const auto seconds = loadAndSaveAgain (state);
+    EXPECT_LT (seconds, boundedLoadSeconds());
+    EXPECT_EQ (values(), validValues);
+    const auto savedChunk = StateEnvelope (GetParam().format, saved).chunk();
+    const auto again = textOfBinaryXmlChunk (isFormat (Format::vst3) ? processorPartOf (savedChunk) : savedChunk);
+    EXPECT_TRUE (again.contains (" u0=\"0\"") && again.contains (" u399999=\"399999\""));
+    expectRestoredExactly();
+}
+
+// The trailer carries the bypass flag of a plug-in without a bypass parameter of its own: it
+// is read for that flag alone, within its bytes; a damaged one is ignored and the processor's
+// part loads as it stands.
+TEST_P (CostlyState, TrailersOfAnyShapeLeaveTheRestOfTheStateToLoad)
+{
+    if (! isFormat (Format::vst3))
+        GTEST_SKIP() << "only the VST3 wrapper appends a trailer";
+
+    ScopedAddressSpaceLimit limit;
+    const bool readsTrailer = savedBypassFlag (chunk).has_value();
+    const auto flagOn = trailerOf (TreeWriter().text ("JUCEPrivateData").count (1).flag ("Bypass", true).count (0).bytes());
+    const auto zeroedPart = binaryXmlChunk (withAllValues (text, "0"));
+
+    for (const auto& shape : trailerShapes())
+    {
+        auto before = zeroedPart;
+        before.append (flagOn.getData(), flagOn.getSize());
+        restore (envelope->wrap (before));
+        if (readsTrailer)
+            ASSERT_EQ (savedBypassFlag (StateEnvelope (GetParam().format, saveState (*instance)).chunk()), true) << shape.what;
+
+        auto state = processorPart;
+        const auto hostile = trailerOf (shape.data);
+        state.append (hostile.getData(), hostile.getSize());
+        const auto seconds = loadAndSaveAgain (envelope->wrap (state));
+        EXPECT_LT (seconds, boundedLoadSeconds()) << shape.what;
+        ASSERT_TRUE (outputFinite()) << shape.what;
+        EXPECT_EQ (values(), validValues) << shape.what;
+        if (readsTrailer)
+            EXPECT_EQ (savedBypassFlag (StateEnvelope (GetParam().format, saved).chunk()), shape.bypassAfter) << shape.what;
+    }
+    expectRestoredExactly();
+}
+
+INSTANTIATE_TEST_SUITE_P (Built, CostlyState, ::testing::ValuesIn (allBuiltBinaries()), binaryTestName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (CostlyState);
