@@ -6,10 +6,12 @@
 #include <platform/SafeXml.h>
 
 #include <support/HostileInput.h>
+#include <support/SpecialFiles.h>
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -217,6 +219,42 @@ namespace
         }
 
         EXPECT_GT (refused, 1000);
+    }
+
+    // Presets whose bytes decided the loader's work (nesting behind a stray quote in a tag or
+    // far past the reader's limit, tens of thousands of unknown attributes and elements, a
+    // long tag of many attributes, base64 counts of gigabytes): each is loaded, or refused
+    // whole, within a bound, and what a loaded one carried is saved again with it, in
+    // proportion to its size.
+    TEST_P (Robustness, CostlyPresetsLoadOrAreRefusedWholeAndSaveAgainInProportion)
+    {
+        auto& presets = processor.core.getPresetManager();
+        const auto folder = presets.getUserPresetDirectory();
+        const auto target = folder.getChildFile ("Costly.brv"), again = folder.getChildFile ("Again.brv");
+        const auto current = folder.getChildFile ("Current.brv");
+        presets.savePreset (current);
+        const auto presetText = current.loadFileAsString();
+        const auto currentPath = current.getFullPathName();
+        baseline = test::parameterSnapshot (processor);
+
+        test::ScopedAddressSpaceLimit limit;
+        for (const auto& shape : test::costlyShapes (presetText))
+        {
+            writeBytes (target, utf8 (shape.text));
+            const auto start = std::chrono::steady_clock::now();
+            presets.loadPreset (target);
+            if (shape.readable)
+            {
+                EXPECT_EQ (presets.getPresetPath(), target.getFullPathName()) << shape.what;
+                presets.savePreset (again);
+                EXPECT_LT (again.getSize(), 4 * 1024 * 1024) << shape.what;
+                presets.loadPreset (current);
+            }
+            EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), test::boundedLoadSeconds())
+                << shape.what;
+            EXPECT_EQ (presets.getPresetPath(), currentPath) << shape.what;
+            EXPECT_EQ (test::parameterSnapshot (processor), baseline) << shape.what;
+        }
     }
 
     INSTANTIATE_TEST_SUITE_P (BothRevisions, Robustness,

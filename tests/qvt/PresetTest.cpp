@@ -2,6 +2,9 @@
 
 #include <framework/qvt/QVTKeys.h>
 #include <support/HostileInput.h>
+#include <support/SpecialFiles.h>
+
+#include <chrono>
 
 #include <thread>
 
@@ -224,4 +227,31 @@ TEST_F (Presets, ModelReportsNothingWhenTheProcessorRefusesTheFile)
     EXPECT_EQ (model.getCurrentPresetPath(), "before");
     EXPECT_TRUE (model.changed);
     model.removeListener (&listener);
+}
+
+// Presets whose bytes decided the loader's work (nesting behind a stray quote in a tag or far
+// past the reader's limit, tens of thousands of unknown attributes and elements, a long tag of
+// many attributes, base64 counts of gigabytes): each is loaded, or refused whole, within a
+// bound, and a preset saved after a loaded one keeps what it carried, in proportion to its size.
+TEST_F (Presets, CostlyPresetsLoadOrAreRefusedWholeAndSaveAgainInProportion)
+{
+    const auto content = qvt::test::readText (savePreset ("Good", "paramMix", 0.3f));
+    const auto costly = presetFolder().getChildFile ("Costly.brivane"), again = presetFolder().getChildFile ("Again.brivane");
+
+    brivane::test::ScopedAddressSpaceLimit limit;
+    for (const auto& shape : brivane::test::costlyShapes (content))
+    {
+        processor->setNormalised ("paramMix", 0.9f);
+        ASSERT_TRUE (costly.replaceWithText (shape.text));
+        const auto start = std::chrono::steady_clock::now();
+        processor->presetModel->loadPreset (costly.getFullPathName(), true);
+        EXPECT_FLOAT_EQ (processor->value ("paramMix"), shape.readable ? 30.0f : 90.0f) << shape.what;
+        if (shape.readable)
+        {
+            EXPECT_TRUE (qvt::test::writePresetFile (*processor->getPresetXml(), again)) << shape.what;
+            EXPECT_LT (again.getSize(), 4 * 1024 * 1024) << shape.what;
+        }
+        EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), brivane::test::boundedLoadSeconds())
+            << shape.what;
+    }
 }
