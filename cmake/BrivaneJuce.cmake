@@ -481,6 +481,8 @@ _brivane_use_wrapper_copy(VST3)
 # opened at, for good (and its minimum from the minimum-size hint, else from the last resize
 # request). JUCE's window carries no such hints (setting its bounds replaces them with its
 # position and size), so a host window opened at a large size never shrank with the editor.
+# The wrapper marks its window for the corrected X11 windowing below, which keeps the hints at
+# every write of the window's bounds.
 _brivane_read_wrapper("LV2/juce_LV2_Client.cpp")
 _brivane_patch_wrapper([=[
         setSize (bounds.getWidth(), bounds.getHeight());
@@ -493,39 +495,25 @@ _brivane_patch_wrapper([=[
     }
 
     // Brivane: the editor's size as the window's base and minimum size, and as its maximum
-    // when the editor is not resizable; the host reads them through its own connection.
+    // when the editor is not resizable. JUCE's X11 windowing (its corrected copy) writes them
+    // with every write of the bounds of a window whose component is so marked; written now at
+    // the editor's size, and synchronised, as the host reads them through its own connection.
     void setSizeHints (Rectangle<int> bounds)
     {
        #if JUCE_LINUX || JUCE_BSD
+        getProperties().set ("brivaneEditorSizeHints", editor->isResizable() ? 1 : 2);
+
         auto* peer = getPeer();
         if (peer == nullptr)
             return;
 
         const auto scale = peer->getPlatformScaleFactor();
         const auto physical = (peer->getBounds().withSize (bounds.getWidth(), bounds.getHeight()).toDouble() * scale).toNearestInt();
-        auto* x11 = X11Symbols::getInstance();
-        auto* display = XWindowSystem::getInstance()->getDisplay();
+        auto* windowSystem = XWindowSystem::getInstance();
+        windowSystem->setBounds ((::Window) peer->getNativeHandle(), physical, peer->isFullScreen());
 
         XWindowSystemUtilities::ScopedXLock xLock;
-        if (auto* hints = x11->xAllocSizeHints())
-        {
-            hints->flags = USPosition | USSize | PMinSize | PBaseSize;
-            hints->x = physical.getX();
-            hints->y = physical.getY();
-            hints->width = hints->min_width = hints->base_width = physical.getWidth();
-            hints->height = hints->min_height = hints->base_height = physical.getHeight();
-
-            if (! editor->isResizable())
-            {
-                hints->flags |= PMaxSize;
-                hints->max_width = physical.getWidth();
-                hints->max_height = physical.getHeight();
-            }
-
-            x11->xSetWMNormalHints (display, (::Window) peer->getNativeHandle(), hints);
-            x11->xFree (hints);
-            x11->xSync (display, False);
-        }
+        X11Symbols::getInstance()->xSync (windowSystem->getDisplay(), False);
        #else
         ignoreUnused (bounds);
        #endif
@@ -1007,9 +995,56 @@ void Desktop::timerCallback()
 ]=] "pointer look rests")
 file(CONFIGURE OUTPUT "${_brivane_gui_copy_dir}/juce_Desktop.cpp" CONTENT "${_brivane_wrapper_text}")
 
+# JUCE's X11 windowing wrote a window's size hints with its position and size alone at every
+# write of its bounds: at an editor's first paint, and whenever a back buffer is made anew after
+# three seconds without painting. An LV2 editor's window says its size to the host that embeds
+# it as its base and minimum size (above); the host lost them within seconds of opening. A
+# window whose component the LV2 wrapper marked keeps them at every write, at the size written.
+_brivane_read_juce_source(juce_gui_basics "native/x11/juce_linux_XWindowSystem.cpp")
+_brivane_patch_wrapper([=[
+void XWindowSystem::setBounds (::Window windowH, Rectangle<int> newBounds, bool isFullScreen) const
+{
+]=] [=[
+// Brivane: the size hints of a window that says its size to the host embedding it (an LV2
+// editor's, marked by the wrapper): its size as base and minimum size, and as its maximum as
+// well where the editor is not resizable.
+static void brivaneKeepEditorSizeHints (ComponentPeer& peer, XSizeHints& hints)
+{
+    const auto kept = (int) peer.getComponent().getProperties().getWithDefault ("brivaneEditorSizeHints", 0);
+
+    if (kept == 0)
+        return;
+
+    hints.flags |= PMinSize | PBaseSize;
+    hints.min_width = hints.base_width = hints.width;
+    hints.min_height = hints.base_height = hints.height;
+
+    if (kept == 2)
+    {
+        hints.flags |= PMaxSize;
+        hints.max_width = hints.width;
+        hints.max_height = hints.height;
+    }
+}
+
+void XWindowSystem::setBounds (::Window windowH, Rectangle<int> newBounds, bool isFullScreen) const
+{
+]=] "editor size hints kept")
+_brivane_patch_wrapper([=[
+            hints->height = newBounds.getHeight();
+            X11Symbols::getInstance()->xSetWMNormalHints (display, windowH, hints.get());
+]=] [=[
+            hints->height = newBounds.getHeight();
+            brivaneKeepEditorSizeHints (*peer, *hints);
+            X11Symbols::getInstance()->xSetWMNormalHints (display, windowH, hints.get());
+]=] "editor size hints written with the bounds")
+file(CONFIGURE OUTPUT "${_brivane_gui_copy_dir}/juce_linux_XWindowSystem.cpp" CONTENT "${_brivane_wrapper_text}")
+
 _brivane_read_juce_source(juce_gui_basics "juce_gui_basics.cpp")
 _brivane_patch_wrapper([=[#include "native/juce_linux_Windowing.cpp"]=]
                        "#include \"${_brivane_gui_copy_dir}/juce_linux_Windowing.cpp\"" "windowing copy")
+_brivane_patch_wrapper([=[#include "native/x11/juce_linux_XWindowSystem.cpp"]=]
+                       "#include \"${_brivane_gui_copy_dir}/juce_linux_XWindowSystem.cpp\"" "X11 window system copy")
 _brivane_patch_wrapper([=[#include "windows/juce_VBlankAttachement.cpp"]=]
                        "#include \"${_brivane_gui_copy_dir}/juce_VBlankAttachement.cpp\"" "vertical-blank copy")
 _brivane_patch_wrapper([=[#include "windows/juce_TooltipWindow.cpp"]=]

@@ -267,7 +267,8 @@ namespace
 
 // The same through JUCE's LV2 hosting, as a user meets it: an install in ~/.lv2, the factory
 // presets in the XDG data folder, and a host that also searches the build's LV2 folder. JUCE's
-// hosting goes on with the refused editor's null handle (resize, port events, idle, cleanup).
+// hosting goes on with the refused editor's null handle (port events, idle, resize and its
+// options; never cleanup, which it keeps in a unique_ptr's deleter, not called on null).
 // lilv takes the plug-in's binary from the bundle whose binary path sorts first, and the
 // editor's from the one whose statement it happened to read into the lower heap address, so
 // two identical bundles load one copy or two by the process's past. Here the installed bundle
