@@ -8,10 +8,11 @@
 
 // Every XML document that comes from outside (host state, presets, settings, mapping
 // and live-set files) is parsed through here. The build compiles JUCE's parser from a
-// corrected copy (cmake/BrivaneJuce.cmake) that counts its own nesting, elements and entities
-// alike, and gives no tree for a document nested deeper than maxNestingDepth(); here it also
-// refuses a document type, whose entities expand by recursion and into each other. The
-// five predefined entities and character references still work.
+// corrected copy (cmake/juce-patches/xml-parser-nesting-limit.patch) that counts its own
+// nesting, elements and entities alike, and gives no tree for a document nested deeper than
+// maxNestingDepth(); here it also refuses a document type, whose entities expand by
+// recursion and into each other. The five predefined entities and character references
+// still work.
 //
 // What is let through parses in time proportional to its size: JUCE's own parser took time
 // in the square of the size for values full of entities, text with '&' and no ';' after it,

@@ -1,0 +1,2 @@
+#pragma once
+#include "brivane_fst_shim.h"

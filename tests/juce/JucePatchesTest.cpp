@@ -1,0 +1,115 @@
+#include <support/TestFolders.h>
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <map>
+
+// The corrections of Debian's JUCE are a series of patches that the configure applies to copies
+// of the modules they touch (cmake/BrivaneJucePatches.cmake). The series applies, without fuzz,
+// and gives exactly the files the build compiles; a patch that no longer applies (another
+// JUCE) stops the application with its name.
+namespace
+{
+    struct Run
+    {
+        int status = -1;
+        juce::String output;
+    };
+
+    // The script that applies the series, on its own, as the configure runs it.
+    Run applySeries (const juce::File& patches, const juce::File& work)
+    {
+        juce::ChildProcess cmake;
+        const juce::StringArray arguments { BRIVANE_CMAKE_COMMAND, "-DPATCHES=" + patches.getFullPathName(),
+                                            "-DMODULES=" BRIVANE_DEBIAN_JUCE_MODULES_DIR, "-DWORK=" + work.getFullPathName(),
+                                            "-P", BRIVANE_JUCE_PATCHES_SCRIPT };
+        Run run;
+        if (! cmake.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+            return run;
+        run.output = cmake.readAllProcessOutput();
+        if (cmake.waitForProcessToFinish (120000))
+            run.status = (int) cmake.getExitCode();
+        return run;
+    }
+
+    juce::StringArray seriesOf (const juce::File& patches)
+    {
+        juce::StringArray series;
+        for (const auto& line : juce::StringArray::fromLines (patches.getChildFile ("series").loadFileAsString()))
+            if (line.trim().isNotEmpty() && ! line.startsWith ("#"))
+                series.add (line.trim());
+        return series;
+    }
+
+    // Relative path to bytes, for every file below the folder.
+    std::map<juce::String, juce::MemoryBlock> filesBelow (const juce::File& folder)
+    {
+        std::map<juce::String, juce::MemoryBlock> files;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+        {
+            juce::MemoryBlock bytes;
+            entry.getFile().loadFileAsData (bytes);
+            files.emplace (entry.getFile().getRelativePathFrom (folder), std::move (bytes));
+        }
+        return files;
+    }
+}
+
+TEST (JucePatches, TheSeriesAppliesAndGivesTheFilesTheBuildCompiles)
+{
+    const juce::File patches (BRIVANE_JUCE_PATCHES_DIR);
+    const auto series = seriesOf (patches);
+    ASSERT_FALSE (series.isEmpty());
+
+    // Each patch in the folder is in the series (one left out would never be applied), with
+    // the header that says what it corrects.
+    for (const auto& file : patches.findChildFiles (juce::File::findFiles, false, "*.patch"))
+    {
+        EXPECT_TRUE (series.contains (file.getFileName())) << file.getFileName();
+        EXPECT_TRUE (file.loadFileAsString().startsWith ("Description: ")) << file.getFileName();
+    }
+
+    brivane::test::ScopedXdgFolders folders;
+    const auto work = folders.root().getChildFile ("juce");
+    const auto run = applySeries (patches, work);
+    ASSERT_EQ (run.status, 0) << run.output;
+
+    const auto applied = filesBelow (work.getChildFile ("modules"));
+    const auto built = filesBelow (juce::File (BRIVANE_JUCE_MODULES_DIR));
+    EXPECT_GT (applied.size(), 1000u);
+    EXPECT_EQ (applied.size(), built.size());
+    for (const auto& [path, bytes] : applied)
+    {
+        const auto found = built.find (path);
+        ASSERT_NE (found, built.end()) << path;
+        EXPECT_TRUE (found->second == bytes) << path;
+    }
+}
+
+// Each patch in turn with one line of its context changed, as a patch meets another JUCE: the
+// application stops with that patch's name.
+TEST (JucePatches, APatchThatNoLongerAppliesStopsTheApplicationWithItsName)
+{
+    const juce::File patches (BRIVANE_JUCE_PATCHES_DIR);
+    brivane::test::ScopedXdgFolders folders;
+    const auto changed = folders.root().getChildFile ("patches");
+
+    for (const auto& name : seriesOf (patches))
+    {
+        ASSERT_TRUE (changed.deleteRecursively() && patches.copyDirectoryTo (changed));
+
+        // The first context line of its first hunk, one character changed.
+        const auto file = changed.getChildFile (name);
+        auto text = file.loadFileAsString();
+        const auto hunk = text.indexOf ("\n@@ ");
+        const auto context = text.indexOf (hunk + 1, "\n ");
+        ASSERT_TRUE (hunk > 0 && context > hunk) << name;
+        text = text.replaceSection (context + 2, 0, "~");
+        ASSERT_TRUE (file.replaceWithData (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+
+        const auto run = applySeries (changed, folders.root().getChildFile ("work"));
+        EXPECT_NE (run.status, 0) << name;
+        EXPECT_TRUE (run.output.contains ("The JUCE patch " + name + " does not apply")) << name << "\n" << run.output;
+    }
+}
