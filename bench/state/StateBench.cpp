@@ -110,16 +110,7 @@ namespace
 
 int main (int argc, char** argv)
 {
-    const auto folder = juce::File::createTempFile ("state-bench");
-    folder.createDirectory();
-    setenv ("XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
-    setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    juce::StringArray bundleFolders;
-    for (const auto& binary : builtBinaries)
-        if (binary.format == Format::lv2)
-            bundleFolders.addIfNotAlreadyThere (juce::File (brivane::bench::rebased (binary.lv2Bundle)).getParentDirectory().getFullPathName());
-    setenv ("LV2_PATH", bundleFolders.joinIntoString (":").toRawUTF8(), 1);
+    const auto folder = brivane::bench::privateFolders ("state-bench", builtBinaries);
 
     {
         juce::ScopedJuceInitialiser_GUI juce;

@@ -86,4 +86,24 @@ namespace brivane::bench
         }
         return formats().createPluginInstance (*descriptions[0], rate, blockSize, error);
     }
+
+    // The plug-ins make their preset folders and settings where XDG points: a temporary tree,
+    // never the user's own, set up here for the process. LV2 hosting reads only the folders of
+    // the built bundles. The caller removes the tree when done.
+    template <size_t numBinaries>
+    juce::File privateFolders (const char* name, const Binary (&binaries)[numBinaries])
+    {
+        const auto folder = juce::File::createTempFile (name);
+        folder.createDirectory();
+        setenv ("XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+        juce::StringArray bundleFolders;
+        for (const auto& binary : binaries)
+            if (binary.format == test::Format::lv2)
+                bundleFolders.addIfNotAlreadyThere (juce::File (rebased (binary.lv2Bundle)).getParentDirectory().getFullPathName());
+        setenv ("LV2_PATH", bundleFolders.joinIntoString (":").toRawUTF8(), 1);
+        return folder;
+    }
 }

@@ -315,18 +315,14 @@ namespace
     }
 }
 
-// The plug-ins make their preset folders and settings where XDG points: a temporary tree,
-// never the user's own. LV2 hosting reads only the build's bundles. BRIVANE_BENCH_PRESET_LINK
-// names a folder that each product's User preset folder then links to (as "linked"), as a
-// user may link a drive there; BRIVANE_BENCH_OPEN_SETTLE_SECONDS (1 s) is how long the open
-// editor runs before its phase is measured (its first walk of such a folder takes seconds).
+// The plug-ins make their preset folders and settings in a temporary tree (privateFolders in
+// BenchHost.h), never the user's own. BRIVANE_BENCH_PRESET_LINK names a folder that each
+// product's User preset folder then links to (as "linked"), as a user may link a drive there;
+// BRIVANE_BENCH_OPEN_SETTLE_SECONDS (1 s) is how long the open editor runs before its phase is
+// measured (its first walk of such a folder takes seconds).
 int main (int argc, char** argv)
 {
-    const auto folder = juce::File::createTempFile ("threads-bench");
-    folder.createDirectory();
-    setenv ("XDG_DATA_HOME", folder.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", folder.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
-    setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    const auto folder = brivane::bench::privateFolders ("threads-bench", builtBinaries);
     if (const char* linked = std::getenv ("BRIVANE_BENCH_PRESET_LINK"))
     {
         for (const auto* product : { "Brivane Fennrow", "Brivane Halcyra Velk", "Brivane Revalo" })
@@ -337,11 +333,6 @@ int main (int argc, char** argv)
                 std::fprintf (stderr, "no link to %s in %s\n", linked, user.getFullPathName().toRawUTF8());
         }
     }
-    juce::StringArray bundleFolders;
-    for (const auto& binary : builtBinaries)
-        if (binary.format == Format::lv2)
-            bundleFolders.addIfNotAlreadyThere (juce::File (rebased (binary.lv2Bundle)).getParentDirectory().getFullPathName());
-    setenv ("LV2_PATH", bundleFolders.joinIntoString (":").toRawUTF8(), 1);
 
     brivane::test::xpointer::ignoreErrors();
     // Nobody touches the editor: the pointer rests at the screen's far corner, outside the
