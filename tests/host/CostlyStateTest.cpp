@@ -250,14 +250,25 @@ TEST_P (CostlyState, UnknownAttributesStayAndAreWrittenAgainInEverySave)
     expectRestoredExactly();
 }
 
-// The trailer carries the bypass flag of a plug-in without a bypass parameter of its own: it
-// is read for that flag alone, within its bytes; a damaged one is ignored and the processor's
-// part loads as it stands.
-TEST_P (CostlyState, TrailersOfAnyShapeLeaveTheRestOfTheStateToLoad)
+// The trailer the VST3 wrapper appends carries the bypass flag of a plug-in without a bypass
+// parameter of its own: it is read for that flag alone, within its bytes; a damaged one is
+// ignored and the processor's part loads as it stands.
+namespace
 {
-    if (! isFormat (Format::vst3))
-        GTEST_SKIP() << "only the VST3 wrapper appends a trailer";
+    class CostlyVst3State : public CostlyState {};
 
+    std::vector<PluginBinary> builtVst3Binaries()
+    {
+        std::vector<PluginBinary> binaries;
+        for (const auto& binary : allBuiltBinaries())
+            if (binary.format == Format::vst3)
+                binaries.push_back (binary);
+        return binaries;
+    }
+}
+
+TEST_P (CostlyVst3State, TrailersOfAnyShapeLeaveTheRestOfTheStateToLoad)
+{
     ScopedAddressSpaceLimit limit;
     const bool readsTrailer = savedBypassFlag (chunk).has_value();
     const auto flagOn = trailerOf (TreeWriter().text ("JUCEPrivateData").count (1).flag ("Bypass", true).count (0).bytes());
@@ -286,3 +297,5 @@ TEST_P (CostlyState, TrailersOfAnyShapeLeaveTheRestOfTheStateToLoad)
 
 INSTANTIATE_TEST_SUITE_P (Built, CostlyState, ::testing::ValuesIn (allBuiltBinaries()), binaryTestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (CostlyState);
+INSTANTIATE_TEST_SUITE_P (Built, CostlyVst3State, ::testing::ValuesIn (builtVst3Binaries()), binaryTestName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (CostlyVst3State);

@@ -83,7 +83,8 @@ TEST (JucePatches, TheSeriesAppliesAndGivesTheFilesTheBuildCompiles)
     {
         const auto found = built.find (path);
         ASSERT_NE (found, built.end()) << path;
-        EXPECT_TRUE (found->second == bytes) << path;
+        // (JUCE compares two empty blocks through memcmp of null pointers.)
+        EXPECT_TRUE (found->second.getSize() == bytes.getSize() && (bytes.isEmpty() || found->second == bytes)) << path;
     }
 }
 

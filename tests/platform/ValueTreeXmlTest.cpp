@@ -116,12 +116,14 @@ TEST (ValueTreeXml, Base64CountsTheCharactersCannotHoldAreRefused)
         EXPECT_LT (scope.allocatedBytes(), (size_t) 65536) << text;
     }
 
+    // What JUCE writes still reads, an empty block too (compared by their encodings: JUCE
+    // compares two empty blocks through memcmp of null pointers).
     const juce::MemoryBlock data ("\x01\x02\x03\x04\x05", 5);
     for (const auto& encoded : { data.toBase64Encoding(), juce::MemoryBlock().toBase64Encoding() })
     {
         juce::MemoryBlock decoded;
         EXPECT_TRUE (decoded.fromBase64Encoding (encoded)) << encoded;
-        EXPECT_EQ (decoded, encoded == "0." ? juce::MemoryBlock() : data);
+        EXPECT_EQ (decoded.toBase64Encoding(), encoded);
     }
 
     // As an attribute, such a value stays the text it was.
