@@ -111,6 +111,9 @@ TEST (JucePatches, APatchThatNoLongerAppliesStopsTheApplicationWithItsName)
 
         const auto run = applySeries (changed, folders.root().getChildFile ("work"));
         EXPECT_NE (run.status, 0) << name;
-        EXPECT_TRUE (run.output.contains ("The JUCE patch " + name + " does not apply")) << name << "\n" << run.output;
+        // CMake wraps a message's lines at its own width.
+        auto words = juce::StringArray::fromTokens (run.output, " \t\r\n", "");
+        words.removeEmptyStrings();
+        EXPECT_TRUE (words.joinIntoString (" ").contains ("The JUCE patch " + name + " does not apply")) << name << "\n" << run.output;
     }
 }
