@@ -256,15 +256,6 @@ TEST_P (CostlyState, UnknownAttributesStayAndAreWrittenAgainInEverySave)
 namespace
 {
     class CostlyVst3State : public CostlyState {};
-
-    std::vector<PluginBinary> builtVst3Binaries()
-    {
-        std::vector<PluginBinary> binaries;
-        for (const auto& binary : allBuiltBinaries())
-            if (binary.format == Format::vst3)
-                binaries.push_back (binary);
-        return binaries;
-    }
 }
 
 TEST_P (CostlyVst3State, TrailersOfAnyShapeLeaveTheRestOfTheStateToLoad)

@@ -76,14 +76,20 @@ std::unique_ptr<juce::LV2PluginFormat> makeLv2FormatForBuiltBundles()
     return std::make_unique<juce::LV2PluginFormat>();
 }
 
-std::vector<PluginBinary> builtLv2Binaries()
+namespace
 {
-    std::vector<PluginBinary> result;
-    for (const auto& b : allBuilt)
-        if (b.format == Format::lv2)
-            result.push_back (b);
-    return result;
+    std::vector<PluginBinary> builtBinariesOf (Format format)
+    {
+        std::vector<PluginBinary> result;
+        for (const auto& b : allBuilt)
+            if (b.format == format)
+                result.push_back (b);
+        return result;
+    }
 }
+
+std::vector<PluginBinary> builtLv2Binaries()  { return builtBinariesOf (Format::lv2); }
+std::vector<PluginBinary> builtVst3Binaries() { return builtBinariesOf (Format::vst3); }
 
 juce::File lv2Library (const PluginBinary& binary)
 {

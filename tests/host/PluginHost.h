@@ -38,6 +38,9 @@ namespace brivane::test
     // Paths of the files of that name mapped into this process (each loaded copy of a library).
     juce::StringArray loadedCopiesOf (const juce::String& fileName);
 
+    // Every VST3 binary the build made.
+    std::vector<PluginBinary> builtVst3Binaries();
+
     // Every LV2 binary the build made, and the library in its bundle.
     std::vector<PluginBinary> builtLv2Binaries();
     juce::File lv2Library (const PluginBinary&);

@@ -50,17 +50,5 @@ TEST_P (Vst3ProgramList, TheOneProgramIsNamedDefault)
     units->release();
 }
 
-namespace
-{
-    std::vector<PluginBinary> vst3Binaries()
-    {
-        std::vector<PluginBinary> result;
-        for (const auto& binary : allBuiltBinaries())
-            if (binary.format == Format::vst3)
-                result.push_back (binary);
-        return result;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P (Built, Vst3ProgramList, ::testing::ValuesIn (vst3Binaries()), binaryTestName);
+INSTANTIATE_TEST_SUITE_P (Built, Vst3ProgramList, ::testing::ValuesIn (builtVst3Binaries()), binaryTestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST (Vst3ProgramList);
