@@ -26,6 +26,27 @@ brivane_apply_juce_patches("${BRIVANE_JUCE_PATCHES_DIR}" "${JUCE_MODULES_DIR}" "
 set(BRIVANE_JUCE_MODULES_DIR "${BRIVANE_JUCE_DIR}/modules")
 file(GLOB _brivane_juce_patches "${BRIVANE_JUCE_PATCHES_DIR}/*")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_brivane_juce_patches})
+# Debian's sources of the copied modules are inputs too: the first build after one changes
+# copies and patches again. A package upgrade gives its files the times they had when the
+# package was made, older than the last configure, so dpkg's list of each owning package's
+# files, written anew at every install, is one as well.
+set(_brivane_debian_lists "")
+foreach(_module IN LISTS _brivane_corrected_modules)
+    file(GLOB_RECURSE _sources "${JUCE_MODULES_DIR}/${_module}/*")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_sources})
+    execute_process(COMMAND dpkg-query -S "${JUCE_MODULES_DIR}/${_module}"
+                    OUTPUT_VARIABLE _owners ERROR_QUIET RESULT_VARIABLE _status)
+    if(_status EQUAL 0)
+        string(REGEX REPLACE ":[ \t][^\n]*" "" _owners "${_owners}")
+        string(REGEX REPLACE "[,\n][ \t]*" ";" _owners "${_owners}")
+        foreach(_owner IN LISTS _owners)
+            file(GLOB _lists "/var/lib/dpkg/info/${_owner}.list" "/var/lib/dpkg/info/${_owner}:*.list")
+            list(APPEND _brivane_debian_lists ${_lists})
+        endforeach()
+    endif()
+endforeach()
+list(REMOVE_DUPLICATES _brivane_debian_lists)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_brivane_debian_lists})
 
 set(_brivane_module_targets "")
 foreach(_module IN LISTS _brivane_corrected_modules)

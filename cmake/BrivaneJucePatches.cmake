@@ -5,7 +5,8 @@
 # copies every module a patch touches from the JUCE modules folder into <work folder>/staging,
 # applies the series there with GNU patch, without fuzz, and stops with the name of the first
 # patch that does not apply. The result goes to <work folder>/modules, each file only where it
-# differs from what is there (an unchanged file keeps its time, and is not compiled again).
+# differs from what is there, and then with a new time (an unchanged file keeps its time, and is
+# not compiled again; a changed one, Debian's text again included, is).
 # The out variable names the modules that were copied. Nothing is written outside the work
 # folder.
 #
@@ -71,23 +72,30 @@ function(brivane_apply_juce_patches patches modules work out)
         file(WRITE "${_staging}/${_file}" "${_text}")
     endforeach()
 
-    # The rest kept their times in the copy, and are copied over only where those differ.
-    set(_exclusions "")
-    foreach(_file IN LISTS _files)
-        string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" _path "${_staging}/${_file}")
-        list(APPEND _exclusions REGEX "^${_path}$" EXCLUDE)
-    endforeach()
+    # Each file goes to <work folder>/modules only where its bytes differ from what is there, and
+    # then with the time of the copy: a file that goes back to Debian's text (a patch dropped,
+    # another commit checked out, another package) must be newer than every object built from
+    # the text before, and Debian's own time is older. A file whose bytes are the same keeps its
+    # time, and is not compiled again; one that is no longer copied goes.
     file(GLOB _previous LIST_DIRECTORIES true RELATIVE "${_result}" "${_result}/*")
     foreach(_module IN LISTS _previous)
         if(NOT _module IN_LIST _modules)
             file(REMOVE_RECURSE "${_result}/${_module}")
         endif()
     endforeach()
-    foreach(_module IN LISTS _modules)
-        file(COPY "${_staging}/${_module}" DESTINATION "${_result}" ${_exclusions})
+    file(GLOB_RECURSE _folders LIST_DIRECTORIES true RELATIVE "${_staging}" "${_staging}/*")
+    file(GLOB_RECURSE _staged RELATIVE "${_staging}" "${_staging}/*")
+    list(REMOVE_ITEM _folders ${_staged})
+    foreach(_folder IN LISTS _folders)
+        file(MAKE_DIRECTORY "${_result}/${_folder}")
     endforeach()
-    foreach(_file IN LISTS _files)
+    foreach(_file IN LISTS _staged)
         file(COPY_FILE "${_staging}/${_file}" "${_result}/${_file}" ONLY_IF_DIFFERENT)
+    endforeach()
+    file(GLOB_RECURSE _gone LIST_DIRECTORIES true RELATIVE "${_result}" "${_result}/*")
+    list(REMOVE_ITEM _gone ${_staged} ${_folders})
+    foreach(_file IN LISTS _gone)
+        file(REMOVE_RECURSE "${_result}/${_file}")
     endforeach()
     file(REMOVE_RECURSE "${_staging}")
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <chrono>
+#include <filesystem>
 #include <map>
 
 // The corrections of Debian's JUCE are a series of patches that the configure applies to copies
@@ -116,4 +118,90 @@ TEST (JucePatches, APatchThatNoLongerAppliesStopsTheApplicationWithItsName)
         words.removeEmptyStrings();
         EXPECT_TRUE (words.joinIntoString (" ").contains ("The JUCE patch " + name + " does not apply")) << name << "\n" << run.output;
     }
+}
+
+namespace
+{
+    using FileTime = std::filesystem::file_time_type;
+
+    std::map<juce::String, FileTime> timesBelow (const juce::File& folder)
+    {
+        std::map<juce::String, FileTime> times;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+            times.emplace (entry.getFile().getRelativePathFrom (folder),
+                           std::filesystem::last_write_time (entry.getFile().getFullPathName().toStdString()));
+        return times;
+    }
+
+    // The files a patch changes, from its "+++ b/<module>/<path>" lines.
+    juce::StringArray filesOf (const juce::File& patch)
+    {
+        juce::StringArray files;
+        for (const auto& line : juce::StringArray::fromLines (patch.loadFileAsString()))
+            if (line.startsWith ("+++ b/"))
+                files.addIfNotAlreadyThere (line.fromFirstOccurrenceOf ("+++ b/", false, false).upToFirstOccurrenceOf ("\t", false, false).trim());
+        return files;
+    }
+}
+
+// A build folder reused across commits: a file whose text changes when the series is applied
+// again (here a patch dropped, and the file back to Debian's text) gets a time newer than every
+// object built before, so make and Ninja compile it again (Debian's own time is years older);
+// every other file, and every file at an application that changes nothing, keeps its time.
+TEST (JucePatches, AFileWhoseTextChangesIsNewerAndEveryOtherKeepsItsTime)
+{
+    const juce::File patches (BRIVANE_JUCE_PATCHES_DIR);
+    brivane::test::ScopedXdgFolders folders;
+    const auto scratch = folders.root().getChildFile ("patches"), work = folders.root().getChildFile ("work");
+    ASSERT_TRUE (patches.copyDirectoryTo (scratch));
+    auto series = seriesOf (scratch);
+
+    // The last patch whose files no other patch changes.
+    juce::String dropped;
+    juce::StringArray leaving;
+    for (int i = series.size(); --i >= 0 && dropped.isEmpty();)
+    {
+        auto files = filesOf (scratch.getChildFile (series[i]));
+        for (const auto& other : series)
+            if (other != series[i])
+                for (const auto& file : filesOf (scratch.getChildFile (other)))
+                    files.removeString (file);
+        if (files.size() == filesOf (scratch.getChildFile (series[i])).size())
+        {
+            dropped = series[i];
+            leaving = files;
+        }
+    }
+    ASSERT_TRUE (dropped.isNotEmpty());
+
+    auto run = applySeries (scratch, work);
+    ASSERT_EQ (run.status, 0) << run.output;
+    // As if the objects were built a minute after the copies were made.
+    const auto modules = work.getChildFile ("modules");
+    const auto aMinuteAgo = FileTime::clock::now() - std::chrono::minutes (1);
+    for (const auto& [path, time] : timesBelow (modules))
+        std::filesystem::last_write_time (modules.getChildFile (path).getFullPathName().toStdString(), aMinuteAgo);
+
+    series.removeString (dropped);
+    ASSERT_TRUE (scratch.getChildFile ("series").replaceWithText (series.joinIntoString ("\n") + "\n"));
+    run = applySeries (scratch, work);
+    ASSERT_EQ (run.status, 0) << run.output;
+    auto times = timesBelow (modules);
+    for (const auto& file : leaving)
+    {
+        juce::MemoryBlock ours, debian;
+        ASSERT_TRUE (modules.getChildFile (file).loadFileAsData (ours)) << file;
+        ASSERT_TRUE (juce::File (BRIVANE_DEBIAN_JUCE_MODULES_DIR).getChildFile (file).loadFileAsData (debian)) << file;
+        EXPECT_TRUE (ours == debian) << dropped << " dropped: " << file << " is not Debian's text";
+        EXPECT_GT (times[file], aMinuteAgo + std::chrono::seconds (30)) << dropped << " dropped: " << file << " kept its time";
+        times.erase (file);
+    }
+    for (const auto& [path, time] : times)
+        EXPECT_EQ (time, aMinuteAgo) << path;
+
+    // Applied again with nothing changed: no file's time changes.
+    const auto before = timesBelow (modules);
+    run = applySeries (scratch, work);
+    ASSERT_EQ (run.status, 0) << run.output;
+    EXPECT_TRUE (timesBelow (modules) == before);
 }
