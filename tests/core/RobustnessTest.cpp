@@ -5,13 +5,13 @@
 
 #include <platform/SafeXml.h>
 
+#include <support/CostComparison.h>
 #include <support/HostileInput.h>
 #include <support/SpecialFiles.h>
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -224,8 +224,8 @@ namespace
     // Presets whose bytes decided the loader's work (nesting behind a stray quote in a tag or
     // far past the reader's limit, tens of thousands of unknown attributes and elements, a
     // long tag of many attributes, base64 counts of gigabytes): each is loaded, or refused
-    // whole, within a bound, and what a loaded one carried is saved again with it, in
-    // proportion to its size.
+    // whole, at a cost in proportion to its size (against the same shape ten times smaller),
+    // and what a loaded one carried is saved again with it, in proportion to its size.
     TEST_P (Robustness, CostlyPresetsLoadOrAreRefusedWholeAndSaveAgainInProportion)
     {
         auto& presets = processor.core.getPresetManager();
@@ -240,18 +240,30 @@ namespace
         test::ScopedAddressSpaceLimit limit;
         for (const auto& shape : test::costlyShapes (presetText))
         {
-            writeBytes (target, utf8 (shape.text));
-            const auto start = std::chrono::steady_clock::now();
-            presets.loadPreset (target);
-            if (shape.readable)
+            // Loaded and, where read, saved again, then the current preset loaded back; the
+            // file written first is not counted.
+            const auto cost = [&] (const juce::String& text)
             {
-                EXPECT_EQ (presets.getPresetPath(), target.getFullPathName()) << shape.what;
-                presets.savePreset (again);
+                writeBytes (target, utf8 (text));
+                return test::processorSecondsOf ([&]
+                {
+                    presets.loadPreset (target);
+                    if (shape.readable)
+                    {
+                        EXPECT_EQ (presets.getPresetPath(), target.getFullPathName()) << shape.what;
+                        presets.savePreset (again);
+                        presets.loadPreset (current);
+                    }
+                });
+            };
+            if (shape.smaller.isEmpty())
+                cost (shape.text);
+            else
+                EXPECT_TRUE (test::inProportion (test::compareCosts ([&] (bool larger) { return cost (larger ? shape.text : shape.smaller); })))
+                    << shape.what;
+
+            if (shape.readable)
                 EXPECT_LT (again.getSize(), 4 * 1024 * 1024) << shape.what;
-                presets.loadPreset (current);
-            }
-            EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), test::boundedLoadSeconds())
-                << shape.what;
             EXPECT_EQ (presets.getPresetPath(), currentPath) << shape.what;
             EXPECT_EQ (test::parameterSnapshot (processor), baseline) << shape.what;
         }

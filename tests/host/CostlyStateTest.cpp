@@ -1,12 +1,12 @@
 #include "PluginHost.h"
 
+#include <support/CostComparison.h>
 #include <support/HostileInput.h>
 #include <support/Signals.h>
 #include <support/SpecialFiles.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 
 using namespace brivane::test;
@@ -16,18 +16,12 @@ using namespace brivane::test;
 // a stray quote in a tag or far past the reader's limit, tens of thousands of unknown
 // attributes or elements, base64 counts of gigabytes, and (VST3) a private-data trailer that
 // nests 400,000 levels or announces billions of entries with nothing behind them. With the
-// address space limited as under `ulimit -v 8000000`, each loads, and is saved again, within
-// a bound; what the state held of its own takes effect or the whole is refused; the plug-in
-// keeps making sound; and a valid state afterwards is restored exactly.
+// address space limited as under `ulimit -v 8000000`, each loads, and is saved again, at a
+// cost in proportion to its size (against the same shape ten times smaller); what the state
+// held of its own takes effect or the whole is refused; the plug-in keeps making sound; and a
+// valid state afterwards is restored exactly.
 namespace
 {
-    using Clock = std::chrono::steady_clock;
-
-    double secondsSince (Clock::time_point start)
-    {
-        return std::chrono::duration<double> (Clock::now() - start).count();
-    }
-
     // The VST3 wrapper appends its private data to the processor's chunk: eight zero bytes,
     // the data (a value tree in JUCE's binary form), its size as 64 bits, then this identifier.
     const juce::String trailerId { "JUCEPrivateData" };
@@ -76,40 +70,48 @@ namespace
         const char* what;
         juce::MemoryBlock data;
         bool bypassAfter; // each shape follows a state whose flag is on: a flag read, or the trailer ignored
+        // The same shape ten times smaller; where its counts announce what its bytes do not
+        // hold, the same bytes announcing one.
+        juce::MemoryBlock smaller;
     };
 
     std::vector<TrailerShape> trailerShapes()
     {
-        std::vector<TrailerShape> shapes;
+        const auto deep = [] (int levels)
+        {
+            TreeWriter tree;
+            tree.text ("JUCEPrivateData").count (0).count (1);
+            for (int level = 0; level < levels; ++level)
+                tree.text ("a").count (0).count (1);
+            return tree.bytes();
+        };
+        const auto properties = [] (int count) { return TreeWriter().text ("JUCEPrivateData").count (count).bytes(); };
+        const auto array = [] (int count)
+        {
+            TreeWriter tree;
+            tree.text ("JUCEPrivateData").count (1).text ("Bypass").count (6);
+            tree.out.writeByte (7); // an array
+            return tree.count (count).bytes();
+        };
+        const auto children = [] (int count) { return TreeWriter().text ("JUCEPrivateData").count (0).count (count).bytes(); };
+        const auto many = [] (int count)
+        {
+            TreeWriter tree;
+            tree.text ("JUCEPrivateData").count (count + 1);
+            for (int i = 0; i < count; ++i)
+                tree.text (("p" + juce::String (i)).toRawUTF8()).count (1).out.writeByte (2);
+            return tree.flag ("Bypass", false).count (0).bytes();
+        };
 
-        TreeWriter deep;
-        deep.text ("JUCEPrivateData").count (0).count (1);
-        for (int level = 0; level < 400000; ++level)
-            deep.text ("a").count (0).count (1);
-        shapes.push_back ({ "a tree nested 400,000 levels, no flag at its root", deep.bytes(), false });
-
-        shapes.push_back ({ "2^31-1 properties announced, none there",
-                            TreeWriter().text ("JUCEPrivateData").count (0x7fffffff).bytes(), true });
-
-        TreeWriter array;
-        array.text ("JUCEPrivateData").count (1).text ("Bypass").count (6);
-        array.out.writeByte (7); // an array
-        array.count (0x7fffffff);
-        shapes.push_back ({ "the flag an array of 2^31-1 elements, none there", array.bytes(), true });
-
-        shapes.push_back ({ "1.4 billion children announced, none there",
-                            TreeWriter().text ("JUCEPrivateData").count (0).count (1400000000).bytes(), false });
-
-        TreeWriter many;
-        many.text ("JUCEPrivateData").count (160001);
-        for (int i = 0; i < 160000; ++i)
-            many.text (("p" + juce::String (i)).toRawUTF8()).count (1).out.writeByte (2);
-        many.flag ("Bypass", false).count (0);
-        shapes.push_back ({ "160,000 distinct properties, then the flag off", many.bytes(), false });
-
-        shapes.push_back ({ "the flag off, as the wrapper writes it",
-                            TreeWriter().text ("JUCEPrivateData").count (1).flag ("Bypass", false).count (0).bytes(), false });
-        return shapes;
+        return {
+            { "a tree nested 400,000 levels, no flag at its root", deep (400000), false, deep (40000) },
+            { "2^31-1 properties announced, none there", properties (0x7fffffff), true, properties (1) },
+            { "the flag an array of 2^31-1 elements, none there", array (0x7fffffff), true, array (1) },
+            { "1.4 billion children announced, none there", children (1400000000), false, children (1) },
+            { "160,000 distinct properties, then the flag off", many (160000), false, many (16000) },
+            { "the flag off, as the wrapper writes it",
+              TreeWriter().text ("JUCEPrivateData").count (1).flag ("Bypass", false).count (0).bytes(), false, {} },
+        };
     }
 
     class CostlyState : public HostedPluginTest
@@ -188,13 +190,16 @@ namespace
             return part;
         }
 
-        // Loads the state and saves one again, as a host restores a project and saves it.
-        double loadAndSaveAgain (const juce::MemoryBlock& state)
+        // Loads the state and saves one again, as a host restores a project and saves it,
+        // after `before` (not counted); gives the processor seconds it took.
+        double costOfLoadingAndSavingAgain (const juce::MemoryBlock& state, const juce::MemoryBlock& before)
         {
-            const auto start = Clock::now();
-            restore (state);
-            saved = saveState (*instance);
-            return secondsSince (start);
+            restore (before);
+            return processorSecondsOf ([&]
+            {
+                restore (state);
+                saved = saveState (*instance);
+            });
         }
 
         void expectRestoredExactly()
@@ -219,14 +224,20 @@ namespace
     };
 }
 
-TEST_P (CostlyState, EachShapeLoadsWithinBoundsAndTheStateReadsOrIsRefusedWhole)
+TEST_P (CostlyState, EachShapeLoadsInProportionAndTheStateReadsOrIsRefusedWhole)
 {
     ScopedAddressSpaceLimit limit;
     for (const auto& shape : costlyShapes (text))
     {
-        restore (zeroed);
-        const auto seconds = loadAndSaveAgain (envelope->wrap (withTrailer (binaryXmlChunk (shape.text))));
-        EXPECT_LT (seconds, boundedLoadSeconds()) << shape.what;
+        const auto state = envelope->wrap (withTrailer (binaryXmlChunk (shape.text)));
+        if (shape.smaller.isEmpty())
+            costOfLoadingAndSavingAgain (state, zeroed);
+        else
+        {
+            const auto smaller = envelope->wrap (withTrailer (binaryXmlChunk (shape.smaller)));
+            EXPECT_TRUE (inProportion (compareCosts ([&] (bool larger) { return costOfLoadingAndSavingAgain (larger ? state : smaller, zeroed); })))
+                << shape.what;
+        }
         ASSERT_TRUE (outputFinite()) << shape.what;
         EXPECT_EQ (values(), shape.readable ? validValues : zeroedValues) << shape.what;
     }
@@ -235,14 +246,14 @@ TEST_P (CostlyState, EachShapeLoadsWithinBoundsAndTheStateReadsOrIsRefusedWhole)
 
 // What the plug-in carries of a state beyond its own stays with it and is written again in
 // every later save (presets of the framework keep their root's attributes so): 400,000
-// unknown attributes, which took minutes to write one at a time, load and are saved again
-// within the bound (brivane_xml_bench shows the time in proportion to their number).
+// unknown attributes, which took minutes to write one at a time, load and are saved again at
+// about ten times the cost of 40,000 (brivane_state_bench has the times).
 TEST_P (CostlyState, UnknownAttributesStayAndAreWrittenAgainInEverySave)
 {
     ScopedAddressSpaceLimit limit;
     const auto state = envelope->wrap (withTrailer (binaryXmlChunk (withUnknownAttributes (text, 400000))));
-    const auto seconds = loadAndSaveAgain (state);
-    EXPECT_LT (seconds, boundedLoadSeconds());
+    const auto smaller = envelope->wrap (withTrailer (binaryXmlChunk (withUnknownAttributes (text, 40000))));
+    EXPECT_TRUE (inProportion (compareCosts ([&] (bool larger) { return costOfLoadingAndSavingAgain (larger ? state : smaller, zeroed); })));
     EXPECT_EQ (values(), validValues);
     const auto savedChunk = StateEnvelope (GetParam().format, saved).chunk();
     const auto again = textOfBinaryXmlChunk (isFormat (Format::vst3) ? processorPartOf (savedChunk) : savedChunk);
@@ -265,19 +276,32 @@ TEST_P (CostlyVst3State, TrailersOfAnyShapeLeaveTheRestOfTheStateToLoad)
     const auto flagOn = trailerOf (TreeWriter().text ("JUCEPrivateData").count (1).flag ("Bypass", true).count (0).bytes());
     const auto zeroedPart = binaryXmlChunk (withAllValues (text, "0"));
 
+    auto before = zeroedPart;
+    before.append (flagOn.getData(), flagOn.getSize());
+    before = envelope->wrap (before);
+    const auto withHostile = [this] (const juce::MemoryBlock& data)
+    {
+        auto state = processorPart;
+        const auto hostile = trailerOf (data);
+        state.append (hostile.getData(), hostile.getSize());
+        return envelope->wrap (state);
+    };
+
     for (const auto& shape : trailerShapes())
     {
-        auto before = zeroedPart;
-        before.append (flagOn.getData(), flagOn.getSize());
-        restore (envelope->wrap (before));
+        restore (before);
         if (readsTrailer)
             ASSERT_EQ (savedBypassFlag (StateEnvelope (GetParam().format, saveState (*instance)).chunk()), true) << shape.what;
 
-        auto state = processorPart;
-        const auto hostile = trailerOf (shape.data);
-        state.append (hostile.getData(), hostile.getSize());
-        const auto seconds = loadAndSaveAgain (envelope->wrap (state));
-        EXPECT_LT (seconds, boundedLoadSeconds()) << shape.what;
+        const auto state = withHostile (shape.data);
+        if (shape.smaller.isEmpty())
+            costOfLoadingAndSavingAgain (state, before);
+        else
+        {
+            const auto smaller = withHostile (shape.smaller);
+            EXPECT_TRUE (inProportion (compareCosts ([&] (bool larger) { return costOfLoadingAndSavingAgain (larger ? state : smaller, before); })))
+                << shape.what;
+        }
         ASSERT_TRUE (outputFinite()) << shape.what;
         EXPECT_EQ (values(), validValues) << shape.what;
         if (readsTrailer)

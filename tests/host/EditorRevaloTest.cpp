@@ -3,6 +3,7 @@
 #include <support/GuiTestKit.h>
 #include <support/MessageDispatch.h>
 #include <support/SpecialFiles.h>
+#include <support/CostComparison.h>
 #include <support/HostileInput.h>
 #include <support/TestFolders.h>
 
@@ -10,7 +11,6 @@
 
 #include <platform/SafeXml.h>
 
-#include <chrono>
 
 using namespace brivane::test;
 
@@ -168,7 +168,8 @@ TEST_P (RevaloEditorHost, OpensAndClosesOverAHostilePresetFolderAndLeavesOutside
 // plugin.settings and the current preset, which the editor reads as it opens, in each costly
 // shape (nesting hidden behind a stray quote or far past the reader's limit, tens of thousands
 // of unknown attributes or elements, a tag of 300,000 characters with 20,000 attributes):
-// the editor opens and closes within a bound, and the settings file is written back with all
+// the editor opens and closes at a cost in proportion to their size, and the settings file is
+// written back with all
 // it held where it was read (the tag's attributes lined up within the wrap length, not under
 // a tag that long), and left as it was where it was refused.
 TEST_P (RevaloEditorHost, OpensAndClosesWithCostlySettingsAndPresetFiles)
@@ -200,21 +201,35 @@ TEST_P (RevaloEditorHost, OpensAndClosesWithCostlySettingsAndPresetFiles)
     for (size_t i = 0; i < settingsShapes.size(); ++i)
     {
         const auto& shape = settingsShapes[i];
-        ASSERT_TRUE (settings.replaceWithText (shape.text) && preset.replaceWithText (presetShapes[i].text));
-        const auto stored = settings.loadFileAsString();
-
-        const auto start = std::chrono::steady_clock::now();
+        // The editor opened, shown and closed with both files as they are, at a cost in
+        // proportion to the shapes' sizes (against the same shapes ten times smaller); the
+        // files written first are not counted.
+        juce::String stored;
+        const auto cost = [&] (const juce::String& settingsContent, const juce::String& presetContent)
         {
-            std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-            ASSERT_NE (editor, nullptr) << shape.what;
-            TestWindow window (*editor);
-            dispatchMessagesFor (50);
-            EXPECT_TRUE (editor->isShowing()) << shape.what;
-            // The size the file gives, where it was read.
-            EXPECT_EQ (editor->getWidth(), shape.readable ? 696 : 783) << shape.what;
-        }
-        dispatchPendingMessages();
-        EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), boundedLoadSeconds()) << shape.what;
+            EXPECT_TRUE (settings.replaceWithText (settingsContent) && preset.replaceWithText (presetContent)) << shape.what;
+            stored = settings.loadFileAsString();
+            return processorSecondsOf ([&]
+            {
+                {
+                    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+                    ASSERT_NE (editor, nullptr) << shape.what;
+                    TestWindow window (*editor);
+                    dispatchMessagesFor (50);
+                    EXPECT_TRUE (editor->isShowing()) << shape.what;
+                    // The size the file gives, where it was read.
+                    EXPECT_EQ (editor->getWidth(), shape.readable ? 696 : 783) << shape.what;
+                }
+                dispatchPendingMessages();
+            });
+        };
+        if (shape.smaller.isEmpty())
+            cost (shape.text, presetShapes[i].text);
+        else
+            EXPECT_TRUE (inProportion (compareCosts ([&] (bool larger)
+            {
+                return larger ? cost (shape.text, presetShapes[i].text) : cost (shape.smaller, presetShapes[i].smaller);
+            }))) << shape.what;
 
         const auto written = settings.loadFileAsString();
         if (! shape.readable)

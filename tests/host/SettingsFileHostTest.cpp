@@ -2,13 +2,13 @@
 
 #include <platform/SafeXml.h>
 #include <platform/programs/XmlCanonical.h>
+#include <support/CostComparison.h>
 #include <support/HostileInput.h>
 #include <support/SpecialFiles.h>
 #include <support/TestFolders.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -26,6 +26,7 @@ namespace
     {
         std::string what, text;
         bool forAllUsersToo;
+        std::string smaller; // a costly shape ten times smaller, where its size decides its cost
     };
 
     std::vector<SettingsText> damagedSettings()
@@ -42,7 +43,7 @@ namespace
             files.push_back ({ std::string (form.what) + " in a name and a value",
                                head + "  <VALUE name=\"k" + form.bytes + "\" val=\"a" + form.bytes + "\"/>\n</PROPERTIES>\n", false });
         for (const auto& shape : costlyShapes (head + "</PROPERTIES>\n"))
-            files.push_back ({ shape.what, shape.text.toStdString(), true });
+            files.push_back ({ shape.what, shape.text.toStdString(), true, shape.smaller.toStdString() });
         return files;
     }
 
@@ -97,12 +98,22 @@ TEST_P (SettingsFileHost, LoadsWithDamagedSettingsFilesOfTheUserAndOfAllUsers)
             if (allUsers && ! settings.forAllUsersToo)
                 continue;
             const auto where = settings.what + (allUsers ? ", for all users" : ", for the user");
-            ASSERT_TRUE (file.replaceWithData (settings.text.data(), settings.text.size()));
-
-            const auto start = std::chrono::steady_clock::now();
-            const auto instance = load();
+            // An instance made with the file as it is, at a cost in proportion to a costly
+            // shape's size (against the same shape ten times smaller); the file written first
+            // and the instance before deleted are not counted.
+            std::unique_ptr<juce::AudioPluginInstance> instance;
+            const auto cost = [&] (const std::string& text)
+            {
+                EXPECT_TRUE (file.replaceWithData (text.data(), text.size())) << where;
+                instance.reset();
+                return processorSecondsOf ([&] { instance = load(); });
+            };
+            if (settings.smaller.empty())
+                cost (settings.text);
+            else
+                EXPECT_TRUE (inProportion (compareCosts ([&] (bool larger) { return cost (larger ? settings.text : settings.smaller); })))
+                    << where;
             ASSERT_NE (instance, nullptr) << where;
-            EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), boundedLoadSeconds()) << where;
             EXPECT_EQ (instance->getPluginDescription().manufacturerName, "Brivane") << where;
             auto* size = parameterNamed (*instance, "GlobalUISize");
             ASSERT_NE (size, nullptr) << where;
@@ -115,7 +126,8 @@ TEST_P (SettingsFileHost, LoadsWithDamagedSettingsFilesOfTheUserAndOfAllUsers)
 }
 
 // The preset a settings file names as the default, which every instance loads as it is made,
-// in each costly shape: the instance is made within a bound, and takes the preset's values
+// in each costly shape: the instance is made at a cost in proportion to the shape's size, and
+// takes the preset's values
 // where what the preset held of its own reads, and none of them where the whole is refused.
 TEST_P (SettingsFileHost, LoadsWithACostlyDefaultPreset)
 {
@@ -173,11 +185,22 @@ TEST_P (SettingsFileHost, LoadsWithACostlyDefaultPreset)
 
     for (const auto& shape : costlyShapes (preset))
     {
-        ASSERT_TRUE (presetFile.replaceWithText (shape.text));
-        const auto start = std::chrono::steady_clock::now();
-        const auto instance = load();
+        // An instance made with the preset as it is, at a cost in proportion to the shape's
+        // size (against the same shape ten times smaller); the file written first and the
+        // instance before deleted are not counted.
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        const auto cost = [&] (const juce::String& text)
+        {
+            EXPECT_TRUE (presetFile.replaceWithText (text)) << shape.what;
+            instance.reset();
+            return processorSecondsOf ([&] { instance = load(); });
+        };
+        if (shape.smaller.isEmpty())
+            cost (shape.text);
+        else
+            EXPECT_TRUE (inProportion (compareCosts ([&] (bool larger) { return cost (larger ? shape.text : shape.smaller); })))
+                << shape.what;
         ASSERT_NE (instance, nullptr) << shape.what;
-        EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), boundedLoadSeconds()) << shape.what;
         if (valuesShow)
             EXPECT_EQ (values (*instance), shape.readable ? presetValues : defaults) << shape.what;
         EXPECT_TRUE (run (*instance, {}).allFinite) << shape.what;

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 #include <platform/SafeFile.h>
 #include <platform/SafeXml.h>
+#include <support/CostComparison.h>
 #include <support/RealtimeCheck.h>
-#include <support/SpecialFiles.h>
 
-#include <chrono>
 #include <climits>
-#include <functional>
 
 // Value trees to XML and back, and the other readers of outside text the build corrects in
 // JUCE: what a state, preset or settings file carried is written again in time in proportion
@@ -17,13 +15,6 @@ using namespace brivane;
 
 namespace
 {
-    double secondsFor (const std::function<void()>& work)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    }
-
     juce::String attributes (int count)
     {
         juce::MemoryOutputStream out;
@@ -67,19 +58,19 @@ TEST (ValueTreeXml, TreesOfDistinctNamesAreWrittenAsSetAttributeWroteThem)
 }
 
 // A state from outside keeps the attributes it carried, and each save writes them again:
-// 400,000 of them, one at a time through setAttribute, took minutes (brivane_xml_bench shows
-// the time in proportion to their number).
-TEST (ValueTreeXml, ManyAttributesAreReadAndWrittenAgain)
+// 400,000 of them, one at a time through setAttribute, took minutes; read and written they
+// cost about ten times 40,000 (brivane_xml_bench has the times).
+TEST (ValueTreeXml, ManyAttributesAreReadAndWrittenAgainInProportion)
 {
     constexpr int count = 400000;
-    const auto document = "<s><PARAM id=\"p\" value=\"1\"" + attributes (count) + "/></s>";
+    const auto document = [] (int n) { return "<s><PARAM id=\"p\" value=\"1\"" + attributes (n) + "/></s>"; };
+    const auto larger = document (count), smaller = document (count / 10);
     std::unique_ptr<juce::XmlElement> written;
-    const auto seconds = secondsFor ([&]
+    EXPECT_TRUE (test::inProportion (test::compareCosts ([&] (bool isLarger)
     {
-        const auto tree = juce::ValueTree::fromXml (*xml::parse (document));
-        written = tree.createXml();
-    });
-    EXPECT_LT (seconds, test::boundedLoadSeconds());
+        written.reset();
+        return test::processorSecondsOf ([&] { written = juce::ValueTree::fromXml (*xml::parse (isLarger ? larger : smaller)).createXml(); });
+    })));
     ASSERT_NE (written, nullptr);
     EXPECT_EQ (written->getChildElement (0)->getNumAttributes(), count + 2);
     EXPECT_EQ (written->getChildElement (0)->getStringAttribute ("u" + juce::String (count - 1)), juce::String (count - 1));
@@ -172,10 +163,16 @@ TEST (ValueTreeXml, StoredPathsBeyondWhatTheSystemOpensNameNoFile)
     EXPECT_EQ (platform::fileFromStoredPath ("relative/preset.brv"), juce::File());
     EXPECT_EQ (platform::fileFromStoredPath ({}), juce::File());
 
-    const auto seconds = secondsFor ([]
+    EXPECT_EQ (platform::fileFromStoredPath ("/" + juce::String::repeatedString ("a", PATH_MAX)), juce::File());
+
+    // JUCE's path handling takes time in the square of a path's "." components: a path of
+    // 200,000 of them, refused, costs about ten times one of 20,000, the text made as a reader
+    // makes it.
+    EXPECT_TRUE (test::inProportion (test::compareCosts ([] (bool larger)
     {
-        EXPECT_EQ (platform::fileFromStoredPath ("/" + juce::String::repeatedString ("./", 512 * 1024)), juce::File());
-        EXPECT_EQ (platform::fileFromStoredPath ("/" + juce::String::repeatedString ("a", PATH_MAX)), juce::File());
-    });
-    EXPECT_LT (seconds, test::boundedLoadSeconds());
+        return test::processorSecondsOf ([larger]
+        {
+            EXPECT_EQ (platform::fileFromStoredPath ("/" + juce::String::repeatedString ("./", larger ? 200000 : 20000)), juce::File());
+        });
+    })));
 }

@@ -1,5 +1,7 @@
 #include "HostileInput.h"
 
+#include <functional>
+
 namespace brivane::test
 {
 namespace
@@ -94,22 +96,30 @@ std::vector<CostlyDocument> costlyShapes (const juce::String& document, int coun
     constexpr int limit = 256, far = 30000;
     const auto nest = [] (int levels) { return repeated ("<a>", levels) + repeated ("</a>", levels); };
 
+    // A shape whose size decides its cost: made at `size` and ten times smaller.
+    const auto sized = [&document] (std::string what, const std::function<juce::String (int)>& piece, int size, bool readable)
+    {
+        return CostlyDocument { std::move (what), insertedInRoot (document, piece (size)), readable, insertedInRoot (document, piece (size / 10)) };
+    };
+    const auto behind = [] (const juce::String& stray) { return [stray] (int levels) { return stray + repeated ("<a>", levels); }; };
+
     return {
-        { "nesting behind a quote in a tag", insertedInRoot (document, "<x\"" + repeated ("<a>", far)), false },
-        { "nesting behind an apostrophe in a tag", insertedInRoot (document, "<x'" + repeated ("<a>", far)), false },
-        { "nesting behind a quote after a value", insertedInRoot (document, "<x y=\"1\"z\"" + repeated ("<a>", far)), false },
-        { "nesting behind a stray character in a tag", insertedInRoot (document, "<x ?" + repeated ("<a>", far)), false },
-        { "nesting at the limit", insertedInRoot (document, nest (limit - 1)), true },
-        { "nesting just past the limit", insertedInRoot (document, nest (limit)), false },
-        { "nesting far past the limit", insertedInRoot (document, nest (far)), false },
-        { std::to_string (count) + " unknown attributes", withUnknownAttributes (document, count), true },
-        { std::to_string (count) + " unknown elements", insertedInRoot (document, repeated ("<u/>", count)), true },
-        { "a tag of 300,000 characters with 20,000 attributes",
-          insertedInRoot (document, "<" + repeated ("t", 300000) + unknownAttributes (20000) + "/>"), true },
+        sized ("nesting behind a quote in a tag", behind ("<x\""), far, false),
+        sized ("nesting behind an apostrophe in a tag", behind ("<x'"), far, false),
+        sized ("nesting behind a quote after a value", behind ("<x y=\"1\"z\""), far, false),
+        sized ("nesting behind a stray character in a tag", behind ("<x ?"), far, false),
+        { "nesting at the limit", insertedInRoot (document, nest (limit - 1)), true, {} },
+        { "nesting just past the limit", insertedInRoot (document, nest (limit)), false, {} },
+        sized ("nesting far past the limit", nest, far, false),
+        { std::to_string (count) + " unknown attributes", withUnknownAttributes (document, count), true,
+          withUnknownAttributes (document, count / 10) },
+        sized (std::to_string (count) + " unknown elements", [] (int n) { return repeated ("<u/>", n); }, count, true),
+        sized ("a tag of 300,000 characters with 20,000 attributes",
+               [] (int n) { return "<" + repeated ("t", n * 15) + unknownAttributes (n) + "/>"; }, 20000, true),
         { "base64 counts the characters cannot hold",
           onFirstChild (document, " base64:b1=\"2147483647.AAAA\" base64:b2=\"-1.AAAA\" base64:b3=\"99999999999.AAAA\""
                                   " base64:b4=\"4294967296.AAAA\""),
-          true },
+          true, {} },
     };
 }
 

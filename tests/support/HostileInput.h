@@ -78,7 +78,8 @@ namespace brivane::test
     {
         std::string what;
         juce::String text;
-        bool readable; // what the document held of its own still reads; false: refused whole
+        bool readable;        // what the document held of its own still reads; false: refused whole
+        juce::String smaller; // the same shape ten times smaller, where its size decides its cost; else empty
     };
 
     // The document made to cost its reader what only its bytes should decide: nesting hidden
@@ -86,8 +87,9 @@ namespace brivane::test
     // after it nests), nesting at, just past and far past the XML reader's limit, `count`
     // unknown attributes on the root's first child element, `count` unknown elements in the
     // root, a tag of 300,000 characters with 20,000 attributes (JUCE's indented writer lined
-    // each wrapped line up under such a tag), and "base64:" attributes whose byte counts their characters cannot hold. Each is
-    // the document with the piece inserted (inside the root, after its start tag).
+    // each wrapped line up under such a tag), and "base64:" attributes whose byte counts their
+    // characters cannot hold. Each is the document with the piece inserted (inside the root,
+    // after its start tag).
     std::vector<CostlyDocument> costlyShapes (const juce::String& document, int count = 40000);
 
     // The document with `count` unknown attributes on the root's first child element, named

@@ -144,9 +144,4 @@ ScopedAddressSpaceLimit::~ScopedAddressSpaceLimit()
         ::setrlimit (RLIMIT_AS, &limit);
     }
 }
-
-double boundedLoadSeconds()
-{
-    return sanitized ? 120.0 : 20.0;
-}
 }

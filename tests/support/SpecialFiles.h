@@ -67,9 +67,4 @@ namespace brivane::test
         unsigned long long previous = 0;
         bool set = false;
     };
-
-    // Seconds a load of outside input may take in a test, far above what it takes (well
-    // under a second) and far below what input that decided the cost took (minutes): more
-    // under a sanitizer, which runs everything many times slower.
-    double boundedLoadSeconds();
 }
