@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -17,6 +19,12 @@
 // 400,000 attributes where the time grows in proportion to the state (one at a time through
 // JUCE's setAttribute, a save grew with the square of their number); load_avg, the machine's
 // one-minute load average as each case ended.
+//
+// The same with each costly shape the host tests compare with itself ten times smaller
+// (support/HostileInput.h), in the plug-in's own state: "StateShape/<target>/<format>/<shape>/
+// <size>", size "full" or "tenth"; and, for VST3, with each hostile private-data trailer after
+// the plug-in's valid chunk (host/StateEnvelope.h): "StateTrailer/<target>/VST3/<shape>/<size>",
+// where a trailer's "tenth" announces one entry where the full one announces billions.
 using brivane::bench::Binary;
 using brivane::test::Format;
 using brivane::test::formatName;
@@ -63,32 +71,46 @@ namespace
         return entry;
     }
 
-    // The host's state with the unknown attributes in the plug-in's chunk; its chunk's size.
-    juce::MemoryBlock stateWith (const Binary& binary, const juce::MemoryBlock& valid, int attributes, size_t& chunkBytes)
+    // The host's state with the plug-in's chunk made anew from its text, a VST3 trailer kept
+    // or put in the place of the one there; the new chunk's size.
+    juce::MemoryBlock stateWith (const Binary& binary, const juce::MemoryBlock& valid,
+                                 const std::function<juce::String (const juce::String&)>& text,
+                                 const juce::MemoryBlock* trailerData, size_t& chunkBytes)
     {
         const brivane::test::StateEnvelope envelope (binary.format, valid);
         const auto chunk = envelope.chunk();
         const auto* bytes = static_cast<const char*> (chunk.getData());
         // The binary XML form, whose length word gives the text; a VST3 trailer may follow.
         const auto textBytes = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-        auto modified = brivane::test::binaryXmlChunk (brivane::test::withUnknownAttributes (juce::String::fromUTF8 (bytes + 8, (int) textBytes),
-                                                                                              attributes));
-        modified.append (bytes + textBytes + 9, chunk.getSize() - textBytes - 9);
+        auto modified = brivane::test::binaryXmlChunk (text (juce::String::fromUTF8 (bytes + 8, (int) textBytes)));
+        if (trailerData != nullptr)
+        {
+            const auto trailer = brivane::test::vst3TrailerOf (*trailerData);
+            modified.append (trailer.getData(), trailer.getSize());
+        }
+        else
+            modified.append (bytes + textBytes + 9, chunk.getSize() - textBytes - 9);
         chunkBytes = modified.getSize();
         return envelope.wrap (modified);
     }
 
-    void BM_StateLoadAndSave (benchmark::State& state, const Binary* binary)
+    // What a shape's description says, as a name: "nesting_behind_a_quote_in_a_tag".
+    std::string slug (const std::string& what)
     {
-        auto& entry = loaded (*binary);
-        if (entry.instance == nullptr)
-        {
-            state.SkipWithError ("the binary did not load");
-            return;
-        }
+        std::string name;
+        for (const auto c : what)
+            if (std::isalnum ((unsigned char) c))
+                name += (char) std::tolower ((unsigned char) c);
+            else if (! name.empty() && name.back() != '_')
+                name += '_';
+        while (! name.empty() && name.back() == '_')
+            name.pop_back();
+        return name;
+    }
 
-        size_t chunkBytes = 0;
-        const auto restored = stateWith (*binary, entry.valid, (int) state.range (0), chunkBytes);
+    // One iteration: the state restored and a state saved again.
+    void loadAndSave (benchmark::State& state, Loaded& entry, const juce::MemoryBlock& restored, size_t chunkBytes)
+    {
         juce::MemoryBlock saved;
         for (auto _ : state)
         {
@@ -105,6 +127,57 @@ namespace
         state.counters["time_per_kb"] = benchmark::Counter (kilobytes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
         double load = 0.0;
         state.counters["load_avg"] = getloadavg (&load, 1) == 1 ? load : -1.0;
+    }
+
+    void BM_StateLoadAndSave (benchmark::State& state, const Binary* binary)
+    {
+        auto& entry = loaded (*binary);
+        if (entry.instance == nullptr)
+        {
+            state.SkipWithError ("the binary did not load");
+            return;
+        }
+        const auto attributes = (int) state.range (0);
+        size_t chunkBytes = 0;
+        const auto restored = stateWith (
+            *binary, entry.valid, [attributes] (const juce::String& text) { return brivane::test::withUnknownAttributes (text, attributes); },
+            nullptr, chunkBytes);
+        loadAndSave (state, entry, restored, chunkBytes);
+    }
+
+    void BM_StateShape (benchmark::State& state, const Binary* binary, size_t shape, bool tenth)
+    {
+        auto& entry = loaded (*binary);
+        if (entry.instance == nullptr)
+        {
+            state.SkipWithError ("the binary did not load");
+            return;
+        }
+        size_t chunkBytes = 0;
+        const auto restored = stateWith (
+            *binary, entry.valid,
+            [shape, tenth] (const juce::String& text)
+            {
+                const auto document = brivane::test::costlyShapes (text)[shape];
+                return tenth ? document.smaller : document.text;
+            },
+            nullptr, chunkBytes);
+        loadAndSave (state, entry, restored, chunkBytes);
+    }
+
+    void BM_StateTrailer (benchmark::State& state, const Binary* binary, size_t shape, bool tenth)
+    {
+        auto& entry = loaded (*binary);
+        if (entry.instance == nullptr)
+        {
+            state.SkipWithError ("the binary did not load");
+            return;
+        }
+        const auto trailer = brivane::test::trailerShapes()[shape];
+        size_t chunkBytes = 0;
+        const auto restored = stateWith (
+            *binary, entry.valid, [] (const juce::String& text) { return text; }, tenth ? &trailer.smaller : &trailer.data, chunkBytes);
+        loadAndSave (state, entry, restored, chunkBytes);
     }
 }
 
@@ -125,6 +198,32 @@ int main (int argc, char** argv)
                 ->Unit (benchmark::kMillisecond)
                 ->UseRealTime();
         }
+        const auto shapes = brivane::test::costlyShapes ("<s><p/></s>");
+        for (const auto& binary : builtBinaries)
+            for (size_t shape = 0; shape < shapes.size(); ++shape)
+                for (const bool tenth : { false, true })
+                    if (shapes[shape].smaller.isNotEmpty())
+                    {
+                        const auto name = juce::String ("StateShape/") + binary.target + "/" + formatName (binary.format) + "/"
+                                          + slug (shapes[shape].what) + (tenth ? "/tenth" : "/full");
+                        benchmark::RegisterBenchmark (name.toRawUTF8(), [binary = &binary, shape, tenth] (benchmark::State& state)
+                                                      { BM_StateShape (state, binary, shape, tenth); })
+                            ->Unit (benchmark::kMillisecond)
+                            ->UseRealTime();
+                    }
+        const auto trailers = brivane::test::trailerShapes();
+        for (const auto& binary : builtBinaries)
+            for (size_t shape = 0; shape < trailers.size() && binary.format == Format::vst3; ++shape)
+                for (const bool tenth : { false, true })
+                    if (! trailers[shape].smaller.isEmpty())
+                    {
+                        const auto name = juce::String ("StateTrailer/") + binary.target + "/VST3/" + slug (trailers[shape].what)
+                                          + (tenth ? "/tenth" : "/full");
+                        benchmark::RegisterBenchmark (name.toRawUTF8(), [binary = &binary, shape, tenth] (benchmark::State& state)
+                                                      { BM_StateTrailer (state, binary, shape, tenth); })
+                            ->Unit (benchmark::kMillisecond)
+                            ->UseRealTime();
+                    }
         benchmark::Initialize (&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();

@@ -1,3 +1,4 @@
+#include <platform/SafeFile.h>
 #include <platform/SafeXml.h>
 
 #include <benchmark/benchmark.h>
@@ -18,6 +19,12 @@
 // and a name without '>', which JUCE accepts), "comments" and "instructions" (a run of "<!--"
 // or "<?" without an end), each also after a character of text ("text_...") and inside an
 // open tag ("tag_..."). The enclosing levels searched the rest again for each.
+//
+// "value_tree_attributes/<n>": a document of one element with n unknown attributes read into
+// a value tree and written back as XML, as a state from outside is kept and saved again (one at
+// a time through setAttribute, the write grew with the square of n); "stored_path/<n>": a path
+// of n "." components, longer than the system opens, made and turned into the file it names
+// (none: JUCE's path handling took time in the square of n).
 namespace
 {
     std::string filled (const std::string& head, const std::string& piece, const std::string& middle,
@@ -91,7 +98,34 @@ namespace
     {
         parseFile (state, deepDocument (open, piece, closed, (int) state.range (0), (size_t) state.range (1) * 1024 * 1024), accepted);
     }
+
+    void valueTreeAttributes (benchmark::State& state)
+    {
+        juce::MemoryOutputStream text;
+        text << "<s><PARAM id=\"p\" value=\"1\"";
+        for (int i = 0; i < (int) state.range (0); ++i)
+            text << " u" << i << "=\"" << i << "\"";
+        text << "/></s>";
+        const auto document = text.toString();
+        for (auto _ : state)
+        {
+            auto written = juce::ValueTree::fromXml (*brivane::xml::parse (document)).createXml();
+            benchmark::DoNotOptimize (written.get());
+        }
+    }
+
+    void storedPath (benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            auto file = brivane::platform::fileFromStoredPath ("/" + juce::String::repeatedString ("./", (int) state.range (0)));
+            benchmark::DoNotOptimize (file);
+        }
+    }
 }
+
+BENCHMARK (valueTreeAttributes)->Name ("value_tree_attributes")->Arg (40000)->Arg (400000)->Unit (benchmark::kMillisecond);
+BENCHMARK (storedPath)->Name ("stored_path")->Arg (20000)->Arg (200000)->Unit (benchmark::kMicrosecond);
 
 // Named "<contender>/<MiB>" for bench/ratios.py.
 BENCHMARK_CAPTURE (parse, plain, 0)->Name ("plain")->Arg (2)->Arg (8)->Unit (benchmark::kMillisecond);

@@ -22,20 +22,6 @@ using namespace brivane::test;
 // valid state afterwards is restored exactly.
 namespace
 {
-    // The VST3 wrapper appends its private data to the processor's chunk: eight zero bytes,
-    // the data (a value tree in JUCE's binary form), its size as 64 bits, then this identifier.
-    const juce::String trailerId { "JUCEPrivateData" };
-
-    juce::MemoryBlock trailerOf (const juce::MemoryBlock& data)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt64 (0);
-        out.write (data.getData(), data.getSize());
-        out.writeInt64 ((juce::int64) data.getSize());
-        out << trailerId;
-        return out.getMemoryBlock();
-    }
-
     // The processor's part of a chunk: its binary XML form, whose length word gives the text.
     juce::MemoryBlock processorPartOf (const juce::MemoryBlock& chunk)
     {
@@ -47,71 +33,12 @@ namespace
     std::optional<bool> savedBypassFlag (const juce::MemoryBlock& chunk)
     {
         const auto* bytes = static_cast<const char*> (chunk.getData());
-        const auto sizeAt = chunk.getSize() - (size_t) trailerId.length() - 8;
+        const auto sizeAt = chunk.getSize() - (size_t) juce::String (vst3TrailerId).length() - 8;
         const auto size = (size_t) juce::ByteOrder::littleEndianInt64 (bytes + sizeAt);
         if (size == 0)
             return {};
         const auto tree = juce::ValueTree::readFromData (bytes + sizeAt - size, size);
         return (bool) tree.getProperty ("Bypass", false);
-    }
-
-    // Trees in JUCE's binary form, as a damaged or hostile trailer holds them.
-    struct TreeWriter
-    {
-        TreeWriter& text (const char* s)                  { out.writeString (s); return *this; }
-        TreeWriter& count (int n)                         { out.writeCompressedInt (n); return *this; }
-        TreeWriter& flag (const char* name, bool on)      { text (name).count (1); out.writeByte (on ? 2 : 3); return *this; }
-        juce::MemoryBlock bytes()                         { return out.getMemoryBlock(); }
-        juce::MemoryOutputStream out;
-    };
-
-    struct TrailerShape
-    {
-        const char* what;
-        juce::MemoryBlock data;
-        bool bypassAfter; // each shape follows a state whose flag is on: a flag read, or the trailer ignored
-        // The same shape ten times smaller; where its counts announce what its bytes do not
-        // hold, the same bytes announcing one.
-        juce::MemoryBlock smaller;
-    };
-
-    std::vector<TrailerShape> trailerShapes()
-    {
-        const auto deep = [] (int levels)
-        {
-            TreeWriter tree;
-            tree.text ("JUCEPrivateData").count (0).count (1);
-            for (int level = 0; level < levels; ++level)
-                tree.text ("a").count (0).count (1);
-            return tree.bytes();
-        };
-        const auto properties = [] (int count) { return TreeWriter().text ("JUCEPrivateData").count (count).bytes(); };
-        const auto array = [] (int count)
-        {
-            TreeWriter tree;
-            tree.text ("JUCEPrivateData").count (1).text ("Bypass").count (6);
-            tree.out.writeByte (7); // an array
-            return tree.count (count).bytes();
-        };
-        const auto children = [] (int count) { return TreeWriter().text ("JUCEPrivateData").count (0).count (count).bytes(); };
-        const auto many = [] (int count)
-        {
-            TreeWriter tree;
-            tree.text ("JUCEPrivateData").count (count + 1);
-            for (int i = 0; i < count; ++i)
-                tree.text (("p" + juce::String (i)).toRawUTF8()).count (1).out.writeByte (2);
-            return tree.flag ("Bypass", false).count (0).bytes();
-        };
-
-        return {
-            { "a tree nested 400,000 levels, no flag at its root", deep (400000), false, deep (40000) },
-            { "2^31-1 properties announced, none there", properties (0x7fffffff), true, properties (1) },
-            { "the flag an array of 2^31-1 elements, none there", array (0x7fffffff), true, array (1) },
-            { "1.4 billion children announced, none there", children (1400000000), false, children (1) },
-            { "160,000 distinct properties, then the flag off", many (160000), false, many (16000) },
-            { "the flag off, as the wrapper writes it",
-              TreeWriter().text ("JUCEPrivateData").count (1).flag ("Bypass", false).count (0).bytes(), false, {} },
-        };
     }
 
     class CostlyState : public HostedPluginTest
@@ -273,7 +200,7 @@ TEST_P (CostlyVst3State, TrailersOfAnyShapeLeaveTheRestOfTheStateToLoad)
 {
     ScopedAddressSpaceLimit limit;
     const bool readsTrailer = savedBypassFlag (chunk).has_value();
-    const auto flagOn = trailerOf (TreeWriter().text ("JUCEPrivateData").count (1).flag ("Bypass", true).count (0).bytes());
+    const auto flagOn = vst3TrailerOf (TreeWriter().text (vst3TrailerId).count (1).flag ("Bypass", true).count (0).bytes());
     const auto zeroedPart = binaryXmlChunk (withAllValues (text, "0"));
 
     auto before = zeroedPart;
@@ -282,7 +209,7 @@ TEST_P (CostlyVst3State, TrailersOfAnyShapeLeaveTheRestOfTheStateToLoad)
     const auto withHostile = [this] (const juce::MemoryBlock& data)
     {
         auto state = processorPart;
-        const auto hostile = trailerOf (data);
+        const auto hostile = vst3TrailerOf (data);
         state.append (hostile.getData(), hostile.getSize());
         return envelope->wrap (state);
     };

@@ -99,4 +99,53 @@ juce::String StateEnvelope::lv2StateText() const
     }
     return {};
 }
+
+juce::MemoryBlock vst3TrailerOf (const juce::MemoryBlock& data)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt64 (0);
+    out.write (data.getData(), data.getSize());
+    out.writeInt64 ((juce::int64) data.getSize());
+    out << vst3TrailerId;
+    return out.getMemoryBlock();
+}
+
+std::vector<TrailerShape> trailerShapes()
+{
+    const auto deep = [] (int levels)
+    {
+        TreeWriter tree;
+        tree.text (vst3TrailerId).count (0).count (1);
+        for (int level = 0; level < levels; ++level)
+            tree.text ("a").count (0).count (1);
+        return tree.bytes();
+    };
+    const auto properties = [] (int count) { return TreeWriter().text (vst3TrailerId).count (count).bytes(); };
+    const auto array = [] (int count)
+    {
+        TreeWriter tree;
+        tree.text (vst3TrailerId).count (1).text ("Bypass").count (6);
+        tree.out.writeByte (7); // an array
+        return tree.count (count).bytes();
+    };
+    const auto children = [] (int count) { return TreeWriter().text (vst3TrailerId).count (0).count (count).bytes(); };
+    const auto many = [] (int count)
+    {
+        TreeWriter tree;
+        tree.text (vst3TrailerId).count (count + 1);
+        for (int i = 0; i < count; ++i)
+            tree.text (("p" + juce::String (i)).toRawUTF8()).count (1).out.writeByte (2);
+        return tree.flag ("Bypass", false).count (0).bytes();
+    };
+
+    return {
+        { "a tree nested 400,000 levels, no flag at its root", deep (400000), false, deep (40000) },
+        { "2^31-1 properties announced, none there", properties (0x7fffffff), true, properties (1) },
+        { "the flag an array of 2^31-1 elements, none there", array (0x7fffffff), true, array (1) },
+        { "1.4 billion children announced, none there", children (1400000000), false, children (1) },
+        { "160,000 distinct properties, then the flag off", many (160000), false, many (16000) },
+        { "the flag off, as the wrapper writes it",
+          TreeWriter().text (vst3TrailerId).count (1).flag ("Bypass", false).count (0).bytes(), false, {} },
+    };
+}
 }
