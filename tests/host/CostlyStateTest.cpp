@@ -172,19 +172,19 @@ TEST_P (CostlyState, EachShapeLoadsInProportionAndTheStateReadsOrIsRefusedWhole)
 }
 
 // What the plug-in carries of a state beyond its own stays with it and is written again in
-// every later save (presets of the framework keep their root's attributes so): 400,000
-// unknown attributes, which took minutes to write one at a time, load and are saved again at
-// about ten times the cost of 40,000 (brivane_state_bench has the times).
+// every later save (presets of the framework keep their root's attributes so): 40,000 unknown
+// attributes load and are saved again at about ten times the cost of 4,000 (one at a time, a
+// save of 40,000 took seconds and of 400,000 minutes; brivane_state_bench has the times).
 TEST_P (CostlyState, UnknownAttributesStayAndAreWrittenAgainInEverySave)
 {
     ScopedAddressSpaceLimit limit;
-    const auto state = envelope->wrap (withTrailer (binaryXmlChunk (withUnknownAttributes (text, 400000))));
-    const auto smaller = envelope->wrap (withTrailer (binaryXmlChunk (withUnknownAttributes (text, 40000))));
+    const auto state = envelope->wrap (withTrailer (binaryXmlChunk (withUnknownAttributes (text, 40000))));
+    const auto smaller = envelope->wrap (withTrailer (binaryXmlChunk (withUnknownAttributes (text, 4000))));
     EXPECT_TRUE (inProportion (compareCosts ([&] (bool larger) { return costOfLoadingAndSavingAgain (larger ? state : smaller, zeroed); })));
     EXPECT_EQ (values(), validValues);
     const auto savedChunk = StateEnvelope (GetParam().format, saved).chunk();
     const auto again = textOfBinaryXmlChunk (isFormat (Format::vst3) ? processorPartOf (savedChunk) : savedChunk);
-    EXPECT_TRUE (again.contains (" u0=\"0\"") && again.contains (" u399999=\"399999\""));
+    EXPECT_TRUE (again.contains (" u0=\"0\"") && again.contains (" u39999=\"39999\""));
     expectRestoredExactly();
 }
 

@@ -57,23 +57,51 @@ TEST (ValueTreeXml, TreesOfDistinctNamesAreWrittenAsSetAttributeWroteThem)
     EXPECT_TRUE (tree.createXml()->toString (singleLine).startsWith ("<a x=\"5\" y=\"&lt;2&gt;\" base64:z=\"3.AQID\" w=\"2.5\">"));
 }
 
-// A state from outside keeps the attributes it carried, and each save writes them again:
-// 400,000 of them, one at a time through setAttribute, took minutes; read and written they
-// cost about ten times 40,000 (brivane_xml_bench has the times).
+// A state from outside keeps the attributes it carried, and each save writes them again: one
+// at a time through setAttribute, 400,000 of them took minutes; 40,000, read and written, cost
+// about ten times 4,000 (brivane_xml_bench has the times). Larger inputs told less: in a
+// heap the larger runs had left scattered, the square of 400,000 cost only 20 times 40,000.
 TEST (ValueTreeXml, ManyAttributesAreReadAndWrittenAgainInProportion)
 {
-    constexpr int count = 400000;
+    constexpr int count = 40000;
     const auto document = [] (int n) { return "<s><PARAM id=\"p\" value=\"1\"" + attributes (n) + "/></s>"; };
     const auto larger = document (count), smaller = document (count / 10);
-    std::unique_ptr<juce::XmlElement> written;
+    // Each run keeps what it made until the end, so that none works in memory another left
+    // scattered (a smaller input read into the holes of a larger one cost twice as much).
+    std::vector<std::unique_ptr<juce::XmlElement>> made;
+    std::vector<juce::ValueTree> trees;
     EXPECT_TRUE (test::inProportion (test::compareCosts ([&] (bool isLarger)
     {
-        written.reset();
-        return test::processorSecondsOf ([&] { written = juce::ValueTree::fromXml (*xml::parse (isLarger ? larger : smaller)).createXml(); });
+        return test::processorSecondsOf ([&]
+        {
+            made.push_back (xml::parse (isLarger ? larger : smaller));
+            trees.push_back (juce::ValueTree::fromXml (*made.back()));
+            made.push_back (trees.back().createXml());
+        });
     })));
+    const auto& written = made.back();
     ASSERT_NE (written, nullptr);
     EXPECT_EQ (written->getChildElement (0)->getNumAttributes(), count + 2);
     EXPECT_EQ (written->getChildElement (0)->getStringAttribute ("u" + juce::String (count - 1)), juce::String (count - 1));
+}
+
+// Every name the reader meets goes into JUCE's global string pool: 400,000 names the pool has
+// not held cost about ten times 40,000 (kept in one sorted array, where each new name moved
+// every one after it, they cost 60 times; below 100,000 names the reading itself hid it). The
+// pool lets go of the names of each run before the next.
+TEST (ValueTreeXml, NamesNewToThePoolAreReadInProportion)
+{
+    constexpr int count = 400000;
+    const auto document = [] (int n) { return "<s" + attributes (n) + "/>"; };
+    const auto larger = document (count), smaller = document (count / 10);
+    EXPECT_TRUE (test::inProportion (test::compareCosts ([&] (bool isLarger)
+    {
+        juce::StringPool::getGlobalPool().garbageCollect();
+        std::unique_ptr<juce::XmlElement> read;
+        const auto seconds = test::processorSecondsOf ([&] { read = xml::parse (isLarger ? larger : smaller); });
+        EXPECT_EQ (read->getNumAttributes(), isLarger ? count : count / 10);
+        return seconds;
+    })));
 }
 
 // The XML reader keeps every attribute, a name written twice too; the tree reads the first.
