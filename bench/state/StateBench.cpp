@@ -108,9 +108,20 @@ namespace
         return name;
     }
 
-    // One iteration: the state restored and a state saved again.
-    void loadAndSave (benchmark::State& state, Loaded& entry, const juce::MemoryBlock& restored, size_t chunkBytes)
+    // One iteration: the state restored and a state saved again. `text` makes the plug-in's
+    // own text from its valid one; `trailerData`, where given, is the VST3 trailer after it.
+    void BM_State (benchmark::State& state, const Binary* binary, const std::function<juce::String (const juce::String&)>& text,
+                   const juce::MemoryBlock* trailerData)
     {
+        auto& entry = loaded (*binary);
+        if (entry.instance == nullptr)
+        {
+            state.SkipWithError ("the binary did not load");
+            return;
+        }
+
+        size_t chunkBytes = 0;
+        const auto restored = stateWith (*binary, entry.valid, text, trailerData, chunkBytes);
         juce::MemoryBlock saved;
         for (auto _ : state)
         {
@@ -128,57 +139,6 @@ namespace
         double load = 0.0;
         state.counters["load_avg"] = getloadavg (&load, 1) == 1 ? load : -1.0;
     }
-
-    void BM_StateLoadAndSave (benchmark::State& state, const Binary* binary)
-    {
-        auto& entry = loaded (*binary);
-        if (entry.instance == nullptr)
-        {
-            state.SkipWithError ("the binary did not load");
-            return;
-        }
-        const auto attributes = (int) state.range (0);
-        size_t chunkBytes = 0;
-        const auto restored = stateWith (
-            *binary, entry.valid, [attributes] (const juce::String& text) { return brivane::test::withUnknownAttributes (text, attributes); },
-            nullptr, chunkBytes);
-        loadAndSave (state, entry, restored, chunkBytes);
-    }
-
-    void BM_StateShape (benchmark::State& state, const Binary* binary, size_t shape, bool tenth)
-    {
-        auto& entry = loaded (*binary);
-        if (entry.instance == nullptr)
-        {
-            state.SkipWithError ("the binary did not load");
-            return;
-        }
-        size_t chunkBytes = 0;
-        const auto restored = stateWith (
-            *binary, entry.valid,
-            [shape, tenth] (const juce::String& text)
-            {
-                const auto document = brivane::test::costlyShapes (text)[shape];
-                return tenth ? document.smaller : document.text;
-            },
-            nullptr, chunkBytes);
-        loadAndSave (state, entry, restored, chunkBytes);
-    }
-
-    void BM_StateTrailer (benchmark::State& state, const Binary* binary, size_t shape, bool tenth)
-    {
-        auto& entry = loaded (*binary);
-        if (entry.instance == nullptr)
-        {
-            state.SkipWithError ("the binary did not load");
-            return;
-        }
-        const auto trailer = brivane::test::trailerShapes()[shape];
-        size_t chunkBytes = 0;
-        const auto restored = stateWith (
-            *binary, entry.valid, [] (const juce::String& text) { return text; }, tenth ? &trailer.smaller : &trailer.data, chunkBytes);
-        loadAndSave (state, entry, restored, chunkBytes);
-    }
 }
 
 int main (int argc, char** argv)
@@ -190,7 +150,12 @@ int main (int argc, char** argv)
         for (const auto& binary : builtBinaries)
         {
             const auto name = juce::String ("StateLoadAndSave/") + binary.target + "/" + formatName (binary.format);
-            benchmark::RegisterBenchmark (name.toRawUTF8(), [binary = &binary] (benchmark::State& state) { BM_StateLoadAndSave (state, binary); })
+            benchmark::RegisterBenchmark (name.toRawUTF8(), [binary = &binary] (benchmark::State& state)
+                                          {
+                                              const auto attributes = (int) state.range (0);
+                                              BM_State (state, binary, [attributes] (const juce::String& text)
+                                                        { return brivane::test::withUnknownAttributes (text, attributes); }, nullptr);
+                                          })
                 ->Arg (0)
                 ->Arg (4000)
                 ->Arg (40000)
@@ -207,7 +172,13 @@ int main (int argc, char** argv)
                         const auto name = juce::String ("StateShape/") + binary.target + "/" + formatName (binary.format) + "/"
                                           + slug (shapes[shape].what) + (tenth ? "/tenth" : "/full");
                         benchmark::RegisterBenchmark (name.toRawUTF8(), [binary = &binary, shape, tenth] (benchmark::State& state)
-                                                      { BM_StateShape (state, binary, shape, tenth); })
+                                                      {
+                                                          BM_State (state, binary, [shape, tenth] (const juce::String& text)
+                                                                    {
+                                                                        const auto document = brivane::test::costlyShapes (text)[shape];
+                                                                        return tenth ? document.smaller : document.text;
+                                                                    }, nullptr);
+                                                      })
                             ->Unit (benchmark::kMillisecond)
                             ->UseRealTime();
                     }
@@ -219,8 +190,9 @@ int main (int argc, char** argv)
                     {
                         const auto name = juce::String ("StateTrailer/") + binary.target + "/VST3/" + slug (trailers[shape].what)
                                           + (tenth ? "/tenth" : "/full");
-                        benchmark::RegisterBenchmark (name.toRawUTF8(), [binary = &binary, shape, tenth] (benchmark::State& state)
-                                                      { BM_StateTrailer (state, binary, shape, tenth); })
+                        benchmark::RegisterBenchmark (name.toRawUTF8(), [binary = &binary, data = tenth ? trailers[shape].smaller : trailers[shape].data]
+                                                      (benchmark::State& state)
+                                                      { BM_State (state, binary, [] (const juce::String& text) { return text; }, &data); })
                             ->Unit (benchmark::kMillisecond)
                             ->UseRealTime();
                     }

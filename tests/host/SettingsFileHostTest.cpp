@@ -62,6 +62,26 @@ namespace
             return juce::String (GetParam().target) == "BrivaneFennrow" ? "Brivane Fennrow" : "Brivane Halcyra Velk";
         }
 
+        // An instance made with the file holding `text`; where `smaller` (the same costly
+        // shape ten times smaller) is given, at a cost in proportion (the file written first
+        // and the instance before deleted not counted).
+        std::unique_ptr<juce::AudioPluginInstance> loadWith (const juce::File& file, const std::string& text,
+                                                             const std::string& smaller, const std::string& where)
+        {
+            std::unique_ptr<juce::AudioPluginInstance> instance;
+            const auto cost = [&] (const std::string& content)
+            {
+                EXPECT_TRUE (file.replaceWithData (content.data(), content.size())) << where;
+                instance.reset();
+                return processorSecondsOf ([&] { instance = load(); });
+            };
+            if (smaller.empty())
+                cost (text);
+            else
+                EXPECT_TRUE (inProportion (compareCosts ([&] (bool larger) { return cost (larger ? text : smaller); }))) << where;
+            return instance;
+        }
+
         // The plug-in's parameters as the host sees them (the format's own bypass left out).
         static std::vector<float> values (juce::AudioPluginInstance& instance)
         {
@@ -98,21 +118,7 @@ TEST_P (SettingsFileHost, LoadsWithDamagedSettingsFilesOfTheUserAndOfAllUsers)
             if (allUsers && ! settings.forAllUsersToo)
                 continue;
             const auto where = settings.what + (allUsers ? ", for all users" : ", for the user");
-            // An instance made with the file as it is, at a cost in proportion to a costly
-            // shape's size (against the same shape ten times smaller); the file written first
-            // and the instance before deleted are not counted.
-            std::unique_ptr<juce::AudioPluginInstance> instance;
-            const auto cost = [&] (const std::string& text)
-            {
-                EXPECT_TRUE (file.replaceWithData (text.data(), text.size())) << where;
-                instance.reset();
-                return processorSecondsOf ([&] { instance = load(); });
-            };
-            if (settings.smaller.empty())
-                cost (settings.text);
-            else
-                EXPECT_TRUE (inProportion (compareCosts ([&] (bool larger) { return cost (larger ? settings.text : settings.smaller); })))
-                    << where;
+            const auto instance = loadWith (file, settings.text, settings.smaller, where);
             ASSERT_NE (instance, nullptr) << where;
             EXPECT_EQ (instance->getPluginDescription().manufacturerName, "Brivane") << where;
             auto* size = parameterNamed (*instance, "GlobalUISize");
@@ -185,21 +191,7 @@ TEST_P (SettingsFileHost, LoadsWithACostlyDefaultPreset)
 
     for (const auto& shape : costlyShapes (preset))
     {
-        // An instance made with the preset as it is, at a cost in proportion to the shape's
-        // size (against the same shape ten times smaller); the file written first and the
-        // instance before deleted are not counted.
-        std::unique_ptr<juce::AudioPluginInstance> instance;
-        const auto cost = [&] (const juce::String& text)
-        {
-            EXPECT_TRUE (presetFile.replaceWithText (text)) << shape.what;
-            instance.reset();
-            return processorSecondsOf ([&] { instance = load(); });
-        };
-        if (shape.smaller.isEmpty())
-            cost (shape.text);
-        else
-            EXPECT_TRUE (inProportion (compareCosts ([&] (bool larger) { return cost (larger ? shape.text : shape.smaller); })))
-                << shape.what;
+        const auto instance = loadWith (presetFile, shape.text.toStdString(), shape.smaller.toStdString(), shape.what);
         ASSERT_NE (instance, nullptr) << shape.what;
         if (valuesShow)
             EXPECT_EQ (values (*instance), shape.readable ? presetValues : defaults) << shape.what;
