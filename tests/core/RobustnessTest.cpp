@@ -259,7 +259,7 @@ namespace
             if (shape.smaller.isEmpty())
                 cost (shape.text);
             else
-                EXPECT_TRUE (test::inProportion (test::compareCosts ([&] (bool larger) { return cost (larger ? shape.text : shape.smaller); })))
+                EXPECT_TRUE (test::costsInProportion ([&] (bool larger) { return cost (larger ? shape.text : shape.smaller); }))
                     << shape.what;
 
             if (shape.readable)

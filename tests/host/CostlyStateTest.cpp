@@ -162,7 +162,7 @@ TEST_P (CostlyState, EachShapeLoadsInProportionAndTheStateReadsOrIsRefusedWhole)
         else
         {
             const auto smaller = envelope->wrap (withTrailer (binaryXmlChunk (shape.smaller)));
-            EXPECT_TRUE (inProportion (compareCosts ([&] (bool larger) { return costOfLoadingAndSavingAgain (larger ? state : smaller, zeroed); })))
+            EXPECT_TRUE (costsInProportion ([&] (bool larger) { return costOfLoadingAndSavingAgain (larger ? state : smaller, zeroed); }))
                 << shape.what;
         }
         ASSERT_TRUE (outputFinite()) << shape.what;
@@ -180,7 +180,7 @@ TEST_P (CostlyState, UnknownAttributesStayAndAreWrittenAgainInEverySave)
     ScopedAddressSpaceLimit limit;
     const auto state = envelope->wrap (withTrailer (binaryXmlChunk (withUnknownAttributes (text, 40000))));
     const auto smaller = envelope->wrap (withTrailer (binaryXmlChunk (withUnknownAttributes (text, 4000))));
-    EXPECT_TRUE (inProportion (compareCosts ([&] (bool larger) { return costOfLoadingAndSavingAgain (larger ? state : smaller, zeroed); })));
+    EXPECT_TRUE (costsInProportion ([&] (bool larger) { return costOfLoadingAndSavingAgain (larger ? state : smaller, zeroed); }));
     EXPECT_EQ (values(), validValues);
     const auto savedChunk = StateEnvelope (GetParam().format, saved).chunk();
     const auto again = textOfBinaryXmlChunk (isFormat (Format::vst3) ? processorPartOf (savedChunk) : savedChunk);
@@ -226,7 +226,7 @@ TEST_P (CostlyVst3State, TrailersOfAnyShapeLeaveTheRestOfTheStateToLoad)
         else
         {
             const auto smaller = withHostile (shape.smaller);
-            EXPECT_TRUE (inProportion (compareCosts ([&] (bool larger) { return costOfLoadingAndSavingAgain (larger ? state : smaller, before); })))
+            EXPECT_TRUE (costsInProportion ([&] (bool larger) { return costOfLoadingAndSavingAgain (larger ? state : smaller, before); }))
                 << shape.what;
         }
         ASSERT_TRUE (outputFinite()) << shape.what;

@@ -226,10 +226,10 @@ TEST_P (RevaloEditorHost, OpensAndClosesWithCostlySettingsAndPresetFiles)
         if (shape.smaller.isEmpty())
             cost (shape.text, presetShapes[i].text);
         else
-            EXPECT_TRUE (inProportion (compareCosts ([&] (bool larger)
+            EXPECT_TRUE (costsInProportion ([&] (bool larger)
             {
                 return larger ? cost (shape.text, presetShapes[i].text) : cost (shape.smaller, presetShapes[i].smaller);
-            }))) << shape.what;
+            })) << shape.what;
 
         const auto written = settings.loadFileAsString();
         if (! shape.readable)

@@ -78,7 +78,7 @@ namespace
             if (smaller.empty())
                 cost (text);
             else
-                EXPECT_TRUE (inProportion (compareCosts ([&] (bool larger) { return cost (larger ? text : smaller); }))) << where;
+                EXPECT_TRUE (costsInProportion ([&] (bool larger) { return cost (larger ? text : smaller); })) << where;
             return instance;
         }
 
@@ -118,7 +118,9 @@ TEST_P (SettingsFileHost, LoadsWithDamagedSettingsFilesOfTheUserAndOfAllUsers)
             if (allUsers && ! settings.forAllUsersToo)
                 continue;
             const auto where = settings.what + (allUsers ? ", for all users" : ", for the user");
-            const auto instance = loadWith (file, settings.text, settings.smaller, where);
+            // The cost is compared with the user's file; the file of all users goes through
+            // the same reader.
+            const auto instance = loadWith (file, settings.text, allUsers ? std::string() : settings.smaller, where);
             ASSERT_NE (instance, nullptr) << where;
             EXPECT_EQ (instance->getPluginDescription().manufacturerName, "Brivane") << where;
             auto* size = parameterNamed (*instance, "GlobalUISize");

@@ -70,7 +70,7 @@ TEST (ValueTreeXml, ManyAttributesAreReadAndWrittenAgainInProportion)
     // scattered (a smaller input read into the holes of a larger one cost twice as much).
     std::vector<std::unique_ptr<juce::XmlElement>> made;
     std::vector<juce::ValueTree> trees;
-    EXPECT_TRUE (test::inProportion (test::compareCosts ([&] (bool isLarger)
+    EXPECT_TRUE (test::costsInProportion ([&] (bool isLarger)
     {
         return test::processorSecondsOf ([&]
         {
@@ -78,7 +78,7 @@ TEST (ValueTreeXml, ManyAttributesAreReadAndWrittenAgainInProportion)
             trees.push_back (juce::ValueTree::fromXml (*made.back()));
             made.push_back (trees.back().createXml());
         });
-    })));
+    }));
     const auto& written = made.back();
     ASSERT_NE (written, nullptr);
     EXPECT_EQ (written->getChildElement (0)->getNumAttributes(), count + 2);
@@ -94,14 +94,14 @@ TEST (ValueTreeXml, NamesNewToThePoolAreReadInProportion)
     constexpr int count = 400000;
     const auto document = [] (int n) { return "<s" + attributes (n) + "/>"; };
     const auto larger = document (count), smaller = document (count / 10);
-    EXPECT_TRUE (test::inProportion (test::compareCosts ([&] (bool isLarger)
+    EXPECT_TRUE (test::costsInProportion ([&] (bool isLarger)
     {
         juce::StringPool::getGlobalPool().garbageCollect();
         std::unique_ptr<juce::XmlElement> read;
         const auto seconds = test::processorSecondsOf ([&] { read = xml::parse (isLarger ? larger : smaller); });
         EXPECT_EQ (read->getNumAttributes(), isLarger ? count : count / 10);
         return seconds;
-    })));
+    }));
 }
 
 // The XML reader keeps every attribute, a name written twice too; the tree reads the first.
@@ -196,11 +196,11 @@ TEST (ValueTreeXml, StoredPathsBeyondWhatTheSystemOpensNameNoFile)
     // JUCE's path handling takes time in the square of a path's "." components: a path of
     // 200,000 of them, refused, costs about ten times one of 20,000, the text made as a reader
     // makes it.
-    EXPECT_TRUE (test::inProportion (test::compareCosts ([] (bool larger)
+    EXPECT_TRUE (test::costsInProportion ([] (bool larger)
     {
         return test::processorSecondsOf ([larger]
         {
             EXPECT_EQ (platform::fileFromStoredPath ("/" + juce::String::repeatedString ("./", larger ? 200000 : 20000)), juce::File());
         });
-    })));
+    }));
 }

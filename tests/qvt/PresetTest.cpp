@@ -257,7 +257,7 @@ TEST_F (Presets, CostlyPresetsLoadOrAreRefusedWholeAndSaveAgainInProportion)
         if (shape.smaller.isEmpty())
             cost (shape.text);
         else
-            EXPECT_TRUE (brivane::test::inProportion (brivane::test::compareCosts ([&] (bool larger) { return cost (larger ? shape.text : shape.smaller); })))
+            EXPECT_TRUE (brivane::test::costsInProportion ([&] (bool larger) { return cost (larger ? shape.text : shape.smaller); }))
                 << shape.what;
 
         EXPECT_FLOAT_EQ (processor->value ("paramMix"), shape.readable ? 30.0f : 90.0f) << shape.what;

@@ -30,6 +30,25 @@ namespace
         ::mallopt (M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
        #endif
     }
+
+    struct Least
+    {
+        double larger = std::numeric_limits<double>::max(), smaller = std::numeric_limits<double>::max();
+        double ratio() const { return larger / std::max (smaller, 1.0e-6); }
+    };
+
+    Least compare (const std::function<double (bool larger)>& measure)
+    {
+        Least least;
+        measure (true);
+        measure (false);
+        for (int round = 0; round < 3; ++round)
+        {
+            least.smaller = std::min (least.smaller, measure (false));
+            least.larger = std::min (least.larger, measure (true));
+        }
+        return least;
+    }
 }
 
 double processorSecondsOf (const std::function<void()>& work)
@@ -39,29 +58,16 @@ double processorSecondsOf (const std::function<void()>& work)
     return processorSeconds() - start;
 }
 
-double CostComparison::ratio() const
+::testing::AssertionResult costsInProportion (const std::function<double (bool larger)>& measure)
 {
-    return larger / std::max (smaller, 1.0e-6);
-}
-
-CostComparison compareCosts (const std::function<double (bool larger)>& measure, int rounds)
-{
-    CostComparison least { std::numeric_limits<double>::max(), std::numeric_limits<double>::max() };
     keepMemory();
-    measure (true);
-    measure (false);
-    for (int round = 0; round < rounds; ++round)
-    {
-        least.smaller = std::min (least.smaller, measure (false));
-        least.larger = std::min (least.larger, measure (true));
-    }
-    return least;
-}
+    auto least = compare (measure);
+    if (least.ratio() > proportionalCostRatio)
+        if (const auto again = compare (measure); again.ratio() < least.ratio())
+            least = again;
 
-::testing::AssertionResult inProportion (const CostComparison& costs)
-{
-    auto result = costs.ratio() <= proportionalCostRatio ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
-    return result << "ten times the input cost " << costs.ratio() << " times as much (" << costs.larger << " s of processor time against "
-                  << costs.smaller << " s; at most " << proportionalCostRatio << " times)";
+    auto result = least.ratio() <= proportionalCostRatio ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
+    return result << "ten times the input cost " << least.ratio() << " times as much (" << least.larger << " s of processor time against "
+                  << least.smaller << " s; at most " << proportionalCostRatio << " times)";
 }
 }

@@ -14,22 +14,17 @@ namespace brivane::test
     // Processor seconds the calling thread spends on `work`.
     double processorSecondsOf (const std::function<void()>& work);
 
-    struct CostComparison
-    {
-        double larger = 0.0, smaller = 0.0; // the least processor seconds of the rounds
-        double ratio() const;
-    };
-
-    // measure (true) does the work on the larger input and gives its processor seconds (what
-    // it does to set the work up, left out: processorSecondsOf around the work alone);
-    // measure (false) the same on the input ten times smaller. One run of each first, not
-    // counted, then both in turn, the larger last.
-    CostComparison compareCosts (const std::function<double (bool larger)>& measure, int rounds = 3);
-
     // Between the ten times of work in proportion and the hundred times of work in the
     // square of its input, with room on both sides.
     constexpr double proportionalCostRatio = 30.0;
 
-    // Passes where the larger input cost at most proportionalCostRatio times the smaller.
-    ::testing::AssertionResult inProportion (const CostComparison&);
+    // measure (true) does the work on the larger input and gives its processor seconds (what
+    // it does to set the work up, left out: processorSecondsOf around the work alone);
+    // measure (false) the same on the input ten times smaller. One run of each first, not
+    // counted, then three of each in turn, the larger last. Passes where the least of the
+    // larger is at most proportionalCostRatio times the least of the smaller. A comparison
+    // past that is made once more, and the lesser ratio counts: a cost out of proportion shows
+    // in every comparison, a stretch of a busy machine that slowed the larger runs (seen at
+    // twice their usual ratio, one comparison in a few hundred) seldom in two.
+    ::testing::AssertionResult costsInProportion (const std::function<double (bool larger)>& measure);
 }
